@@ -1,0 +1,16 @@
+// The four entry points of a voice library (libkoe.so), resolved by name at run time.
+// Plain C linkage so the library loads into any process.
+#pragma once
+#include <cstdint>
+
+extern "C" {
+// A new engine for the voice in the library's own folder; 0 when it cannot be made.
+using TAquesTalkDa_Create = std::uintptr_t (*)();
+// Starts speaking the UTF-8 phonetic text in the background. 0 = accepted, anything else = refused.
+using TAquesTalkDa_Play = int (*)(std::uintptr_t hMe, const char* koe, int iSpeed,
+                                  std::uintptr_t hWnd, int msg, int dwUser);
+// Stops any speech and frees the engine.
+using TAquesTalkDa_Release = void (*)(std::uintptr_t hMe);
+// 1 while speaking (from an accepted Play to its last sample), 0 otherwise.
+using TAquesTalkDa_IsPlay = int (*)(std::uintptr_t hMe);
+}
