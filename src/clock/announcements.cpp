@@ -1,0 +1,87 @@
+#include "announcements.h"
+
+namespace {
+
+std::string Numk(int value, const char* counter)
+{
+    return "<NUMK VAL=" + std::to_string(value) + " COUNTER=" + counter + ">";
+}
+
+bool EndsWith(const std::string& s, const std::string& tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace
+
+std::string PlayerCall(const GameFields& g, int side)
+{
+    const std::string& yomi = g.TaiKyokushaYomi[side];
+    std::string call = (side == kSente ? "せんて、" : "ご'て、") + yomi;
+    if (g.IsAddSan) {
+        if (!yomi.empty())
+            call += "さん、";
+    } else if (!EndsWith(call, "、")) {
+        call += "、";
+    }
+    return call;
+}
+
+std::string WinnerCall(const GameFields& g, int winner)
+{
+    std::string call = (winner == kSente ? "せんて/" : "ご'て/") + g.TaiKyokushaYomi[winner];
+    if (g.IsAddSan)
+        call += "さん";
+    return call;
+}
+
+// Four hours is said without a number tag: the voice's reading of 4 before じかん is
+// よじかん, but it is spelt out so every voice says it the same way.
+std::string HoursText(const std::string& call, int hours)
+{
+    if (hours == 4)
+        return call + "のこりよじかんです。";
+    return call + "のこり" + Numk(hours, "じかん") + "です。";
+}
+
+std::string MinutesText(const std::string& call, int minutes)
+{
+    return call + "のこり" + Numk(minutes, "ふん") + "です。";
+}
+
+std::string HoursMinutesText(const std::string& call, int hours, int minutes)
+{
+    const std::string hourPart = hours == 4 ? "よじかん" : Numk(hours, "じかん");
+    return call + "のこり" + hourPart + Numk(minutes, "ふん") + "です。";
+}
+
+std::string SecondOfMinuteText(int second)
+{
+    return Numk(second, "びょう") + "。";
+}
+
+std::string MainTimeSpentText(const std::string& call, int limitTime)
+{
+    return call + "もちじかんが/なくなりました。これより、い'って/" + Numk(limitTime, "びょう") +
+           "いないに/さ'して/ください。";
+}
+
+std::string TensOfLimitText(int keikaTime)
+{
+    return Numk(keikaTime, "びょう") + "。";
+}
+
+std::string LastSecondsText(int count)
+{
+    return "<NUM VAL=" + std::to_string(count) + ">。";
+}
+
+std::string WinnerText(int tesu, const std::string& winnerCall)
+{
+    return Numk(tesu, "て") + "で、" + winnerCall + "の/か'ちです。";
+}
+
+std::string ResultMessage(int tesu, const std::string& winnerCaption, bool addSan)
+{
+    return std::to_string(tesu) + "手で、" + winnerCaption + (addSan ? "さん" : "") + "の勝ち!!";
+}

@@ -1,0 +1,28 @@
+// The spoken texts of the clock, in the voice's phonetic notation, and the shown
+// texts that go with them.
+#pragma once
+#include "game_fields.h"
+
+#include <string>
+
+// "せんて、やまださん、": opens every announcement addressed to the side to move.
+std::string PlayerCall(const GameFields& g, int side);
+// "ご'て/かわぐちさん": names the winner after a loss on time.
+std::string WinnerCall(const GameFields& g, int winner);
+
+std::string HoursText(const std::string& call, int hours);
+std::string MinutesText(const std::string& call, int minutes);
+std::string HoursMinutesText(const std::string& call, int hours, int minutes);
+std::string SecondOfMinuteText(int second);
+std::string MainTimeSpentText(const std::string& call, int limitTime);
+std::string TensOfLimitText(int keikaTime);
+std::string LastSecondsText(int count);
+std::string WinnerText(int tesu, const std::string& winnerCall);
+inline const std::string kTimeOverText = "たいむお'ーばー。";
+
+inline const std::string kStartText = "たいきょくを/かいしします。";
+inline const std::string kPauseText = "たいきょくを/ちゅうだんします。";
+inline const std::string kResumeText = "たいきょくを/さいかいします。";
+
+// The result box: "42手で、後手 川口さんの勝ち!!".
+std::string ResultMessage(int tesu, const std::string& winnerCaption, bool addSan);

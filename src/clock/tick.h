@@ -1,0 +1,23 @@
+// What one second of a running clock does to the side to move, and what is said on it.
+#pragma once
+#include "game_fields.h"
+
+#include <string>
+
+enum class TickCase {
+    MainTime,      // main time left; maybe a remaining-time or seconds call
+    MainTimeSpent, // the main time ran out on this second: announce the per-move limit
+    Limit,         // playing under the per-move limit; maybe a seconds call
+    TimeOver,      // the move reached the limit
+};
+
+struct TickStep {
+    TickCase kind = TickCase::MainTime;
+    std::string speech;    // empty when nothing is said on this second
+    int progress = -1;     // new position of the side's minute bar, or -1 to leave it
+};
+
+// Charges one second to g.Teban and decides what this second brings. For a main time
+// that just ran out it also switches the side to the per-move limit (IsMaxTime0 set,
+// KeikaTime back to 0), so the limit counts from the end of the announcement.
+TickStep CountSecond(GameFields& g);

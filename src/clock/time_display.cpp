@@ -1,0 +1,68 @@
+#include "time_display.h"
+
+namespace {
+
+std::string TwoDigits(int v)
+{
+    return (v < 10 ? "0" : "") + std::to_string(v);
+}
+
+} // namespace
+
+std::string FormatHms(int seconds, bool withSeconds)
+{
+    const int h = seconds / 3600;
+    const int m = (seconds % 3600) / 60;
+    std::string text = TwoDigits(h) + ":" + TwoDigits(m);
+    if (withSeconds)
+        text += ":" + TwoDigits(seconds % 60);
+    return text;
+}
+
+std::string LimitFigures(int keikaTime)
+{
+    std::string digits = std::to_string(keikaTime);
+    if (keikaTime >= 0 && digits.size() < 3)
+        digits.insert(0, 3 - digits.size(), '0');
+    return digits;
+}
+
+PanelTexts DrawTimeTexts(const GameFields& g, int side)
+{
+    PanelTexts t;
+    if (g.NokoriTime[side] <= 0) {
+        t.underLimit = true;
+        t.figures = LimitFigures(g.KeikaTime[side]);
+        return t;
+    }
+    const bool withSeconds = !g.IsNoNokoriSecond;
+    t.figures = FormatHms(g.NokoriTime[side], withSeconds);
+    t.usedLine = "今回消費 " + FormatHms(g.KeikaTime[side], withSeconds);
+    return t;
+}
+
+std::string FreshUsedLine(bool wholeMinutes)
+{
+    return wholeMinutes ? "今回消費 00:00" : "今回消費 00:00:00";
+}
+
+std::string MaxTimeText(int maxTime)
+{
+    return std::to_string(maxTime / 3600) + "時間" + TwoDigits((maxTime % 3600) / 60) + "分";
+}
+
+std::string LimitTimeText(int limitTime)
+{
+    return std::to_string(limitTime) + "秒以内";
+}
+
+std::string SenGoCaption(int side, const std::string& name)
+{
+    const std::string base = side == kSente ? "先手" : "後手";
+    return name.empty() ? base : base + " " + name;
+}
+
+std::string SenGoReplayCaption(int side, const std::string& name)
+{
+    return (side == kSente ? "先手　" : "後手　") + name;
+}

@@ -1,0 +1,32 @@
+// The texts a clock panel shows, built from a side's times.
+#pragma once
+#include "game_fields.h"
+
+#include <string>
+
+// "HH:MM:SS" (or "HH:MM" without seconds); hours of 10 and more are written in full.
+std::string FormatHms(int seconds, bool withSeconds);
+
+// The large figures and the used-time line of one side, and whether it plays under the
+// per-move limit (red panel, no picture, no used-time line).
+struct PanelTexts {
+    bool underLimit = false;
+    std::string figures;
+    std::string usedLine; // empty under the limit
+};
+PanelTexts DrawTimeTexts(const GameFields& g, int side);
+
+// Under the limit the figures are the used seconds in at least three digits: 007, 045, 1234.
+std::string LimitFigures(int keikaTime);
+
+// The used-time line a move starts with.
+std::string FreshUsedLine(bool wholeMinutes);
+
+// The info panel: "1時間30分" and "30秒以内".
+std::string MaxTimeText(int maxTime);
+std::string LimitTimeText(int limitTime);
+
+// "先手 山田" with a registered name, "先手" alone without; the replay writes a
+// full-width space instead and keeps it with an empty name.
+std::string SenGoCaption(int side, const std::string& name);
+std::string SenGoReplayCaption(int side, const std::string& name);

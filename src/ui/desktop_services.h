@@ -1,0 +1,29 @@
+// What the main window needs from the desktop besides its own widgets: message boxes,
+// file dialogs, the move sound and the keep-awake request. Tests put a recording fake
+// in its place, so no modal box ever blocks a test.
+#pragma once
+#include <QString>
+
+class QWidget;
+
+class DesktopServices {
+public:
+    virtual ~DesktopServices() = default;
+
+    // A plain box with the message and an OK button.
+    virtual void message(QWidget* owner, const QString& text) = 0;
+    // A box titled "くれない", kept above all windows, with Yes and No; true for Yes.
+    virtual bool question(QWidget* owner, const QString& text) = 0;
+    // A box titled "くれない", kept above all windows, with an information icon and OK.
+    virtual void information(QWidget* owner, const QString& text) = 0;
+
+    // File dialogs for saved games; an empty result means cancelled.
+    virtual QString saveFileName(QWidget* owner, const QString& title, const QString& folder,
+                                 const QString& proposedName) = 0;
+    virtual QString openFileName(QWidget* owner, const QString& title, const QString& folder) = 0;
+
+    // Plays the move sound from its beginning.
+    virtual void playMoveSound() = 0;
+    // Asks the desktop session to treat the user as active for a while.
+    virtual void keepAwake() = 0;
+};

@@ -1,0 +1,174 @@
+// The one window of the clock. It holds the whole game (the fields of GameFields), shows
+// both clocks and applies the clock's rules to its widgets. Its handlers are spread over
+// several files by subject: main_window.cpp (start-up, layout, closing),
+// main_window_clock.cpp (moves, pause, reset, the tick), main_window_resize.cpp,
+// main_window_schedule.cpp (wall clock, timetable, replay), main_window_storage.cpp
+// (settings file, saved games).
+#pragma once
+#include "../clock/game_fields.h"
+#include "../speech/speech_binding.h"
+
+#include <QWidget>
+#include <array>
+
+class QFrame;
+class QLabel;
+class QMenu;
+class QAction;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class TBevelLabel;
+class TImage;
+class DesktopServices;
+class TimeSource;
+
+class TFormMain : public QWidget, public GameFields {
+    Q_OBJECT
+public:
+    // `folda` is the program folder with a trailing '/'.
+    TFormMain(DesktopServices& services, TimeSource& time, const QString& folda, QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // --- controls (parent-owned) ---
+    QLabel* LblStartCountDown = nullptr;
+    QLabel* LblNow = nullptr;
+    QFrame* PanelMenu = nullptr;
+    TImage* ImgMenu = nullptr;
+    QFrame* PanelSente = nullptr;
+    TImage* ImgSente = nullptr;
+    QLabel* LblSente = nullptr;
+    TBevelLabel* LblSenteTime = nullptr;
+    QProgressBar* ProgressBarSente = nullptr;
+    QLabel* LblSenteKeikaTime = nullptr;
+    QFrame* PanelGote = nullptr;
+    TImage* ImgGote = nullptr;
+    QLabel* LblGote = nullptr;
+    TBevelLabel* LblGoteTime = nullptr;
+    QProgressBar* ProgressBarGote = nullptr;
+    QLabel* LblGoteKeikaTime = nullptr;
+    QFrame* PanelTeban = nullptr;
+    TImage* ImgTeban = nullptr;
+    QLabel* LblSpaceKey = nullptr;
+    QLabel* LblTesu = nullptr;
+    QFrame* PanelInfo = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* LblMaxTime = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* LblLimitTime = nullptr;
+    QPushButton* BtnStopTimer = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* TimerNow = nullptr;
+
+    QMenu* PopupMenu1 = nullptr;
+    QAction* MenuConfig = nullptr;
+    QAction* MenuIsTurnByClockClicked = nullptr;
+    QAction* MenuResetClock = nullptr;
+    QAction* MenuChangePos = nullptr;
+    QAction* MenuLoadData = nullptr;
+    QAction* MenuSaveData = nullptr;
+    QAction* MenuSennichite = nullptr;
+    QAction* MenuCreateShortcut = nullptr;
+    QAction* MenuHelp = nullptr;
+    QAction* MenuVersion = nullptr;
+    QAction* MenuEnd = nullptr;
+
+    // --- per-side control arrays, index kSente / kGote ---
+    std::array<QFrame*, 2> PanelTime{};
+    std::array<QLabel*, 2> LblSenGo{};
+    std::array<TBevelLabel*, 2> LblTime{};
+    std::array<QLabel*, 2> LblKeikaTime{};
+    std::array<QProgressBar*, 2> ProgressBarSecond{};
+    std::array<TImage*, 2> ImgBack{};
+
+    // --- window state ---
+    QString Folda;
+    QString DesktopFoldaName;
+    int OldFormClientWidth = 0;
+    int OldFormClientHeight = 0;
+    int PanelTimeLeftPos = 0;
+    int PanelTimeRightPos = 0;
+    int BackPictureMode = 0;
+
+    // --- clock (main_window_clock.cpp) ---
+    void DrawTime(int n);
+    void ChangeTeban();
+    void ShowNextStopTime();
+    void BtnStopTimerClick(QObject* sender);
+    void MenuResetClockClick();
+    void MenuIsTurnByClockClickedClick();
+    void Timer1Timer();
+    // The click rule; true when the click ended a move or started the game.
+    bool HandleClick(QPoint clientPos);
+
+    // --- speech ---
+    bool LoadAquesTalkDLL();
+    void SpeakTime(const std::string& text);
+    bool IsSpeaking() const;
+    void WaitForSilence();
+
+    // --- layout (main_window.cpp, main_window_resize.cpp) ---
+    void DrawLblInfo();
+    void MenuChangePosClick();
+    void ImgMenuClick();
+    void ApplicationEvents1Idle();
+    void FormResize();
+
+    // --- wall clock, timetable and replay (main_window_schedule.cpp) ---
+    void TimerNowTimer(QObject* sender);
+    void ShowCountDown();
+    void MenuSennichiteClick();
+    void ChooseBackPictures();
+
+    // --- files (main_window_storage.cpp) ---
+    bool ConfigFileExists() const;
+    void ReadConfigFile();
+    void ReadWindowSize();
+    void WriteConfigFile();
+    void PrepareGameFolder();
+    void MenuSaveDataClick();
+    void MenuLoadDataClick();
+
+    // --- program commands ---
+    void MenuConfigClick();
+    void MenuHelpClick();
+    void MenuVersionClick();
+    void MenuCreateShortcutClick();
+
+    DesktopServices& Services() { return services_; }
+    TimeSource& Time() { return time_; }
+    SpeechBinding& Speech() { return speech_; }
+
+    // The hint texts of the hint line.
+    void SetHint(const QString& text);
+    QString RunningHint() const;
+
+    // Processes pending events once, then sleeps a little; the building block of every
+    // wait that must keep the window alive.
+    void PumpAndSleep(int milliseconds);
+    // Keeps the window alive for 500 ms of the millisecond counter.
+    void LockOut();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void FormCreate();
+    void CreateControls();
+    void CreateMenu();
+    void SetPanelTebanTo(int side);
+    void SetFigureColors(int side);
+    QWidget* HitControl(QPoint clientPos) const;
+
+    DesktopServices& services_;
+    TimeSource& time_;
+    SpeechBinding speech_;
+    bool resizing_ = false;
+};
+
+// The window's colours and fonts in one place.
+QColor ToQColor(Rgb c);
