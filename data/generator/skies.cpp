@@ -1,0 +1,222 @@
+#include "skies.h"
+
+#include "random.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void fillVertical(QPainter& painter, std::initializer_list<std::pair<double, QColor>> stops)
+{
+    QLinearGradient gradient(0, 0, 0, skyHeight);
+    for (const auto& [at, colour] : stops)
+        gradient.setColorAt(at, colour);
+    painter.fillRect(0, 0, skyWidth, skyHeight, gradient);
+}
+
+// A blob that fades to nothing at its rim; many of them make a cloud soft.
+void softBlob(QPainter& painter, QPointF centre, double rx, double ry, QColor colour, double angle = 0)
+{
+    painter.save();
+    painter.translate(centre);
+    painter.rotate(angle);
+    painter.scale(1.0, ry / rx);
+    QRadialGradient gradient(QPointF(0, 0), rx);
+    QColor rim = colour;
+    rim.setAlpha(0);
+    QColor mid = colour;
+    mid.setAlphaF(colour.alphaF() * 0.55);
+    gradient.setColorAt(0.0, colour);
+    gradient.setColorAt(0.45, mid);
+    gradient.setColorAt(1.0, rim);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawEllipse(QPointF(0, 0), rx, rx);
+    painter.restore();
+}
+
+// A fair-weather cumulus: bumpy on top, flat at the base, a little shade below.
+void cumulus(QPainter& painter, Random& random, QPointF base, double width, double height, double opacity)
+{
+    const int puffs = static_cast<int>(width / 9);
+    // shade first, so the lit puffs lie over it
+    for (int i = 0; i < puffs; ++i) {
+        const double u = random.between(-1, 1);
+        const double r = height * random.between(0.35, 0.6) * (1.0 - 0.45 * u * u);
+        softBlob(painter, QPointF(base.x() + u * width / 2, base.y() - r * 0.25), r * 1.3, r * 0.75,
+                 QColor::fromRgbF(0.62, 0.68, 0.8, opacity * 0.5));
+    }
+    for (int i = 0; i < puffs; ++i) {
+        const double u = random.between(-1, 1);
+        const double dome = 1.0 - u * u;
+        const double r = height * random.between(0.3, 0.55) * (0.55 + 0.45 * dome);
+        const double y = base.y() - r * 0.6 - height * 0.55 * dome * random.between(0.5, 1.0);
+        softBlob(painter, QPointF(base.x() + u * width / 2, y), r, r,
+                 QColor::fromRgbF(1.0, 1.0, 1.0, opacity * random.between(0.55, 0.9)));
+    }
+}
+
+// High, thin, drawn-out cloud.
+void cirrus(QPainter& painter, Random& random, QPointF start, double length, double angle, double opacity)
+{
+    const int strands = static_cast<int>(length / 14);
+    const double radians = angle * M_PI / 180.0;
+    for (int i = 0; i < strands; ++i) {
+        const double t = static_cast<double>(i) / strands;
+        const QPointF at(start.x() + std::cos(radians) * length * t,
+                         start.y() + std::sin(radians) * length * t + random.between(-6, 6));
+        const double swell = std::sin(t * M_PI);
+        softBlob(painter, at, random.between(40, 80), random.between(4, 9) + 6 * swell,
+                 QColor::fromRgbF(1.0, 1.0, 1.0, opacity * (0.3 + 0.7 * swell) * random.between(0.5, 1.0)),
+                 angle + random.between(-4, 4));
+    }
+}
+
+void star(QPainter& painter, QPointF at, double brightness, QColor tint)
+{
+    painter.setPen(Qt::NoPen);
+    if (brightness > 0.55) {
+        QColor halo = tint;
+        halo.setAlphaF(0.35 * brightness);
+        softBlob(painter, at, 3 + 9 * brightness, 3 + 9 * brightness, halo);
+    }
+    if (brightness > 0.9) {
+        // a faint four-pointed glint on the brightest few
+        QColor ray = tint;
+        ray.setAlphaF(0.5);
+        softBlob(painter, at, 16, 1.1, ray, 0);
+        softBlob(painter, at, 16, 1.1, ray, 90);
+    }
+    QColor core = tint;
+    core.setAlphaF(std::clamp(0.25 + 0.75 * brightness, 0.0, 1.0));
+    painter.setBrush(core);
+    painter.drawEllipse(at, 0.7 + 1.5 * brightness, 0.7 + 1.5 * brightness);
+}
+
+QColor starTint(Random& random)
+{
+    const double warmth = random.between(-1, 1);
+    if (warmth > 0.6)
+        return QColor(255, 236, 205);
+    if (warmth < -0.5)
+        return QColor(205, 222, 255);
+    return QColor(250, 250, 255);
+}
+
+void starField(QPainter& painter, Random& random, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QPointF at(random.between(0, skyWidth), random.between(0, skyHeight * 0.92));
+        // most stars are faint, a few shine
+        const double brightness = std::pow(random.unit(), 3.2);
+        // fewer and fainter near the horizon haze
+        const double fade = 1.0 - 0.5 * (at.y() / skyHeight);
+        star(painter, at, brightness * fade, starTint(random));
+    }
+}
+
+void crescentMoon(QPainter& painter, QPointF centre, double radius)
+{
+    softBlob(painter, centre, radius * 3.2, radius * 3.2, QColor(210, 210, 255, 50));
+    QPainterPath disc;
+    disc.addEllipse(centre, radius, radius);
+    QPainterPath shadow;
+    shadow.addEllipse(centre + QPointF(radius * 0.45, -radius * 0.2), radius * 0.92, radius * 0.92);
+    QRadialGradient light(centre - QPointF(radius * 0.4, 0), radius * 1.2);
+    light.setColorAt(0.0, QColor(255, 252, 228));
+    light.setColorAt(1.0, QColor(238, 224, 170));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(light);
+    painter.drawPath(disc.subtracted(shadow));
+}
+
+// Far hills along the bottom edge, darker than the sky behind them.
+void hills(QPainter& painter, Random& random, double baseY, double amplitude, QColor colour)
+{
+    QPainterPath ridge;
+    ridge.moveTo(0, skyHeight);
+    const double p1 = random.between(0, 6.28), p2 = random.between(0, 6.28);
+    for (int x = 0; x <= skyWidth; x += 4) {
+        const double y = baseY - amplitude * (0.6 * std::sin(x * 0.006 + p1) + 0.4 * std::sin(x * 0.017 + p2));
+        ridge.lineTo(x, y);
+    }
+    ridge.lineTo(skyWidth, skyHeight);
+    ridge.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(ridge);
+}
+
+QImage blankSky()
+{
+    QImage image(skyWidth, skyHeight, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    return image;
+}
+
+}
+
+QImage daySky(int variant)
+{
+    QImage image = blankSky();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Random random(100 + variant);
+
+    // Clouds keep to the corners and the band under the time figures, and stay
+    // thin enough for the white labels drawn over them to read.
+    if (variant == 0) {
+        fillVertical(painter, {{0.0, QColor(30, 78, 150)}, {0.6, QColor(58, 116, 186)}, {1.0, QColor(104, 152, 206)}});
+        cirrus(painter, random, QPointF(330, 40), 360, -5, 0.35);
+        cumulus(painter, random, QPointF(600, 150), 170, 60, 0.4);
+        cirrus(painter, random, QPointF(-30, 410), 420, 3, 0.22);
+        cumulus(painter, random, QPointF(90, 560), 240, 80, 0.4);
+    } else {
+        fillVertical(painter, {{0.0, QColor(24, 70, 140)}, {0.55, QColor(52, 108, 180)}, {1.0, QColor(96, 146, 202)}});
+        // the sun just outside the top right corner
+        softBlob(painter, QPointF(700, -20), 260, 260, QColor(255, 248, 225, 70));
+        softBlob(painter, QPointF(700, -20), 90, 90, QColor(255, 250, 235, 110));
+        cirrus(painter, random, QPointF(-20, 150), 420, 12, 0.25);
+        cirrus(painter, random, QPointF(300, 60), 380, 8, 0.22);
+        cirrus(painter, random, QPointF(200, 430), 520, -4, 0.2);
+        cumulus(painter, random, QPointF(60, 570), 220, 80, 0.4);
+    }
+    return image;
+}
+
+QImage nightSky(int variant)
+{
+    QImage image = blankSky();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Random random(200 + variant);
+
+    if (variant == 0) {
+        fillVertical(painter, {{0.0, QColor(5, 7, 28)}, {0.55, QColor(16, 16, 58)}, {1.0, QColor(50, 26, 86)}});
+        starField(painter, random, 340);
+        crescentMoon(painter, QPointF(615, 92), 40);
+    } else {
+        fillVertical(painter, {{0.0, QColor(8, 6, 30)}, {0.6, QColor(22, 14, 64)}, {1.0, QColor(56, 24, 90)}});
+        // a faint band of the Milky Way across the sky, thick with small stars
+        for (int i = 0; i < 70; ++i) {
+            const double t = random.unit();
+            const QPointF at(-40 + t * 800, 470 - t * 420 + random.between(-40, 40));
+            softBlob(painter, at, random.between(40, 90), random.between(25, 55),
+                     QColor(150, 140, 220, static_cast<int>(random.between(6, 16))), -28);
+        }
+        for (int i = 0; i < 500; ++i) {
+            const double t = random.unit();
+            const QPointF at(-40 + t * 800, 470 - t * 420 + random.between(-55, 55) * random.unit());
+            star(painter, at, 0.35 * std::pow(random.unit(), 2.0), starTint(random));
+        }
+        starField(painter, random, 260);
+        hills(painter, random, 535, 14, QColor(14, 8, 30));
+    }
+    return image;
+}
