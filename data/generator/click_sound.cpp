@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double lengthSeconds = 0.17;
+constexpr double lengthSeconds = 0.15;
 constexpr double peakLevel = 0.7; // about -3 dBFS
 
 struct Mode {
@@ -17,15 +17,22 @@ struct Mode {
     double amplitude;
 };
 
-// Resonances of a thick hardwood block: inharmonic, the higher ones dying faster.
+// Resonances of a thick hardwood block: inharmonic, the higher ones dying
+// faster, all of them gone well within a tenth of a second so the sound stays
+// a knock and never becomes a ring.
 constexpr Mode woodModes[] = {
-    {190.0, 0.026, 0.30}, // the board beneath
-    {640.0, 0.030, 0.45},
-    {1180.0, 0.022, 1.00},
-    {1730.0, 0.014, 0.55},
-    {2660.0, 0.009, 0.30},
-    {3470.0, 0.006, 0.16},
+    {210.0, 0.018, 0.35}, // the board beneath
+    {660.0, 0.016, 0.50},
+    {1210.0, 0.013, 1.00},
+    {1790.0, 0.009, 0.60},
+    {2710.0, 0.006, 0.40},
+    {3520.0, 0.004, 0.30},
+    {5300.0, 0.002, 0.25},
 };
+
+// Each mode sounds as two partials a little apart; the slow beat between them
+// takes away the pure, bell-like tone of a single sine.
+constexpr double detune = 0.018;
 
 }
 
@@ -39,23 +46,26 @@ std::vector<float> pieceClick()
     // off so that it clicks rather than hisses.
     double lowPass = 0.0;
     double previous = 0.0;
-    const double smoothing = 1.0 - std::exp(-2.0 * M_PI * 4500.0 / clickSampleRate);
+    const double smoothing = 1.0 - std::exp(-2.0 * M_PI * 7000.0 / clickSampleRate);
     for (int i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / clickSampleRate;
-        const double envelope = (1.0 - std::exp(-t / 0.00015)) * std::exp(-t / 0.0012);
+        const double envelope = (1.0 - std::exp(-t / 0.0001)) * std::exp(-t / 0.0015);
         lowPass += smoothing * (random.between(-1, 1) - lowPass);
         const double highPassed = lowPass - previous * 0.6;
         previous = lowPass;
-        out[i] += 1.6 * envelope * highPassed;
+        out[i] += 2.5 * envelope * highPassed;
     }
 
     for (const Mode& mode : woodModes) {
-        const double phase = random.between(0, 2 * M_PI);
-        for (int i = 0; i < count; ++i) {
-            const double t = static_cast<double>(i) / clickSampleRate;
-            const double attack = 1.0 - std::exp(-t / 0.0003);
-            out[i] += mode.amplitude * attack * std::exp(-t / mode.decaySeconds)
-                * std::sin(2 * M_PI * mode.frequency * t + phase);
+        for (const double spread : {1.0 - detune, 1.0 + detune}) {
+            const double phase = random.between(0, 2 * M_PI);
+            const double frequency = mode.frequency * spread;
+            for (int i = 0; i < count; ++i) {
+                const double t = static_cast<double>(i) / clickSampleRate;
+                const double attack = 1.0 - std::exp(-t / 0.0002);
+                out[i] += 0.5 * mode.amplitude * attack * std::exp(-t / mode.decaySeconds)
+                    * std::sin(2 * M_PI * frequency * t + phase);
+            }
         }
     }
 

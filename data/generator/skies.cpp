@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -41,42 +42,119 @@ void softBlob(QPainter& painter, QPointF centre, double rx, double ry, QColor co
     painter.restore();
 }
 
-// A fair-weather cumulus: bumpy on top, flat at the base, a little shade below.
-void cumulus(QPainter& painter, Random& random, QPointF base, double width, double height, double opacity)
+// Three box blurs in a row come close to a Gaussian, softening the clouds'
+// crisp outlines into vapour.
+void blur(QImage& layer, int radius)
 {
-    const int puffs = static_cast<int>(width / 9);
-    // shade first, so the lit puffs lie over it
-    for (int i = 0; i < puffs; ++i) {
-        const double u = random.between(-1, 1);
-        const double r = height * random.between(0.35, 0.6) * (1.0 - 0.45 * u * u);
-        softBlob(painter, QPointF(base.x() + u * width / 2, base.y() - r * 0.25), r * 1.3, r * 0.75,
-                 QColor::fromRgbF(0.62, 0.68, 0.8, opacity * 0.5));
-    }
-    for (int i = 0; i < puffs; ++i) {
-        const double u = random.between(-1, 1);
-        const double dome = 1.0 - u * u;
-        const double r = height * random.between(0.3, 0.55) * (0.55 + 0.45 * dome);
-        const double y = base.y() - r * 0.6 - height * 0.55 * dome * random.between(0.5, 1.0);
-        softBlob(painter, QPointF(base.x() + u * width / 2, y), r, r,
-                 QColor::fromRgbF(1.0, 1.0, 1.0, opacity * random.between(0.55, 0.9)));
+    const int width = layer.width();
+    const int height = layer.height();
+    std::vector<int> sums(static_cast<size_t>(std::max(width, height)) * 4);
+    auto pass = [&](auto pixelAt, int lines, int length) {
+        for (int line = 0; line < lines; ++line) {
+            // running sums over a window of 2 * radius + 1 pixels, edges clamped
+            int acc[4] = {0, 0, 0, 0};
+            auto channel = [](QRgb p, int c) { return static_cast<int>((p >> (8 * c)) & 0xff); };
+            for (int k = -radius; k <= radius; ++k) {
+                const QRgb p = *pixelAt(line, std::clamp(k, 0, length - 1));
+                for (int c = 0; c < 4; ++c)
+                    acc[c] += channel(p, c);
+            }
+            for (int i = 0; i < length; ++i) {
+                for (int c = 0; c < 4; ++c)
+                    sums[static_cast<size_t>(i) * 4 + c] = acc[c];
+                const QRgb leaving = *pixelAt(line, std::clamp(i - radius, 0, length - 1));
+                const QRgb entering = *pixelAt(line, std::clamp(i + radius + 1, 0, length - 1));
+                for (int c = 0; c < 4; ++c)
+                    acc[c] += channel(entering, c) - channel(leaving, c);
+            }
+            const int window = 2 * radius + 1;
+            for (int i = 0; i < length; ++i) {
+                QRgb value = 0;
+                for (int c = 0; c < 4; ++c)
+                    value |= static_cast<QRgb>(sums[static_cast<size_t>(i) * 4 + c] / window) << (8 * c);
+                *pixelAt(line, i) = value;
+            }
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        pass([&](int y, int x) { return reinterpret_cast<QRgb*>(layer.scanLine(y)) + x; }, height, width);
+        pass([&](int x, int y) { return reinterpret_cast<QRgb*>(layer.scanLine(y)) + x; }, width, height);
     }
 }
 
-// High, thin, drawn-out cloud.
-void cirrus(QPainter& painter, Random& random, QPointF start, double length, double angle, double opacity)
-{
-    const int strands = static_cast<int>(length / 14);
-    const double radians = angle * M_PI / 180.0;
-    for (int i = 0; i < strands; ++i) {
-        const double t = static_cast<double>(i) / strands;
-        const QPointF at(start.x() + std::cos(radians) * length * t,
-                         start.y() + std::sin(radians) * length * t + random.between(-6, 6));
-        const double swell = std::sin(t * M_PI);
-        softBlob(painter, at, random.between(40, 80), random.between(4, 9) + 6 * swell,
-                 QColor::fromRgbF(1.0, 1.0, 1.0, opacity * (0.3 + 0.7 * swell) * random.between(0.5, 1.0)),
-                 angle + random.between(-4, 4));
+// Clouds are drawn as crisp white shapes on a layer of their own, shaded,
+// blurred, and only then laid over the sky.
+class CloudLayer {
+public:
+    CloudLayer() : m_layer(skyWidth, skyHeight, QImage::Format_ARGB32_Premultiplied)
+    {
+        m_layer.fill(Qt::transparent);
     }
-}
+
+    // A fair-weather cumulus: bumpy on top, flat at the base, grey beneath.
+    void cumulus(Random& random, QPointF base, double width, double height)
+    {
+        QPainter painter(&m_layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(QRectF(base.x() - width, base.y() - height * 2, width * 2, height * 2));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(base.x() - width * 0.44, base.y() - height * 0.4, width * 0.88, height * 0.4),
+                                height * 0.2, height * 0.2);
+        const int puffs = static_cast<int>(width / 10);
+        for (int i = 0; i < puffs; ++i) {
+            const double u = random.between(-1, 1);
+            const double dome = std::sqrt(1.0 - u * u);
+            const double r = height * random.between(0.22, 0.38) * (0.55 + 0.45 * dome);
+            const double y = base.y() - height * 0.7 * dome * random.between(0.5, 1.0);
+            painter.drawEllipse(QPointF(base.x() + u * width * 0.42, y), r, r);
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        QLinearGradient shade(0, base.y() - height * 1.1, 0, base.y());
+        shade.setColorAt(0.0, QColor(255, 255, 255));
+        shade.setColorAt(0.55, QColor(244, 246, 252));
+        shade.setColorAt(1.0, QColor(176, 190, 214));
+        painter.fillRect(QRectF(base.x() - width, base.y() - height * 2, width * 2, height * 2), shade);
+    }
+
+    // High, thin cloud: a few fibres drawn out side by side.
+    void cirrus(Random& random, QPointF start, double length, double angle)
+    {
+        QPainter painter(&m_layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double radians = angle * M_PI / 180.0;
+        const QPointF along(std::cos(radians), std::sin(radians));
+        const QPointF across(-along.y(), along.x());
+        const int fibres = 4 + static_cast<int>(random.between(0, 4));
+        for (int f = 0; f < fibres; ++f) {
+            const double offset = random.between(-18, 18);
+            const double from = random.between(0.0, 0.35);
+            const double to = random.between(0.65, 1.0);
+            const double bend = random.between(-0.06, 0.06);
+            for (double t = from; t < to; t += 0.01) {
+                const double swell = std::sin((t - from) / (to - from) * M_PI);
+                const QPointF at = start + along * (length * t)
+                    + across * (offset + bend * length * (t - 0.5) * (t - 0.5) * 4);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor::fromRgbF(1.0, 1.0, 1.0, 0.25 + 0.5 * swell));
+                painter.drawEllipse(at, 4.0, 0.6 + 2.2 * swell);
+            }
+        }
+    }
+
+    void layOver(QPainter& sky, int softness, double opacity)
+    {
+        blur(m_layer, softness);
+        sky.save();
+        sky.setOpacity(opacity);
+        sky.drawImage(0, 0, m_layer);
+        sky.restore();
+        m_layer.fill(Qt::transparent);
+    }
+
+private:
+    QImage m_layer;
+};
 
 void star(QPainter& painter, QPointF at, double brightness, QColor tint)
 {
@@ -171,21 +249,27 @@ QImage daySky(int variant)
 
     // Clouds keep to the corners and the band under the time figures, and stay
     // thin enough for the white labels drawn over them to read.
+    CloudLayer clouds;
     if (variant == 0) {
         fillVertical(painter, {{0.0, QColor(30, 78, 150)}, {0.6, QColor(58, 116, 186)}, {1.0, QColor(104, 152, 206)}});
-        cirrus(painter, random, QPointF(330, 40), 360, -5, 0.35);
-        cumulus(painter, random, QPointF(600, 150), 170, 60, 0.4);
-        cirrus(painter, random, QPointF(-30, 410), 420, 3, 0.22);
-        cumulus(painter, random, QPointF(90, 560), 240, 80, 0.4);
+        clouds.cirrus(random, QPointF(330, 40), 360, -5);
+        clouds.cirrus(random, QPointF(-30, 410), 420, 3);
+        clouds.layOver(painter, 3, 0.4);
+        clouds.cumulus(random, QPointF(600, 160), 190, 70);
+        clouds.cumulus(random, QPointF(100, 575), 280, 95);
+        clouds.layOver(painter, 5, 0.55);
     } else {
         fillVertical(painter, {{0.0, QColor(24, 70, 140)}, {0.55, QColor(52, 108, 180)}, {1.0, QColor(96, 146, 202)}});
         // the sun just outside the top right corner
         softBlob(painter, QPointF(700, -20), 260, 260, QColor(255, 248, 225, 70));
         softBlob(painter, QPointF(700, -20), 90, 90, QColor(255, 250, 235, 110));
-        cirrus(painter, random, QPointF(-20, 150), 420, 12, 0.25);
-        cirrus(painter, random, QPointF(300, 60), 380, 8, 0.22);
-        cirrus(painter, random, QPointF(200, 430), 520, -4, 0.2);
-        cumulus(painter, random, QPointF(60, 570), 220, 80, 0.4);
+        clouds.cirrus(random, QPointF(-20, 150), 420, 12);
+        clouds.cirrus(random, QPointF(300, 60), 380, 8);
+        clouds.cirrus(random, QPointF(200, 430), 520, -4);
+        clouds.layOver(painter, 3, 0.35);
+        clouds.cumulus(random, QPointF(70, 580), 240, 85);
+        clouds.cumulus(random, QPointF(640, 585), 200, 60);
+        clouds.layOver(painter, 5, 0.5);
     }
     return image;
 }
