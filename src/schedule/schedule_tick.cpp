@@ -1,0 +1,91 @@
+#include "schedule_tick.h"
+
+#include "timetable.h"
+#include "wall_clock.h"
+
+namespace {
+
+bool IsReady(ScheduleHost& host)
+{
+    const GameFields& g = host.game();
+    return g.Teban == kNoSide && !host.gameTimerRunning() && g.IsTurnEnable;
+}
+
+bool IsRunning(ScheduleHost& host)
+{
+    return host.gameTimerRunning() && host.game().IsTurnEnable;
+}
+
+bool IsPaused(ScheduleHost& host)
+{
+    return !host.gameTimerRunning() && !host.game().IsTurnEnable;
+}
+
+void ScheduledStart(ScheduleHost& host)
+{
+    GameFields& g = host.game();
+    if (!IsScheduledTimeDue(g.TaikyokuStartTime, host.now()) || !IsReady(host))
+        return;
+    host.speak(kScheduledStartSpeech);
+    host.waitForSilence();
+    // A press during the announcement may already have started the game; a second
+    // turn change would hand the first move to gote.
+    if (!IsReady(host))
+        return;
+    g.IsTaikyokuStartByTimer = true;
+    host.startGame();
+    g.IsTaikyokuStartByTimer = false;
+}
+
+void ScheduledStop(ScheduleHost& host, int row)
+{
+    if (!IsScheduledTimeDue(host.game().TaikyokuStopTime[row], host.now()) || !IsRunning(host))
+        return;
+    host.speak(kScheduledStopSpeech);
+    host.toggleClock();
+    host.hideCountDown();
+}
+
+void ScheduledRestart(ScheduleHost& host, int row)
+{
+    if (!IsScheduledTimeDue(host.game().TaikyokuRestartTime[row], host.now()) || !IsPaused(host))
+        return;
+    host.hideCountDown();
+    host.speak(kScheduledRestartSpeech);
+    host.waitForSilence();
+    // Resumed by hand during the announcement: the toggle would pause it again.
+    if (!IsPaused(host))
+        return;
+    host.toggleClock();
+}
+
+} // namespace
+
+void UpdateWallClock(ScheduleHost& host)
+{
+    const LocalDateTime now = host.now();
+    if (const auto mode = PictureModeChange(now.hour, host.backPictureMode())) {
+        host.setBackPictureMode(*mode);
+        for (int side : {kSente, kGote}) {
+            // A side under the per-move limit shows no picture; it keeps the old one.
+            if (host.game().NokoriTime[side] > 0)
+                host.showBackPicture(side, BackPictureFile(*mode, host.pictureNumber()));
+        }
+    }
+    host.setNowText(NowLabelText(now));
+}
+
+void WallClockTick(ScheduleHost& host)
+{
+    UpdateWallClock(host);
+    if (!host.game().IsSetTaikyokuTime)
+        return;
+    ScheduledStart(host);
+    for (int row = 0; row < 3; ++row) {
+        ScheduledStop(host, row);
+        ScheduledRestart(host, row);
+    }
+    const GameFields& g = host.game();
+    if (g.IsSetTaikyokuTime && !host.isSpeaking() && !host.gameTimerRunning() && !g.IsTaikyokuEnd)
+        host.showCountDown();
+}

@@ -1,0 +1,57 @@
+#include "settings_file.h"
+
+#include "profile_values.h"
+#include "saved_values.h"
+
+bool ReadSettings(ProfileFile& file, GameFields& g, WindowSettings& window)
+{
+    for (int i : {kSente, kGote}) {
+        g.MaxTime[i] = ClampSeconds(ReadInteger(file, "MaxTime", "Value", g.MaxTime[kSente]));
+        g.LimitTime[i] = ClampSeconds(ReadInteger(file, "LimitTime", "Value", g.LimitTime[kSente]));
+        g.NokoriTime[i] = g.MaxTime[i];
+        const std::string side = std::to_string(i);
+        g.Taikyokusha[i] = ClampText(ReadString(file, "Taikyokusha", "Name" + side, g.Taikyokusha[i]));
+        g.TaiKyokushaYomi[i] = ClampText(ReadString(file, "Taikyokusha", "Yomi" + side, g.TaiKyokushaYomi[i]));
+    }
+    g.IsAddSan = ReadBoolean(file, "IsAddSan", "Value", true);
+    g.IsNoNokoriSecond = ReadBoolean(file, "IsNoNokoriSecond", "Value", g.IsNoNokoriSecond);
+    g.VoiceNo = ReadInteger(file, "VoiceNo", "Value", g.VoiceNo);
+    window.caption = ClampText(ReadString(file, "TaikyokuName", "Value", window.caption));
+    const bool erased = file.EraseSection("IsAllPos");
+    window.isTurnByClockClicked = ReadBoolean(file, "IsTurnByClockClicked", "Value", false);
+    return erased;
+}
+
+WindowSize ReadWindowSizeSettings(const ProfileFile& file, const WindowSize& current)
+{
+    WindowSize size = current;
+    if (ReadBoolean(file, "WindowSize", "IsMaximized", false)) {
+        size.isMaximized = true;
+        return size;
+    }
+    size.isMaximized = false;
+    size.width = ReadInteger(file, "WindowSize", "Width", current.width);
+    size.height = ReadInteger(file, "WindowSize", "Height", current.height);
+    return size;
+}
+
+void WriteSettings(ProfileFile& file, const GameFields& g, const WindowSettings& window, const WindowSize& size)
+{
+    WriteInteger(file, "MaxTime", "Value", g.MaxTime[kSente]);
+    WriteInteger(file, "LimitTime", "Value", g.LimitTime[kSente]);
+    WriteBoolean(file, "IsNoNokoriSecond", "Value", g.IsNoNokoriSecond);
+    for (int i : {kSente, kGote}) {
+        const std::string side = std::to_string(i);
+        WriteString(file, "Taikyokusha", "Name" + side, g.Taikyokusha[i]);
+        WriteString(file, "Taikyokusha", "Yomi" + side, g.TaiKyokushaYomi[i]);
+    }
+    WriteBoolean(file, "IsAddSan", "Value", g.IsAddSan);
+    WriteInteger(file, "VoiceNo", "Value", g.VoiceNo);
+    WriteString(file, "TaikyokuName", "Value", window.caption);
+    WriteBoolean(file, "IsTurnByClockClicked", "Value", window.isTurnByClockClicked);
+    WriteBoolean(file, "WindowSize", "IsMaximized", size.isMaximized);
+    if (!size.isMaximized) {
+        WriteInteger(file, "WindowSize", "Width", size.width);
+        WriteInteger(file, "WindowSize", "Height", size.height);
+    }
+}

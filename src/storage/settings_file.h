@@ -1,0 +1,36 @@
+// The settings kept between runs in "Config.ini" in the program folder: the shared main
+// time and per-move limit, whole-minute mode, the players, さん, the voice, the game's
+// title, the clicking mode and the window size. Plain functions on the game fields; the
+// window applies the results to its widgets.
+#pragma once
+#include "../clock/game_fields.h"
+#include "profile_file.h"
+
+#include <string>
+
+inline constexpr const char* kConfigFileName = "Config.ini";
+
+// What the settings file holds besides game fields.
+struct WindowSettings {
+    std::string caption = "名人戦第1局";   // the game's title
+    bool isTurnByClockClicked = false;     // check mark of MenuIsTurnByClockClicked
+};
+
+struct WindowSize {
+    bool isMaximized = false;
+    int width = 0;  // outer size while not maximised
+    int height = 0;
+};
+
+// Start-up reading: every key over the current values, which act as defaults. Also erases
+// the retired section "IsAllPos"; returns true when it did, and the caller writes the
+// file back at once.
+bool ReadSettings(ProfileFile& file, GameFields& g, WindowSettings& window);
+
+// The first idle moment: maximised, or the outer width and height with `current` as
+// defaults. A maximised window reads nothing more.
+WindowSize ReadWindowSizeSettings(const ProfileFile& file, const WindowSize& current);
+
+// Closing: every key in its order. A maximised window writes only "IsMaximized", keeping
+// the size of an earlier run.
+void WriteSettings(ProfileFile& file, const GameFields& g, const WindowSettings& window, const WindowSize& size);

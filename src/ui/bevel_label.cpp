@@ -1,0 +1,150 @@
+#include "bevel_label.h"
+
+#include <QPainter>
+
+std::vector<BevelLayer> BevelLayers(TBevelType type, unsigned width)
+{
+    const int w = static_cast<int>(width == 0 ? 1 : width);
+    std::vector<BevelLayer> layers;
+    switch (type) {
+    case TBevelType::btLeftTop:
+        for (int i = w; i >= 1; --i)
+            layers.push_back({-i, -i, true});
+        layers.push_back({1, 1, false});
+        break;
+    case TBevelType::btRightBottom:
+        layers.push_back({-1, -1, false});
+        for (int i = 1; i <= w; ++i)
+            layers.push_back({i, i, true});
+        break;
+    case TBevelType::btRightTop:
+        for (int i = w; i >= 1; --i)
+            layers.push_back({i, -i, true});
+        layers.push_back({-1, 1, false});
+        break;
+    case TBevelType::btLeftBottom:
+        layers.push_back({1, -1, false});
+        for (int i = 1; i <= w; ++i)
+            layers.push_back({-i, i, true});
+        break;
+    case TBevelType::btNone:
+        break;
+    }
+    return layers;
+}
+
+QString BevelText(const QString& caption)
+{
+    QString text = caption;
+    const qsizetype amp = text.indexOf(u'&');
+    if (amp >= 0)
+        text.remove(amp, 1);
+    return text;
+}
+
+QColor BlendColor(const QColor& a, const QColor& b)
+{
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
+TBevelLabel::TBevelLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    resize(125, 26);
+    QFont f = font();
+    f.setPointSize(20);
+    f.setBold(true);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, QColor(0, 128, 128));
+    setPalette(p);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setMargin(0);
+    setIndent(0);
+    // The layers line up with the text only when the label itself draws none.
+    setTextFormat(Qt::PlainText);
+}
+
+void TBevelLabel::RequestRepaint()
+{
+    ++repaintRequests_;
+    update();
+}
+
+void TBevelLabel::SetHighLightColor(const QColor& value)
+{
+    if (value != FHighLight) {
+        FHighLight = value;
+        RequestRepaint();
+    }
+}
+
+void TBevelLabel::SetShadowColor(const QColor& value)
+{
+    if (value != FShadow) {
+        FShadow = value;
+        RequestRepaint();
+    }
+}
+
+void TBevelLabel::SetBevelType(TBevelType value)
+{
+    if (value != FBevelType) {
+        FBevelType = value;
+        RequestRepaint();
+    }
+}
+
+void TBevelLabel::SetBevelWidth(unsigned value)
+{
+    if (value != FBevelWidth) {
+        FBevelWidth = value == 0 ? 1 : value;
+        RequestRepaint();
+    }
+}
+
+void TBevelLabel::SetColorBrend(bool value)
+{
+    if (value != FColorBrend) {
+        FColorBrend = value;
+        RequestRepaint();
+    }
+}
+
+void TBevelLabel::SetCaption(const QString& text)
+{
+    if (text == this->text())
+        return;
+    setText(text);
+    adjustSize();
+    RequestRepaint();
+}
+
+void TBevelLabel::paintEvent(QPaintEvent*)
+{
+    // The plain label's own text would show through the layers in the wrong place when
+    // its metrics differ, so the whole caption is drawn here, background first.
+    QPainter painter(this);
+    if (autoFillBackground())
+        painter.fillRect(rect(), palette().color(backgroundRole()));
+    painter.setFont(font());
+    const QString text = BevelText(this->text());
+    const int baseline = QFontMetrics(font()).ascent();
+    auto draw = [&](int dx, int dy, const QColor& color) {
+        painter.setPen(color);
+        painter.drawText(QPoint(dx, baseline + dy), text);
+    };
+
+    if (!isEnabled()) {
+        draw(0, 0, Qt::white);
+        draw(-1, -1, palette().color(QPalette::Disabled, QPalette::WindowText));
+        return;
+    }
+
+    const QColor c = palette().color(QPalette::WindowText);
+    const QColor h = FColorBrend ? BlendColor(c, FHighLight) : FHighLight;
+    const QColor s = FColorBrend ? BlendColor(c, FShadow) : FShadow;
+    for (const BevelLayer& layer : BevelLayers(FBevelType, FBevelWidth))
+        draw(layer.dx, layer.dy, layer.shadow ? s : h);
+    draw(0, 0, c);
+}

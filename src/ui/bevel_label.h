@@ -1,0 +1,62 @@
+// A label whose text looks raised or sunken: the text is drawn several times at small
+// diagonal offsets in a shadow and a highlight colour, then once on top.
+#pragma once
+#include <QColor>
+#include <QLabel>
+
+enum class TBevelType { btLeftTop, btRightBottom, btRightTop, btLeftBottom, btNone };
+
+// One layer of the bevel: where the text is drawn and in which of the two colours.
+struct BevelLayer {
+    int dx = 0;
+    int dy = 0;
+    bool shadow = false;
+    friend bool operator==(const BevelLayer&, const BevelLayer&) = default;
+};
+
+// The layers in drawing order, before the text itself at (0, 0).
+std::vector<BevelLayer> BevelLayers(TBevelType type, unsigned width);
+
+// The text drawn in the layers: the caption without its first '&'.
+QString BevelText(const QString& caption);
+
+// Mixes each channel of two colours half and half.
+QColor BlendColor(const QColor& a, const QColor& b);
+
+class TBevelLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TBevelLabel(QWidget* parent = nullptr);
+
+    QColor HighLightColor() const { return FHighLight; }
+    QColor ShadowColor() const { return FShadow; }
+    TBevelType BevelType() const { return FBevelType; }
+    unsigned BevelWidth() const { return FBevelWidth; }
+    bool ColorBrend() const { return FColorBrend; }
+
+    void SetHighLightColor(const QColor& value);
+    void SetShadowColor(const QColor& value);
+    void SetBevelType(TBevelType value);
+    void SetBevelWidth(unsigned value);
+    void SetColorBrend(bool value);
+
+    // Sets the caption, fits the label to it and repaints.
+    void SetCaption(const QString& text);
+
+    // How many repaints the setters have asked for; a setter given the value it
+    // already has asks for none.
+    int RepaintRequests() const { return repaintRequests_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void RequestRepaint();
+
+    QColor FHighLight{255, 255, 255};
+    QColor FShadow{0, 0, 0};
+    TBevelType FBevelType = TBevelType::btRightBottom;
+    unsigned FBevelWidth = 2;
+    bool FColorBrend = true;
+    int repaintRequests_ = 0;
+};

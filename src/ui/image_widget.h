@@ -1,0 +1,26 @@
+// A picture stretched over the whole widget; a click on it is reported.
+#pragma once
+#include <QPixmap>
+#include <QWidget>
+
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    // False when the file cannot be read; the widget then shows nothing.
+    bool LoadFromFile(const QString& path);
+    const QPixmap& Picture() const { return picture_; }
+    QString FileName() const { return fileName_; }
+
+signals:
+    void clicked(Qt::MouseButton button);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPixmap picture_;
+    QString fileName_;
+};

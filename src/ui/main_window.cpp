@@ -1,0 +1,440 @@
+#include "main_window.h"
+
+#include "../clock/time_display.h"
+#include "bevel_label.h"
+#include "desktop_services.h"
+#include "image_widget.h"
+#include "window_style.h"
+#include "../clock/time_source.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+const QString kStartHint = QStringLiteral("画面上のどこかをクリックすれば対局を開始します。\n[Enter]キー押下でも対局を開始します。");
+const QString kMissingVoice = QStringLiteral("声のデータが存在しないためしゃべることができません。");
+const QString kSpeakFailed = QStringLiteral("しゃべるのに失敗しました。");
+
+template <typename W>
+W* Place(W* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, int pixels, bool bold = false)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(KurenaiFont(pixels, bold));
+    label->setMargin(0);
+    label->setIndent(0);
+    return label;
+}
+
+} // namespace
+
+QColor ToQColor(Rgb c)
+{
+    return QColor(c.r, c.g, c.b);
+}
+
+TFormMain::TFormMain(DesktopServices& services, TimeSource& time, const QString& folda, QWidget* parent)
+    : QWidget(parent)
+    , services_(services)
+    , time_(time)
+{
+    Folda = folda;
+    setWindowTitle(QStringLiteral("名人戦第1局"));
+    resize(760, 455);
+    CreateControls();
+    CreateMenu();
+    FormCreate();
+    qApp->installEventFilter(this);
+    QTimer::singleShot(0, this, &TFormMain::ApplicationEvents1Idle);
+}
+
+TFormMain::~TFormMain()
+{
+    qApp->removeEventFilter(this);
+    // Release the engine before its library goes.
+    speech_.Release([] { QCoreApplication::processEvents(); });
+}
+
+void TFormMain::CreateControls()
+{
+    LblStartCountDown = Place(MakeLabel(this, QStringLiteral("対局開始まで0:00:00"), 27), 8, 5, 321, 41);
+    LblStartCountDown->setAlignment(Qt::AlignCenter);
+    LblStartCountDown->setAutoFillBackground(true);
+    SetBackground(LblStartCountDown, QColor(0, 0, 255));
+    SetTextColor(LblStartCountDown, Qt::white);
+    LblStartCountDown->hide();
+
+    LblNow = Place(MakeLabel(this, QStringLiteral("11/09(木) 00:00"), 24, true), 501, 17, 197, 29);
+
+    auto makePanel = [this](int left) {
+        auto* panel = Place(new QFrame(this), left, 60, 360, 280);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        panel->setLineWidth(1);
+        panel->setAutoFillBackground(true);
+        SetBackground(panel, ToQColor(kMainTimeColor));
+        return panel;
+    };
+    auto fillPanel = [](QFrame* panel, TImage*& img, QLabel*& name, TBevelLabel*& figures,
+                        QProgressBar*& bar, QLabel*& used, const QString& caption) {
+        img = Place(new TImage(panel), 1, 1, panel->width() - 2, panel->height() - 2);
+        name = MakeLabel(panel, caption, 35, true);
+        QFont f = name->font();
+        f.setUnderline(true);
+        name->setFont(f);
+        name->move(3, 10);
+        name->adjustSize();
+        figures = new TBevelLabel(panel);
+        figures->setFont(KurenaiFont(72, true));
+        SetTextColor(figures, ToQColor(kSilver));
+        figures->SetShadowColor(QColor(128, 128, 128));
+        figures->SetBevelWidth(5);
+        figures->SetColorBrend(false);
+        figures->move(16, 70);
+        figures->SetCaption(QStringLiteral("00:00:00"));
+        bar = Place(new QProgressBar(panel), 16, 170, 325, 20);
+        bar->setRange(0, 60);
+        bar->setValue(60);
+        bar->setTextVisible(false);
+        bar->hide();
+        used = MakeLabel(panel, QStringLiteral("今回消費 00:00:00"), 27);
+        SetTextColor(used, Qt::white);
+        used->move(115, 230);
+        used->adjustSize();
+    };
+
+    PanelSente = makePanel(10);
+    fillPanel(PanelSente, ImgSente, LblSente, LblSenteTime, ProgressBarSente, LblSenteKeikaTime,
+              QStringLiteral("先手"));
+    SetTextColor(LblSente, QColor(0, 255, 0));
+    ProgressBarSente->setStyleSheet(QStringLiteral(
+        "QProgressBar{background:black;border:0px}QProgressBar::chunk{background:yellow}"));
+
+    PanelGote = makePanel(390);
+    fillPanel(PanelGote, ImgGote, LblGote, LblGoteTime, ProgressBarGote, LblGoteKeikaTime,
+              QStringLiteral("後手"));
+    SetTextColor(LblGote, QColor(255, 255, 0));
+    LblGote->setAutoFillBackground(true);
+    ProgressBarGote->setStyleSheet(QStringLiteral(
+        "QProgressBar{border:0px}QProgressBar::chunk{background:yellow}"));
+
+    PanelTeban = Place(new QFrame(this), 13, 280, 84, 50);
+    PanelTeban->setAutoFillBackground(true);
+    SetBackground(PanelTeban, ToQColor(kMainTimeColor));
+    ImgTeban = Place(new TImage(PanelTeban), 0, 0, 84, 50);
+    PanelTeban->hide();
+
+    LblSpaceKey = Place(MakeLabel(this, kStartHint, 13), 8, 359, 193, 81);
+    LblSpaceKey->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LblSpaceKey->setWordWrap(true);
+    SetTextColor(LblSpaceKey, QColor(0, 255, 0));
+
+    LblTesu = Place(MakeLabel(this, QStringLiteral("0手"), 48, true), 219, 351, 150, 61);
+    LblTesu->setAlignment(Qt::AlignRight | Qt::AlignTop);
+
+    PanelInfo = Place(new QFrame(this), 375, 351, 243, 69);
+    PanelInfo->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    PanelInfo->setAutoFillBackground(true);
+    SetBackground(PanelInfo, QColor(128, 0, 128));
+    PanelInfo->setFocusPolicy(Qt::StrongFocus);
+    Label1 = MakeLabel(PanelInfo, QStringLiteral("持ち時間:"), 16);
+    Label1->move(7, 6);
+    SetTextColor(Label1, Qt::black);
+    LblMaxTime = MakeLabel(PanelInfo, QStringLiteral("10時間00分"), 21, true);
+    LblMaxTime->move(8, 31);
+    SetTextColor(LblMaxTime, QColor(255, 255, 0));
+    Label2 = MakeLabel(PanelInfo, QStringLiteral("消費後1手"), 16);
+    Label2->move(135, 6);
+    SetTextColor(Label2, Qt::black);
+    LblLimitTime = MakeLabel(PanelInfo, QStringLiteral("30秒以内"), 21, true);
+    LblLimitTime->move(135, 31);
+    SetTextColor(LblLimitTime, QColor(255, 255, 0));
+    for (QLabel* l : {Label1, LblMaxTime, Label2, LblLimitTime})
+        l->adjustSize();
+
+    BtnStopTimer = Place(new QPushButton(QStringLiteral("時計ストップ"), this), 650, 356, 102, 57);
+    BtnStopTimer->setFont(KurenaiFont(16));
+    BtnStopTimer->setEnabled(false);
+    BtnStopTimer->setFocusPolicy(Qt::NoFocus);
+    connect(BtnStopTimer, &QPushButton::clicked, this, [this] { BtnStopTimerClick(BtnStopTimer); });
+
+    PanelMenu = Place(new QFrame(this), 717, 12, 33, 33);
+    ImgMenu = Place(new TImage(PanelMenu), 0, 0, 33, 33);
+    ImgMenu->setToolTip(QStringLiteral("メニューを表示します。"));
+    PanelMenu->setToolTip(QStringLiteral("メニューを表示します。"));
+    connect(ImgMenu, &TImage::clicked, this, [this](Qt::MouseButton b) {
+        if (b == Qt::LeftButton || b == Qt::RightButton)
+            ImgMenuClick();
+    });
+
+    // The marker sits on top of the clock panels.
+    PanelTeban->raise();
+
+    Timer1 = new QTimer(this);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
+    TimerNow = new QTimer(this);
+    TimerNow->setTimerType(Qt::PreciseTimer);
+    TimerNow->setInterval(1000);
+    connect(TimerNow, &QTimer::timeout, this, [this] { TimerNowTimer(TimerNow); });
+}
+
+void TFormMain::CreateMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    auto item = [this](const QString& caption, bool enabled, void (TFormMain::*handler)()) {
+        QAction* a = PopupMenu1->addAction(caption);
+        a->setEnabled(enabled);
+        if (handler)
+            connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    auto spacer = [this](bool enabled) { PopupMenu1->addAction(QStringLiteral(" "))->setEnabled(enabled); };
+    auto separator = [this] { PopupMenu1->addSeparator(); };
+
+    MenuConfig = item(QStringLiteral("設定(&C)"), true, &TFormMain::MenuConfigClick);
+    spacer(false);
+    MenuIsTurnByClockClicked = item(QStringLiteral("手番側の時計をクリックしたときだけ手番を変更する(&T)"), true,
+                                    &TFormMain::MenuIsTurnByClockClickedClick);
+    MenuIsTurnByClockClicked->setCheckable(true);
+    spacer(true);
+    MenuResetClock = item(QStringLiteral("時計リセット(&R)"), true, &TFormMain::MenuResetClockClick);
+    spacer(false);
+    MenuChangePos = item(QStringLiteral("先手/後手表示位置交換(&P)"), true, &TFormMain::MenuChangePosClick);
+    spacer(false);
+    MenuLoadData = item(QStringLiteral("保存された対局状態読み込み(&L)"), true, &TFormMain::MenuLoadDataClick);
+    spacer(false);
+    MenuSaveData = item(QStringLiteral("現在の対局状態保存(&S)"), true, &TFormMain::MenuSaveDataClick);
+    spacer(false);
+    MenuSennichite = item(QStringLiteral("千日手指し直し(&A)"), false, &TFormMain::MenuSennichiteClick);
+    separator();
+    MenuCreateShortcut = item(QStringLiteral("デスクトップにショートカットを作成(&D)"), true,
+                              &TFormMain::MenuCreateShortcutClick);
+    separator();
+    MenuHelp = item(QStringLiteral("使い方(&H)"), true, &TFormMain::MenuHelpClick);
+    spacer(false);
+    MenuVersion = item(QStringLiteral("バージョン情報(&V)"), true, &TFormMain::MenuVersionClick);
+    separator();
+    MenuEnd = item(QStringLiteral("終了(&E)"), true, nullptr);
+    connect(MenuEnd, &QAction::triggered, this, &QWidget::close);
+}
+
+void TFormMain::FormCreate()
+{
+    IsStart = true;
+    // The move sound and the desktop folder are the services' business.
+    DesktopFoldaName = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!DesktopFoldaName.isEmpty() && !DesktopFoldaName.endsWith(u'/'))
+        DesktopFoldaName += u'/';
+
+    PanelTime = {PanelSente, PanelGote};
+    LblSenGo = {LblSente, LblGote};
+    LblTime = {LblSenteTime, LblGoteTime};
+    LblKeikaTime = {LblSenteKeikaTime, LblGoteKeikaTime};
+    ProgressBarSecond = {ProgressBarSente, ProgressBarGote};
+    ImgBack = {ImgSente, ImgGote};
+
+    for (int i : {kSente, kGote})
+        LblTime[i]->move((PanelTime[i]->width() - LblTime[i]->width()) / 2, LblTime[i]->y());
+    PanelTimeLeftPos = PanelTime[kSente]->x();
+    PanelTimeRightPos = PanelTime[kGote]->x();
+    SetHint(kStartHint);
+    OldFormClientWidth = width();
+    OldFormClientHeight = height();
+
+    static_cast<GameFields&>(*this) = GameFields{};
+    if (ConfigFileExists())
+        ReadConfigFile();
+    LoadAquesTalkDLL();
+    ChooseBackPictures();
+    ImgMenu->LoadFromFile(Folda + QStringLiteral("Data/menu.png"));
+    ImgTeban->LoadFromFile(Folda + QStringLiteral("Data/teban.png"));
+    for (int i : {kSente, kGote}) {
+        NokoriTime[i] = MaxTime[i];
+        IsMaxTime0[i] = NokoriTime[i] == 0;
+    }
+    DrawLblInfo();
+    for (int i : {kSente, kGote}) {
+        LblSenGo[i]->setText(QString::fromStdString(SenGoCaption(i, Taikyokusha[i])));
+        LblSenGo[i]->adjustSize();
+        ProgressBarSecond[i]->setVisible(IsNoNokoriSecond && NokoriTime[i] > 0);
+    }
+    PrepareGameFolder();
+    Teban = kNoSide;
+    for (int i : {kSente, kGote}) {
+        KeikaTime[i] = 0;
+        DrawTime(i);
+    }
+    IsTurnEnable = true;
+    TimerNow->start();
+}
+
+void TFormMain::ApplicationEvents1Idle()
+{
+    if (!IsStart)
+        return;
+    IsStart = false;
+    if (ConfigFileExists()) {
+        ReadWindowSize();
+    } else {
+        services_.information(this, QStringLiteral("持ち時間などを変更するには、画面右上のメニューボタンを押して[設定]をクリックしてください。\n"
+                                                   "画面上のどこかをクリックするか[Enter]キーを押せば時計が動きだします。"));
+    }
+}
+
+bool TFormMain::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        PanelInfo->setFocus(); // FormActivate
+    return QWidget::event(e);
+}
+
+void TFormMain::closeEvent(QCloseEvent* e)
+{
+    WriteConfigFile();
+    Timer1->stop();
+    TimerNow->stop();
+    e->accept();
+}
+
+void TFormMain::DrawLblInfo()
+{
+    LblMaxTime->setText(QString::fromStdString(MaxTimeText(MaxTime[kSente])));
+    LblMaxTime->adjustSize();
+    LblLimitTime->setText(QString::fromStdString(LimitTimeText(LimitTime[kSente])));
+    LblLimitTime->adjustSize();
+}
+
+void TFormMain::MenuChangePosClick()
+{
+    if (PanelTimeLeftPos == PanelTime[kSente]->x()) {
+        PanelTime[kSente]->move(PanelTimeRightPos, PanelTime[kSente]->y());
+        PanelTime[kGote]->move(PanelTimeLeftPos, PanelTime[kGote]->y());
+    } else {
+        PanelTime[kSente]->move(PanelTimeLeftPos, PanelTime[kSente]->y());
+        PanelTime[kGote]->move(PanelTimeRightPos, PanelTime[kGote]->y());
+    }
+    SetPanelTebanTo(Teban == kNoSide ? kSente : Teban);
+    update();
+}
+
+void TFormMain::ImgMenuClick()
+{
+    PopupMenu1->popup(QCursor::pos());
+}
+
+void TFormMain::SetPanelTebanTo(int side)
+{
+    PanelTeban->move(PanelTime[side]->x() + 5, PanelTeban->y());
+    SetBackground(PanelTeban, PanelTime[side]->palette().color(QPalette::Window));
+}
+
+void TFormMain::SetHint(const QString& text)
+{
+    LblSpaceKey->setText(text);
+    LblSpaceKey->show();
+}
+
+// --- speech ---
+
+bool TFormMain::LoadAquesTalkDLL()
+{
+    const auto pump = [] { QCoreApplication::processEvents(); };
+    const bool ok = speech_.Load(VoiceLibraryPath(Folda.toStdString(), VoiceNo), pump);
+    if (!ok)
+        services_.message(this, kMissingVoice);
+    return ok;
+}
+
+void TFormMain::SpeakTime(const std::string& text)
+{
+    if (!speech_.Speak(text))
+        services_.message(this, kSpeakFailed);
+}
+
+bool TFormMain::IsSpeaking() const
+{
+    return speech_.IsSpeaking();
+}
+
+void TFormMain::WaitForSilence()
+{
+    // A short sleep between tests keeps the wait from spinning a core.
+    while (IsSpeaking())
+        PumpAndSleep(3);
+}
+
+void TFormMain::PumpAndSleep(int milliseconds)
+{
+    QCoreApplication::processEvents();
+    time_.sleep(milliseconds);
+}
+
+void TFormMain::LockOut()
+{
+    const std::uint32_t start = time_.tickCount();
+    while (static_cast<std::uint32_t>(time_.tickCount() - start) < 500u)
+        PumpAndSleep(10);
+}
+
+// --- input ---
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* e)
+{
+    // Every mouse and key event reaches the window's own QWindow before any widget, so
+    // watching that object alone sees each press exactly once.
+    if (watched != windowHandle())
+        return false;
+    if (e->type() == QEvent::MouseButtonRelease) {
+        const auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::LeftButton && !IsTurning && IsTurnEnable && isActiveWindow())
+            HandleClick(mapFromGlobal(me->globalPosition().toPoint()));
+    } else if (e->type() == QEvent::KeyPress) {
+        const auto* ke = static_cast<QKeyEvent*>(e);
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && !ke->isAutoRepeat() && IsTurnEnable)
+            ChangeTeban();
+    }
+    return false;
+}
+
+void TFormMain::keyPressEvent(QKeyEvent* e)
+{
+    QWidget::keyPressEvent(e);
+}
+
+QWidget* TFormMain::HitControl(QPoint clientPos) const
+{
+    // Panels and buttons are searched before plain labels; the topmost one wins.
+    const QObjectList& kids = children();
+    for (bool labels : {false, true}) {
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+            auto* w = qobject_cast<QWidget*>(*it);
+            if (!w || w->isWindow() || !w->isVisible() || !w->isEnabled())
+                continue;
+            if ((qobject_cast<QLabel*>(w) != nullptr) != labels)
+                continue;
+            if (w->geometry().contains(clientPos))
+                return w;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,274 @@
+// Moves, pause and resume, reset and the one-second tick of the running clock.
+#include "main_window.h"
+
+#include "../clock/announcements.h"
+#include "../clock/tick.h"
+#include "../clock/time_display.h"
+#include "../clock/time_source.h"
+#include "bevel_label.h"
+#include "desktop_services.h"
+#include "image_widget.h"
+#include "window_style.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QString kStartHint = QStringLiteral("画面上のどこかをクリックすれば対局を開始します。\n[Enter]キー押下でも対局を開始します。");
+const QString kPausedHint = QStringLiteral("[時計スタート]ボタンを押せば対局を再開します。");
+const QString kEndedHint = QStringLiteral("メニューの[時計リセット]をクリックすれば対局を開始できます。");
+const QString kStopCaption = QStringLiteral("時計ストップ");
+const QString kStartCaption = QStringLiteral("時計スタート");
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+QString TFormMain::RunningHint() const
+{
+    if (MenuIsTurnByClockClicked->isChecked())
+        return QStringLiteral("手番側の時計をクリックすれば相手の手番に変わります。\n[Enter]キー押下でも手番が変わります。");
+    return QStringLiteral("画面上のどこをクリックしても手番が変わります。\n[Enter]キー押下でも手番が変わります。");
+}
+
+void TFormMain::DrawTime(int n)
+{
+    const PanelTexts t = DrawTimeTexts(*this, n);
+    if (t.underLimit) {
+        ImgBack[n]->hide();
+        SetBackground(PanelTime[n], ToQColor(kLimitColor));
+        LblKeikaTime[n]->hide();
+    } else {
+        SetBackground(PanelTime[n], ToQColor(kMainTimeColor));
+        ImgBack[n]->show();
+        LblKeikaTime[n]->show();
+    }
+    if (n == Teban)
+        SetBackground(PanelTeban, PanelTime[n]->palette().color(QPalette::Window));
+    LblTime[n]->SetCaption(Q(t.figures));
+    LblTime[n]->move((PanelTime[n]->width() - LblTime[n]->width()) / 2, LblTime[n]->y());
+    LblKeikaTime[n]->setText(Q(t.usedLine));
+    LblKeikaTime[n]->adjustSize();
+}
+
+void TFormMain::SetFigureColors(int side)
+{
+    SetTextColor(LblTime[side], ToQColor(HColor));
+    SetTextColor(LblTime[1 - side], ToQColor(kSilver));
+}
+
+void TFormMain::ChangeTeban()
+{
+    Timer1->stop();
+    if (Teban == kNoSide) {
+        if (IsSetTaikyokuTime) {
+            TimerNow->stop();
+            ShowNextStopTime();
+        } else {
+            LblStartCountDown->hide();
+        }
+        SetHint(RunningHint());
+        BtnStopTimer->setText(kStopCaption);
+        BtnStopTimer->setEnabled(true);
+    } else {
+        services_.playMoveSound();
+        ++Tesu;
+        LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
+    }
+
+    Teban = Teban == kSente ? kGote : kSente;
+    const int t = Teban;
+    MenuSaveData->setEnabled(false);
+    MenuLoadData->setEnabled(false);
+    MenuSennichite->setEnabled(false);
+    PanelTeban->show();
+    SetPanelTebanTo(t);
+    KeikaTime[t] = 0;
+    LblKeikaTime[t]->setText(Q(FreshUsedLine(IsNoNokoriSecond)));
+    LblKeikaTime[t]->adjustSize();
+    SetFigureColors(t);
+    if (NokoriTime[t] == 0)
+        DrawTime(t);
+    else if (IsNoNokoriSecond)
+        ProgressBarSecond[t]->setValue(ProgressBarSecond[t]->maximum());
+    if (!IsTaikyokuStartByTimer && Tesu == 0) {
+        SpeakTime(kStartText);
+        WaitForSilence();
+    }
+    MenuConfig->setEnabled(false);
+    Timer1->start();
+    TimerNow->start();
+}
+
+void TFormMain::ShowNextStopTime()
+{
+    const double now = time_.now().timeOfDay();
+    double best = 1.1;
+    for (double stop : TaikyokuStopTime) {
+        if (stop != kUnsetTime && now < stop && stop < best)
+            best = stop;
+    }
+    if (best >= 1.0) {
+        LblStartCountDown->hide();
+        return;
+    }
+    const int secs = static_cast<int>(best * 86400.0 + 0.5);
+    const QString text = QStringLiteral("対局中断時刻: %1:%2:%3")
+                             .arg(secs / 3600)
+                             .arg((secs % 3600) / 60, 2, 10, QChar(u'0'))
+                             .arg(secs % 60, 2, 10, QChar(u'0'));
+    LblStartCountDown->setText(text);
+    LblStartCountDown->resize(LblStartCountDown->fontMetrics().horizontalAdvance(text) + 20,
+                              LblStartCountDown->height());
+    LblStartCountDown->show();
+}
+
+void TFormMain::BtnStopTimerClick(QObject* sender)
+{
+    if (Teban == kNoSide || IsTimerChanging)
+        return;
+    IsTimerChanging = true;
+    const bool byButton = sender == BtnStopTimer;
+    if (BtnStopTimer->text() == kStopCaption) {
+        Timer1->stop();
+        BtnStopTimer->setText(kStartCaption);
+        IsTurnEnable = false;
+        SetHint(kPausedHint);
+        MenuConfig->setEnabled(true);
+        MenuSaveData->setEnabled(true);
+        MenuLoadData->setEnabled(true);
+        MenuSennichite->setEnabled(true);
+        if (byButton)
+            SpeakTime(kPauseText);
+    } else {
+        Timer1->start();
+        BtnStopTimer->setText(kStopCaption);
+        IsTurnEnable = true;
+        SetHint(RunningHint());
+        if (IsSetTaikyokuTime)
+            ShowNextStopTime();
+        else
+            LblStartCountDown->hide();
+        MenuConfig->setEnabled(false);
+        MenuSaveData->setEnabled(false);
+        MenuLoadData->setEnabled(false);
+        MenuSennichite->setEnabled(false);
+        if (byButton)
+            SpeakTime(kResumeText);
+        PanelInfo->setFocus();
+    }
+    QCoreApplication::processEvents();
+    LockOut();
+    IsTimerChanging = false;
+}
+
+void TFormMain::MenuIsTurnByClockClickedClick()
+{
+    if (!IsStart && IsSide(Teban) && Timer1->isActive())
+        SetHint(RunningHint());
+}
+
+void TFormMain::MenuResetClockClick()
+{
+    IsTaikyokuEnd = false;
+    Timer1->stop();
+    TimerNow->start();
+    Teban = kNoSide;
+    BtnStopTimer->setText(kStopCaption);
+    BtnStopTimer->setEnabled(false);
+    Tesu = 0;
+    LblTesu->setText(QStringLiteral("0手"));
+    PanelTeban->hide();
+    SetPanelTebanTo(kSente);
+    IsTurnEnable = true;
+    SetHint(kStartHint);
+    for (int i : {kSente, kGote}) {
+        SetTextColor(LblTime[i], ToQColor(kSilver));
+        NokoriTime[i] = MaxTime[i];
+        IsMaxTime0[i] = NokoriTime[i] == 0;
+        ProgressBarSecond[i]->setVisible(IsNoNokoriSecond && NokoriTime[i] > 0);
+        ProgressBarSecond[i]->setValue(ProgressBarSecond[i]->maximum());
+        KeikaTime[i] = 0;
+        DrawTime(i);
+    }
+    MenuConfig->setEnabled(true);
+    MenuSennichite->setEnabled(false);
+}
+
+bool TFormMain::HandleClick(QPoint clientPos)
+{
+    if (IsTurning || !IsTurnEnable)
+        return false;
+    QWidget* hit = HitControl(clientPos);
+    if (hit == BtnStopTimer || hit == PanelMenu)
+        return false;
+    if (MenuIsTurnByClockClicked->isChecked() && IsSide(Teban) && hit != PanelTime[Teban] && hit != PanelTeban)
+        return false;
+    IsTurning = true;
+    ChangeTeban();
+    QCoreApplication::processEvents();
+    LockOut();
+    IsTurning = false;
+    return true;
+}
+
+void TFormMain::Timer1Timer()
+{
+    if (!IsSide(Teban))
+        return;
+    services_.keepAwake();
+    const int s = Teban;
+    const TickStep step = CountSecond(*this);
+    if (step.progress >= 0)
+        ProgressBarSecond[s]->setValue(step.progress);
+
+    switch (step.kind) {
+    case TickCase::MainTime:
+    case TickCase::Limit:
+        if (!step.speech.empty())
+            SpeakTime(step.speech);
+        break;
+    case TickCase::MainTimeSpent:
+        TimerNow->stop();
+        Timer1->stop();
+        LblKeikaTime[s]->hide();
+        SetBackground(PanelTime[s], ToQColor(kLimitColor));
+        ImgBack[s]->hide();
+        LblTime[s]->SetCaption(QStringLiteral("000"));
+        LblTime[s]->move((PanelTime[s]->width() - LblTime[s]->width()) / 2, LblTime[s]->y());
+        ProgressBarSecond[s]->hide();
+        SetBackground(PanelTeban, PanelTime[s]->palette().color(QPalette::Window));
+        QCoreApplication::processEvents();
+        SpeakTime(step.speech);
+        WaitForSilence();
+        Timer1->start();
+        TimerNow->start();
+        break;
+    case TickCase::TimeOver: {
+        TimerNow->stop();
+        Timer1->stop();
+        SpeakTime(step.speech);
+        DrawTime(s);
+        if (services_.question(this, QStringLiteral("タイムオーバー!\n対局を終了しますか?"))) {
+            IsTaikyokuEnd = true;
+            BtnStopTimerClick(Timer1);
+            BtnStopTimer->setEnabled(false);
+            SetHint(kEndedHint);
+            const int w = 1 - s;
+            SpeakTime(WinnerText(Tesu, WinnerCall(*this, w)));
+            services_.information(this, Q(ResultMessage(Tesu, LblSenGo[w]->text().toStdString(), IsAddSan)));
+        }
+        return;
+    }
+    }
+    DrawTime(Teban);
+}

@@ -1,0 +1,101 @@
+// The window scales with its width and fits its height to the content.
+#include "main_window.h"
+
+#include "bevel_label.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+int Round(double v)
+{
+    return static_cast<int>(v < 0 ? v - 0.5 : v + 0.5);
+}
+
+// Multiplies the edges of every control below `parent`, and every font of its own, by
+// `factor`; the edges rather than the sizes, so neighbours stay flush.
+void ScaleChildren(QWidget* parent, double factor)
+{
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow())
+            continue;
+        const QRect g = w->geometry();
+        const int left = Round(g.left() * factor);
+        const int top = Round(g.top() * factor);
+        const int right = Round((g.left() + g.width()) * factor);
+        const int bottom = Round((g.top() + g.height()) * factor);
+        if (w->testAttribute(Qt::WA_SetFont)) {
+            QFont f = w->font();
+            if (f.pixelSize() > 0) {
+                f.setPixelSize(std::max(1, Round(f.pixelSize() * factor)));
+                w->setFont(f);
+            }
+        }
+        ScaleChildren(w, factor);
+        w->setGeometry(left, top, right - left, bottom - top);
+        if (auto* bevel = qobject_cast<TBevelLabel*>(w))
+            bevel->adjustSize();
+    }
+}
+
+} // namespace
+
+void TFormMain::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (IsStart || resizing_)
+        return;
+    // A drag sends a stream of sizes; the layout follows the last one after 300 ms.
+    static constexpr int kSettleMs = 300;
+    QTimer::singleShot(kSettleMs, this, [this, w = width(), h = height()] {
+        if (w == width() && h == height())
+            FormResize();
+    });
+}
+
+void TFormMain::FormResize()
+{
+    if (IsStart)
+        return;
+    resizing_ = true;
+    if (width() != OldFormClientWidth && OldFormClientWidth > 0) {
+        ScaleChildren(this, static_cast<double>(width()) / OldFormClientWidth);
+        OldFormClientWidth = width();
+    }
+
+    QScreen* screen = QGuiApplication::screenAt(frameGeometry().topLeft());
+    if (!screen)
+        screen = this->screen();
+    const QRect work = screen->availableGeometry();
+    const int workBottom = work.y() + work.height();
+
+    const int contentBottom = LblSpaceKey->y() + LblSpaceKey->height() + 5;
+    if (height() != OldFormClientHeight) {
+        if (work.height() < frameGeometry().height() && mapToGlobal(QPoint(0, contentBottom)).y() >= workBottom - 5)
+            ScaleChildren(this, static_cast<double>(height()) / contentBottom);
+        OldFormClientHeight = height();
+    }
+
+    const int v = LblSpaceKey->y() + LblSpaceKey->height() + 5;
+    if (height() >= v || mapToGlobal(QPoint(0, v)).y() < workBottom - 5) {
+        if (height() != v)
+            resize(width(), v);
+        OldFormClientHeight = height();
+    }
+    QCoreApplication::processEvents();
+
+    for (int i : {kSente, kGote})
+        LblTime[i]->move((PanelTime[i]->width() - LblTime[i]->width()) / 2, LblTime[i]->y());
+    PanelTimeLeftPos = std::min(PanelTime[kSente]->x(), PanelTime[kGote]->x());
+    PanelTimeRightPos = std::max(PanelTime[kSente]->x(), PanelTime[kGote]->x());
+    if (Teban >= 0)
+        PanelTeban->move(PanelTime[Teban]->x() + 5, PanelTeban->y());
+    resizing_ = false;
+}

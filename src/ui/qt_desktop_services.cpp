@@ -1,0 +1,124 @@
+#include "qt_desktop_services.h"
+
+#include <QApplication>
+#include <QAudioOutput>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const QString kTitle = QStringLiteral("くれない");
+const QString kIniFilter = QStringLiteral("iniファイル(*.ini)");
+
+QMessageBox::StandardButton ShowBox(QWidget* owner, QMessageBox::Icon icon, const QString& title,
+                                    const QString& text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title, text, buttons, owner);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+QtDesktopServices::QtDesktopServices(const QString& soundFile)
+    : soundFile_(soundFile)
+{
+    player_ = new QMediaPlayer(this);
+    output_ = new QAudioOutput(this);
+    player_->setAudioOutput(output_);
+    connect(player_, &QMediaPlayer::errorOccurred, this, [this] { ReportSoundProblem(); });
+    if (!QFileInfo::exists(soundFile_)) {
+        // Wait for the event loop, so the report comes with the window.
+        QTimer::singleShot(0, this, [this] { ReportSoundProblem(); });
+        return;
+    }
+    player_->setSource(QUrl::fromLocalFile(soundFile_));
+}
+
+QtDesktopServices::~QtDesktopServices() = default;
+
+void QtDesktopServices::ReportSoundProblem()
+{
+    if (soundReported_)
+        return;
+    // Never on top of another box (the missing-voice message comes first at start-up).
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(200, this, [this] { ReportSoundProblem(); });
+        return;
+    }
+    soundReported_ = true;
+    message(QApplication::activeWindow(),
+            QStringLiteral("着手音のファイルを再生できません。時計は音なしで動きます。\n%1").arg(soundFile_));
+}
+
+void QtDesktopServices::message(QWidget* owner, const QString& text)
+{
+    ShowBox(owner, QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+}
+
+bool QtDesktopServices::question(QWidget* owner, const QString& text)
+{
+    return ShowBox(owner, QMessageBox::Question, kTitle, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void QtDesktopServices::information(QWidget* owner, const QString& text)
+{
+    ShowBox(owner, QMessageBox::Information, kTitle, text, QMessageBox::Ok);
+}
+
+QString QtDesktopServices::saveFileName(QWidget* owner, const QString& title, const QString& folder,
+                                        const QString& proposedName)
+{
+    QFileDialog dialog(owner, title, folder, kIniFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("ini"));
+    dialog.selectFile(proposedName);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+QString QtDesktopServices::openFileName(QWidget* owner, const QString& title, const QString& folder)
+{
+    QFileDialog dialog(owner, title, folder, kIniFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+void QtDesktopServices::playMoveSound()
+{
+    if (player_->source().isEmpty())
+        return;
+    player_->stop();
+    player_->setPosition(0);
+    player_->play();
+}
+
+void QtDesktopServices::keepAwake()
+{
+    if (!busChecked_) {
+        busChecked_ = true;
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        busAvailable_ = bus.isConnected() && bus.interface() &&
+                        bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.ScreenSaver"));
+    }
+    if (!busAvailable_)
+        return;
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("SimulateUserActivity"));
+    QDBusConnection::sessionBus().asyncCall(call);
+}

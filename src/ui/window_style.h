@@ -1,0 +1,14 @@
+// Fonts and colours of the clock's windows.
+#pragma once
+#include <QColor>
+#include <QFont>
+
+class QApplication;
+class QWidget;
+
+// The Japanese sans-serif face at a height in pixels.
+QFont KurenaiFont(int pixels, bool bold = false);
+void SetBackground(QWidget* widget, const QColor& color);
+void SetTextColor(QWidget* widget, const QColor& color);
+// Fusion with a dark palette for every window; controls with own colours keep them.
+void ApplyDarkStyle(QApplication& app);
