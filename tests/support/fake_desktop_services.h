@@ -1,0 +1,44 @@
+// Desktop services for tests: every box and dialog is recorded and answered from a
+// script, so nothing modal ever opens.
+#pragma once
+#include "ui/desktop_services.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+class FakeDesktopServices final : public DesktopServices {
+public:
+    void message(QWidget*, const QString& text) override { messages.append(text); }
+    bool question(QWidget*, const QString& text) override
+    {
+        questions.append(text);
+        if (answers.empty())
+            return false;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void information(QWidget*, const QString& text) override { informations.append(text); }
+    QString saveFileName(QWidget*, const QString& title, const QString& folder, const QString& proposed) override
+    {
+        dialogTitles.append(title);
+        dialogFolders.append(folder);
+        proposedNames.append(proposed);
+        return nextFileName;
+    }
+    QString openFileName(QWidget*, const QString& title, const QString& folder) override
+    {
+        dialogTitles.append(title);
+        dialogFolders.append(folder);
+        return nextFileName;
+    }
+    void playMoveSound() override { ++moveSounds; }
+    void keepAwake() override { ++keepAwakes; }
+
+    QStringList messages, questions, informations, dialogTitles, dialogFolders, proposedNames;
+    std::deque<bool> answers; // for question(); No when empty
+    QString nextFileName;     // what the next file dialog returns
+    int moveSounds = 0;
+    int keepAwakes = 0;
+};

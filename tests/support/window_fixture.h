@@ -1,0 +1,56 @@
+// A main window in a program folder of its own, with the test voice in "f1", a voice
+// without its release entry point in "f2", a settable clock and recording desktop
+// services. Needs a QApplication (see qt_test_main.cpp).
+#pragma once
+#include "fake_desktop_services.h"
+#include "fake_time_source.h"
+#include "fake_voice.h"
+#include "ui/main_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#ifndef TEST_VOICE_LIBRARY
+#error "TEST_VOICE_LIBRARY must name the built test voice"
+#endif
+#ifndef TEST_BROKEN_VOICE_LIBRARY
+#error "TEST_BROKEN_VOICE_LIBRARY must name the voice without a release entry point"
+#endif
+
+class WindowFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        folda = folder.path() + u'/';
+        installVoice("f1", TEST_VOICE_LIBRARY);
+        installVoice("f2", TEST_BROKEN_VOICE_LIBRARY);
+        voice = std::make_unique<FakeVoice>((folda + "f1/libkoe.so").toStdString());
+        time.setTime(9, 30);
+    }
+
+    void TearDown() override { window.reset(); }
+
+    void installVoice(const char* sub, const char* library)
+    {
+        QDir(folda).mkpath(sub);
+        ASSERT_TRUE(QFile::copy(library, folda + sub + "/libkoe.so"));
+    }
+
+    // Builds the window now; tests may prepare the folder first.
+    TFormMain& open()
+    {
+        window = std::make_unique<TFormMain>(services, time, folda);
+        return *window;
+    }
+
+    QTemporaryDir folder;
+    QString folda;
+    FakeDesktopServices services;
+    FakeTimeSource time;
+    std::unique_ptr<FakeVoice> voice;
+    std::unique_ptr<TFormMain> window;
+};
