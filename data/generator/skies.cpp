@@ -187,10 +187,19 @@ QColor starTint(Random& random)
     return QColor(250, 250, 255);
 }
 
-void starField(QPainter& painter, Random& random, int count)
+// No star shows through the moon, not even through its dark part.
+struct Moon {
+    QPointF centre;
+    double radius = 0;
+};
+
+void starField(QPainter& painter, Random& random, int count, Moon moon = {})
 {
     for (int i = 0; i < count; ++i) {
         const QPointF at(random.between(0, skyWidth), random.between(0, skyHeight * 0.92));
+        const QPointF fromMoon = at - moon.centre;
+        if (std::hypot(fromMoon.x(), fromMoon.y()) < moon.radius + 4)
+            continue;
         // most stars are faint, a few shine
         const double brightness = std::pow(random.unit(), 3.2);
         // fewer and fainter near the horizon haze
@@ -283,8 +292,9 @@ QImage nightSky(int variant)
 
     if (variant == 0) {
         fillVertical(painter, {{0.0, QColor(5, 7, 28)}, {0.55, QColor(16, 16, 58)}, {1.0, QColor(50, 26, 86)}});
-        starField(painter, random, 340);
-        crescentMoon(painter, QPointF(615, 92), 40);
+        const Moon moon{QPointF(615, 92), 40};
+        starField(painter, random, 340, moon);
+        crescentMoon(painter, moon.centre, moon.radius);
     } else {
         fillVertical(painter, {{0.0, QColor(8, 6, 30)}, {0.6, QColor(22, 14, 64)}, {1.0, QColor(56, 24, 90)}});
         // a faint band of the Milky Way across the sky, thick with small stars
