@@ -1,0 +1,70 @@
+// libFuzzer target: any bytes as a settings file and as a saved game. Besides the
+// sanitizers' findings it checks that the text we write reads back to the same text and
+// that loading never leaves the side to move or the times outside what the clock handles.
+#include "storage/game_file.h"
+#include "storage/profile_values.h"
+#include "storage/saved_values.h"
+#include "storage/settings_file.h"
+#include "storage/text_encoding.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+void Check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+    ProfileFile file = ProfileFile::Parse(bytes);
+    const std::string once = file.Serialize();
+    Check(IsValidUtf8(once));
+    Check(ProfileFile::Parse(once).Serialize() == once);
+
+    if (IsSavedGame(file)) {
+        const LoadedGame l = ReadGame(file, GameFields{}, "名人戦第1局");
+        const GameFields& g = l.fields;
+        Check(g.Teban == kNoSide || IsSide(g.Teban));
+        for (int i : {kSente, kGote}) {
+            Check(InRange(g.NokoriTime[i], 0, kMaxStoredSeconds));
+            Check(InRange(g.KeikaTime[i], 0, kMaxStoredSeconds));
+            Check(InRange(g.MaxTime[i], 0, kMaxStoredSeconds));
+            Check(InRange(g.LimitTime[i], 0, kMaxStoredSeconds));
+            Check(InRange(g.SpeakNokoriSeconds_FirstSec[i], 0, 60));
+            Check(g.IsMaxTime0[i] == (g.NokoriTime[i] == 0));
+            Check(IsValidUtf8(g.Taikyokusha[i]) && IsValidUtf8(g.TaiKyokushaYomi[i]));
+        }
+        for (double t : g.TaikyokuStopTime)
+            Check(t == kUnsetTime || (t >= 0 && t < 1));
+        Check(IsValidUtf8(l.window.caption));
+
+        // What was loaded saves and loads back to the same game.
+        ProfileFile saved;
+        WriteGame(saved, g, l.window);
+        ProfileFile again = ProfileFile::Parse(saved.Serialize());
+        const LoadedGame back = ReadGame(again, GameFields{}, "");
+        Check(back.fields.Teban == g.Teban && back.fields.NokoriTime == g.NokoriTime && back.fields.Tesu == g.Tesu);
+        Check(back.fields.Taikyokusha == g.Taikyokusha && back.window.caption == l.window.caption);
+        Check(back.fields.TaikyokuStartTime == g.TaikyokuStartTime);
+    }
+
+    GameFields settings;
+    WindowSettings window;
+    ReadSettings(file, settings, window);
+    ReadWindowSizeSettings(file, {false, 776, 494});
+
+    if (const auto t = ParseTimeOfDay(bytes))
+        Check(ParseTimeOfDay(FormatTimeOfDay(*t)) == *t);
+    return 0;
+}

@@ -1,0 +1,168 @@
+#include "storage/settings_file.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Read {
+    GameFields g;
+    WindowSettings window;
+    bool erased = false;
+};
+
+Read ReadText(const std::string& text)
+{
+    Read r;
+    ProfileFile f = ProfileFile::Parse(text);
+    r.erased = ReadSettings(f, r.g, r.window);
+    return r;
+}
+
+TEST(SettingsRead, AnEmptyFileKeepsEveryDefault)
+{
+    const Read r = ReadText("");
+    const GameFields d;
+    EXPECT_EQ(r.g.MaxTime, d.MaxTime);
+    EXPECT_EQ(r.g.LimitTime, d.LimitTime);
+    EXPECT_EQ(r.g.NokoriTime, d.NokoriTime);
+    EXPECT_EQ(r.g.Taikyokusha, d.Taikyokusha);
+    EXPECT_EQ(r.g.TaiKyokushaYomi, d.TaiKyokushaYomi);
+    EXPECT_EQ(r.g.IsAddSan, true);
+    EXPECT_EQ(r.g.IsNoNokoriSecond, false);
+    EXPECT_EQ(r.g.VoiceNo, 0);
+    EXPECT_EQ(r.window.caption, "名人戦第1局");
+    EXPECT_FALSE(r.window.isTurnByClockClicked);
+    EXPECT_FALSE(r.erased);
+}
+
+TEST(SettingsRead, OnlyTheVoiceChangesTheVoice)
+{
+    const Read r = ReadText("[VoiceNo]\nValue=2\n");
+    EXPECT_EQ(r.g.VoiceNo, 2);
+    EXPECT_EQ(r.g.MaxTime[0], 3600);
+    EXPECT_EQ(r.g.Taikyokusha[1], "川口");
+}
+
+TEST(SettingsRead, TheSharedMainTimeGoesToBothSidesAndTheirRemainingTime)
+{
+    const Read r = ReadText("[MaxTime]\nValue=5400\n[LimitTime]\nValue=60\n");
+    EXPECT_EQ(r.g.MaxTime, (std::array{5400, 5400}));
+    EXPECT_EQ(r.g.NokoriTime, (std::array{5400, 5400}));
+    EXPECT_EQ(r.g.LimitTime, (std::array{60, 60}));
+}
+
+TEST(SettingsRead, EveryKeyIsRead)
+{
+    const Read r = ReadText("[IsNoNokoriSecond]\nValue=1\n[Taikyokusha]\nName0=羽生\nYomi0=はぶ\nName1=\nYomi1=\n"
+                            "[IsAddSan]\nValue=0\n[TaikyokuName]\nValue=竜王戦第7局\n[IsTurnByClockClicked]\nValue=1\n");
+    EXPECT_TRUE(r.g.IsNoNokoriSecond);
+    EXPECT_EQ(r.g.Taikyokusha, (std::array<std::string, 2>{"羽生", ""}));
+    EXPECT_EQ(r.g.TaiKyokushaYomi, (std::array<std::string, 2>{"はぶ", ""}));
+    EXPECT_FALSE(r.g.IsAddSan);
+    EXPECT_EQ(r.window.caption, "竜王戦第7局");
+    EXPECT_TRUE(r.window.isTurnByClockClicked);
+}
+
+TEST(SettingsRead, MalformedValuesKeepTheCurrentValue)
+{
+    const Read r = ReadText("[MaxTime]\nValue=lots\n[VoiceNo]\nValue=two\n[IsAddSan]\nValue=no\n");
+    EXPECT_EQ(r.g.MaxTime[1], 3600);
+    EXPECT_EQ(r.g.VoiceNo, 0);
+    EXPECT_TRUE(r.g.IsAddSan);
+}
+
+TEST(SettingsRead, TheVoiceIsNotRangeCheckedButTimesAreKeptUsable)
+{
+    // A voice outside 0..4 is reported when it is loaded; a negative or absurd time
+    // would count down through zero or overflow.
+    const Read r = ReadText("[VoiceNo]\nValue=9\n[MaxTime]\nValue=-60\n[LimitTime]\nValue=2147483647\n");
+    EXPECT_EQ(r.g.VoiceNo, 9);
+    EXPECT_EQ(r.g.MaxTime[0], 0);
+    EXPECT_EQ(r.g.NokoriTime[1], 0);
+    EXPECT_EQ(r.g.LimitTime[1], 9999 * 3600 + 59 * 60 + 59);
+}
+
+TEST(SettingsRead, TheRetiredSectionIsErased)
+{
+    ProfileFile f = ProfileFile::Parse("[IsAllPos]\nValue=1\n[VoiceNo]\nValue=1\n");
+    GameFields g;
+    WindowSettings w;
+    EXPECT_TRUE(ReadSettings(f, g, w));
+    EXPECT_FALSE(f.HasSection("IsAllPos"));
+    EXPECT_EQ(f.Serialize(), "[VoiceNo]\nValue=1\n");
+}
+
+TEST(SettingsWindowSize, MaximisedReadsNothingMore)
+{
+    const WindowSize current{false, 776, 494};
+    const WindowSize s = ReadWindowSizeSettings(
+        ProfileFile::Parse("[WindowSize]\nIsMaximized=1\nWidth=100\nHeight=100\n"), current);
+    EXPECT_TRUE(s.isMaximized);
+    EXPECT_EQ(s.width, 776);
+    EXPECT_EQ(s.height, 494);
+}
+
+TEST(SettingsWindowSize, WidthAndHeightEachFallBackToTheCurrentSize)
+{
+    const WindowSize current{false, 776, 494};
+    const WindowSize a = ReadWindowSizeSettings(ProfileFile::Parse("[WindowSize]\nIsMaximized=0\nWidth=1520\n"), current);
+    EXPECT_FALSE(a.isMaximized);
+    EXPECT_EQ(a.width, 1520);
+    EXPECT_EQ(a.height, 494);
+    const WindowSize b = ReadWindowSizeSettings(ProfileFile::Parse("[windowsize]\nheight=900\nwidth=x\n"), current);
+    EXPECT_EQ(b.width, 776);
+    EXPECT_EQ(b.height, 900);
+}
+
+TEST(SettingsWrite, ANewFileHasEveryKeyInOrder)
+{
+    GameFields g;
+    g.MaxTime = {5400, 5400};
+    g.IsNoNokoriSecond = true;
+    g.VoiceNo = 2;
+    ProfileFile f;
+    WriteSettings(f, g, {"竜王戦第7局", true}, {false, 800, 480});
+    EXPECT_EQ(f.Serialize(), "[MaxTime]\nValue=5400\n"
+                             "[LimitTime]\nValue=30\n"
+                             "[IsNoNokoriSecond]\nValue=1\n"
+                             "[Taikyokusha]\nName0=山田\nYomi0=やまだ\nName1=川口\nYomi1=かわぐち\n"
+                             "[IsAddSan]\nValue=1\n"
+                             "[VoiceNo]\nValue=2\n"
+                             "[TaikyokuName]\nValue=竜王戦第7局\n"
+                             "[IsTurnByClockClicked]\nValue=1\n"
+                             "[WindowSize]\nIsMaximized=0\nWidth=800\nHeight=480\n");
+}
+
+TEST(SettingsWrite, MaximisedKeepsTheEarlierSizeAndUnknownSections)
+{
+    ProfileFile f = ProfileFile::Parse("[Mine]\nA=1\n[WindowSize]\nIsMaximized=0\nWidth=1000\nHeight=600\n");
+    WriteSettings(f, GameFields{}, {}, {true, 1, 1});
+    EXPECT_EQ(f.Value("Mine", "A"), "1");
+    EXPECT_EQ(f.Value("WindowSize", "IsMaximized"), "1");
+    EXPECT_EQ(f.Value("WindowSize", "Width"), "1000");
+    EXPECT_EQ(f.Value("WindowSize", "Height"), "600");
+}
+
+TEST(SettingsWrite, WhatIsWrittenReadsBackTheSame)
+{
+    GameFields g;
+    g.MaxTime = {7200, 7200};
+    g.LimitTime = {40, 40};
+    g.Taikyokusha = {"藤井", "渡辺"};
+    g.TaiKyokushaYomi = {"ふじい", "わたなべ"};
+    g.IsAddSan = false;
+    g.VoiceNo = 4;
+    ProfileFile f;
+    WriteSettings(f, g, {"棋聖戦", true}, {false, 900, 500});
+    const Read r = ReadText(f.Serialize());
+    EXPECT_EQ(r.g.MaxTime, g.MaxTime);
+    EXPECT_EQ(r.g.LimitTime, g.LimitTime);
+    EXPECT_EQ(r.g.Taikyokusha, g.Taikyokusha);
+    EXPECT_EQ(r.g.TaiKyokushaYomi, g.TaiKyokushaYomi);
+    EXPECT_FALSE(r.g.IsAddSan);
+    EXPECT_EQ(r.g.VoiceNo, 4);
+    EXPECT_EQ(r.window.caption, "棋聖戦");
+    EXPECT_TRUE(r.window.isTurnByClockClicked);
+}
+
+} // namespace

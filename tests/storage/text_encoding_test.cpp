@@ -1,0 +1,65 @@
+#include "storage/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    std::string utf8;
+    TextEncoding encoding;
+};
+
+class DecodeTest : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, GivesUtf8AndTheEncoding)
+{
+    const DecodedText d = DecodeProfileText(GetParam().bytes);
+    EXPECT_EQ(d.utf8, GetParam().utf8);
+    EXPECT_EQ(d.encoding, GetParam().encoding);
+}
+
+using std::string_literals::operator""s;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DecodeTest,
+    testing::Values(
+        DecodeCase{"Empty", "", "", TextEncoding::Utf8},
+        DecodeCase{"Ascii", "[a]\r\nb=1\r\n", "[a]\r\nb=1\r\n", TextEncoding::Utf8},
+        DecodeCase{"Utf8", "Name0=山田", "Name0=山田", TextEncoding::Utf8},
+        DecodeCase{"Utf8Bom", "\xEF\xBB\xBFName0=山田", "Name0=山田", TextEncoding::Utf8WithBom},
+        DecodeCase{"ShiftJisNames", "\x8E\x52\x93\x63 \x90\xEC\x8C\xFB", "山田 川口", TextEncoding::ShiftJis},
+        DecodeCase{"ShiftJisTitle", "\x97\xB3\x89\xA4\x90\xED\x91\xE6\x37\x8B\xC7", "竜王戦第7局", TextEncoding::ShiftJis},
+        DecodeCase{"ShiftJisKana", "\x82\xE2\x82\xDC\x82\xBE", "やまだ", TextEncoding::ShiftJis},
+        // Code page 932 extensions that plain Shift_JIS lacks, and its own wave dash.
+        DecodeCase{"Cp932Extensions", "\x87\x40\xFB\xFC\x81\x60", "①髙～", TextEncoding::ShiftJis},
+        DecodeCase{"ShiftJisHalfWidthKana", "\xB6\xC5", "ｶﾅ", TextEncoding::ShiftJis},
+        // A lead byte cut off at the end, and a byte that starts no character.
+        DecodeCase{"ShiftJisTruncated", "\x8E\x52\x93", "山\xEF\xBF\xBD", TextEncoding::ShiftJis},
+        DecodeCase{"ShiftJisBadByte", "\x8E\x52\xA0\x93\x63\xFF", "山\xEF\xBF\xBD田\xEF\xBF\xBD", TextEncoding::ShiftJis},
+        DecodeCase{"Utf8BomWithBadBytes", "\xEF\xBB\xBF" "a\xC0\xAFz\xED\xA0\x80", "a\xEF\xBF\xBD\xEF\xBF\xBDz\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", TextEncoding::Utf8WithBom},
+        DecodeCase{"NulBecomesReplacement", "a\0b"s, "a\xEF\xBF\xBD" "b", TextEncoding::Utf8},
+        DecodeCase{"Utf16Le", "\xFF\xFE" "a\0=\0\x71\x5C"s, "a=山", TextEncoding::Utf16Le},
+        DecodeCase{"Utf16LeOddLength", "\xFF\xFE" "a\0b"s, "a\xEF\xBF\xBD", TextEncoding::Utf16Le}),
+    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+
+TEST(Utf8, ValidityFollowsTheStandard)
+{
+    EXPECT_TRUE(IsValidUtf8("山田 \xF0\x9F\x98\x80"));
+    EXPECT_FALSE(IsValidUtf8("\xC0\x80"));         // overlong NUL
+    EXPECT_FALSE(IsValidUtf8("\xE0\x80\xAF"));     // overlong
+    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));     // surrogate
+    EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80")); // above U+10FFFF
+    EXPECT_FALSE(IsValidUtf8("\xE5\xB1"));         // cut off
+}
+
+TEST(Utf8, TruncationCutsOnCharacterBoundaries)
+{
+    EXPECT_EQ(TruncateUtf8("山田太郎", 2), "山田");
+    EXPECT_EQ(TruncateUtf8("ab", 5), "ab");
+    EXPECT_EQ(TruncateUtf8("a\xF0\x9F\x98\x80" "b", 2), "a\xF0\x9F\x98\x80");
+    EXPECT_EQ(TruncateUtf8("", 3), "");
+}
+
+} // namespace
