@@ -105,7 +105,7 @@ QImage emblem()
         painter.drawEllipse(centre, 38.5, 38.5);
 
         blossom(painter, QPointF(48, 25), 9, QColor(222, 60, 88));
-        painter.setFont(serifFont(19));
+        painter.setFont(serifFont(16));
         painter.setPen(crimson);
         painter.drawText(QRectF(8, 36, 80, 30), Qt::AlignCenter, QStringLiteral("くれない"));
         painter.setPen(QPen(crimson, 1));
