@@ -1,0 +1,54 @@
+#include "clock/announcements.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CallCase {
+    int side;
+    const char* yomi;
+    bool addSan;
+    const char* playerCall;
+    const char* winnerCall;
+};
+
+TEST(NamePhrases, PlayerAndWinnerCalls)
+{
+    const CallCase cases[] = {
+        {kSente, "やまだ", true, "せんて、やまださん、", "せんて/やまださん"},
+        {kSente, "やまだ", false, "せんて、やまだ、", "せんて/やまだ"},
+        {kSente, "", true, "せんて、", "せんて/さん"},
+        {kGote, "", true, "ご'て、", "ご'て/さん"},
+        {kGote, "", false, "ご'て、", "ご'て/"},
+        {kGote, "かわぐち", false, "ご'て、かわぐち、", "ご'て/かわぐち"},
+        // A reading typed with its own comma gets no second one.
+        {kSente, "やまだ、", false, "せんて、やまだ、", "せんて/やまだ、"},
+    };
+    for (const CallCase& c : cases) {
+        GameFields g;
+        g.TaiKyokushaYomi[c.side] = c.yomi;
+        g.IsAddSan = c.addSan;
+        EXPECT_EQ(PlayerCall(g, c.side), c.playerCall) << c.yomi;
+        EXPECT_EQ(WinnerCall(g, c.side), c.winnerCall) << c.yomi;
+    }
+}
+
+TEST(SpokenTexts, NumbersGoInsideTags)
+{
+    EXPECT_EQ(HoursMinutesText("せんて、やまださん、", 1, 30),
+              "せんて、やまださん、のこり<NUMK VAL=1 COUNTER=じかん><NUMK VAL=30 COUNTER=ふん>です。");
+    EXPECT_EQ(HoursText("C", 4), "Cのこりよじかんです。");
+    EXPECT_EQ(HoursMinutesText("C", 4, 15), "Cのこりよじかん<NUMK VAL=15 COUNTER=ふん>です。");
+    EXPECT_EQ(MainTimeSpentText("C", 30),
+              "Cもちじかんが/なくなりました。これより、い'って/<NUMK VAL=30 COUNTER=びょう>いないに/さ'して/ください。");
+    EXPECT_EQ(WinnerText(42, "ご'て/かわぐちさん"), "<NUMK VAL=42 COUNTER=て>で、ご'て/かわぐちさんの/か'ちです。");
+    EXPECT_EQ(LastSecondsText(9), "<NUM VAL=9>。");
+}
+
+TEST(ResultMessage, CaptionWithOptionalSan)
+{
+    EXPECT_EQ(ResultMessage(42, "後手 川口", true), "42手で、後手 川口さんの勝ち!!");
+    EXPECT_EQ(ResultMessage(0, "先手", false), "0手で、先手の勝ち!!");
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+#include "clock/announcements.h"
+#include "clock/tick.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// A game with sente to move, fresh on its move.
+GameFields SenteToMove(int mainTime, bool wholeMinutes = false)
+{
+    GameFields g;
+    g.MaxTime = {mainTime, mainTime};
+    g.NokoriTime = g.MaxTime;
+    g.IsMaxTime0 = {mainTime == 0, mainTime == 0};
+    g.IsNoNokoriSecond = wholeMinutes;
+    g.Teban = kSente;
+    return g;
+}
+
+// Every non-empty announcement of the next `ticks` seconds, keyed by the used time
+// after the tick.
+std::map<int, std::string> RunTicks(GameFields& g, int ticks)
+{
+    std::map<int, std::string> said;
+    for (int i = 0; i < ticks; ++i) {
+        const TickStep step = CountSecond(g);
+        if (!step.speech.empty())
+            said[g.KeikaTime[g.Teban]] = step.speech;
+    }
+    return said;
+}
+
+const std::string kCall = "せんて、やまださん、";
+
+TEST(SecondsMode, WholeHourGameAnnouncesTheFixedPoints)
+{
+    GameFields g = SenteToMove(3600);
+    std::vector<std::string> said;
+    for (int i = 0; i < 3600; ++i) {
+        const TickStep step = CountSecond(g);
+        if (i == 0) {
+            EXPECT_TRUE(step.speech.empty()) << "nothing on the first second";
+        }
+        if (!step.speech.empty())
+            said.push_back(step.speech);
+    }
+    std::vector<std::string> expected;
+    for (int m : {50, 40, 30, 20, 10, 5, 4, 3, 2, 1})
+        expected.push_back(MinutesText(kCall, m));
+    expected.push_back(MainTimeSpentText(kCall, 30));
+    EXPECT_EQ(said, expected);
+    EXPECT_TRUE(g.IsMaxTime0[kSente]);
+    EXPECT_EQ(g.KeikaTime[kSente], 0) << "the limit counts from the announcement's end";
+}
+
+TEST(SecondsMode, FourHoursIsSpeltOutAndOtherHoursUseTags)
+{
+    GameFields g = SenteToMove(18000);
+    g.NokoriTime[kSente] = 14401;
+    EXPECT_EQ(CountSecond(g).speech, "せんて、やまださん、のこりよじかんです。");
+    g.NokoriTime[kSente] = 10801;
+    EXPECT_EQ(CountSecond(g).speech, "せんて、やまださん、のこり<NUMK VAL=3 COUNTER=じかん>です。");
+    g.NokoriTime[kSente] = 421;
+    EXPECT_TRUE(CountSecond(g).speech.empty()) << "7 minutes is no announcement point";
+}
+
+TEST(SecondsMode, FullMainTimeIsNotAnnounced)
+{
+    // A 2-hour game whose first tick is 7199 says nothing; 7200 itself would only come
+    // back through a reset.
+    GameFields g = SenteToMove(7200);
+    g.NokoriTime[kSente] = 7201;
+    EXPECT_TRUE(CountSecond(g).speech.empty());
+}
+
+TEST(WholeMinuteMode, SecondsShortOfAMinuteAreNeverCharged)
+{
+    GameFields g = SenteToMove(3600, true);
+    int progress = -1;
+    for (int k = 1; k <= 59; ++k)
+        progress = CountSecond(g).progress;
+    EXPECT_EQ(g.NokoriTime[kSente], 3600);
+    EXPECT_EQ(progress, 1);
+
+    const TickStep sixty = CountSecond(g);
+    EXPECT_EQ(g.NokoriTime[kSente], 3540);
+    EXPECT_EQ(sixty.progress, 60) << "the bar refills when the minute is charged";
+    EXPECT_TRUE(sixty.speech.empty()) << "the new remaining time is said one second later";
+}
+
+TEST(WholeMinuteMode, RemainingTimeComesOnTheSecondAfterTheCharge)
+{
+    GameFields g = SenteToMove(3600, true);
+    g.NokoriTime[kSente] = 660;
+    const auto said = RunTicks(g, 61);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said.at(61), MinutesText(kCall, 10));
+}
+
+TEST(WholeMinuteMode, CountdownCallsMinutesAndSeconds)
+{
+    GameFields g = SenteToMove(3600, true);
+    g.SpeakNokoriSeconds_MaxMin[kSente] = 10;
+    g.SpeakNokoriSeconds_FirstSec[kSente] = 30;
+    g.NokoriTime[kSente] = 600;
+    const auto said = RunTicks(g, 120);
+    const std::map<int, std::string> expected{
+        {30, SecondOfMinuteText(30)}, {40, SecondOfMinuteText(40)},  {50, SecondOfMinuteText(50)},
+        {55, SecondOfMinuteText(55)}, {61, MinutesText(kCall, 9)},    {90, SecondOfMinuteText(30)},
+        {100, SecondOfMinuteText(40)}, {110, SecondOfMinuteText(50)}, {115, SecondOfMinuteText(55)},
+    };
+    EXPECT_EQ(said, expected);
+}
+
+TEST(WholeMinuteMode, FiftySecondsFromFirstSecondFifty)
+{
+    GameFields g = SenteToMove(3600, true);
+    g.SpeakNokoriSeconds_MaxMin[kSente] = 30;
+    g.SpeakNokoriSeconds_FirstSec[kSente] = 50;
+    g.NokoriTime[kSente] = 1200;
+    const auto said = RunTicks(g, 59);
+    EXPECT_EQ(said, (std::map<int, std::string>{{50, SecondOfMinuteText(50)}, {55, SecondOfMinuteText(55)}}));
+}
+
+TEST(WholeMinuteMode, HoursAndMinutesInsideTheCountdown)
+{
+    GameFields g = SenteToMove(7200, true);
+    g.SpeakNokoriSeconds_MaxMin[kSente] = 90;
+    g.NokoriTime[kSente] = 4560;
+    const auto said = RunTicks(g, 61);
+    ASSERT_EQ(said.count(61), 1u);
+    EXPECT_EQ(said.at(61), HoursMinutesText(kCall, 1, 15));
+}
+
+TEST(WholeMinuteMode, SilencedSideHearsNothingWithoutCountdown)
+{
+    GameFields g = SenteToMove(18000, true);
+    g.IsNoSpeakNokoriTime[kSente] = true;
+    EXPECT_TRUE(RunTicks(g, 60 * 180).empty()) << "not even at whole hours";
+}
+
+TEST(WholeMinuteMode, SilencedSideStillHearsItsCountdown)
+{
+    GameFields g = SenteToMove(7200, true);
+    g.IsNoSpeakNokoriTime[kSente] = true;
+    g.SpeakNokoriSeconds_MaxMin[kSente] = 120;
+    g.NokoriTime[kSente] = 3660;
+    const auto said = RunTicks(g, 61);
+    EXPECT_EQ(said.at(61), HoursText(kCall, 1));
+}
+
+TEST(MainTimeSpent, LastSecondSwitchesToTheLimit)
+{
+    GameFields g = SenteToMove(3600);
+    g.NokoriTime[kSente] = 1;
+    g.KeikaTime[kSente] = 17;
+    const TickStep step = CountSecond(g);
+    EXPECT_EQ(step.kind, TickCase::MainTimeSpent);
+    EXPECT_EQ(step.speech, MainTimeSpentText(kCall, 30));
+    EXPECT_TRUE(g.IsMaxTime0[kSente]);
+    EXPECT_EQ(g.KeikaTime[kSente], 0);
+    const TickStep next = CountSecond(g);
+    EXPECT_EQ(next.kind, TickCase::Limit);
+    EXPECT_EQ(g.KeikaTime[kSente], 1);
+}
+
+struct LimitCase {
+    int limit;
+    std::map<int, std::string> said;
+};
+
+TEST(PerMoveLimit, TensThenLastNineThenTimeOver)
+{
+    const LimitCase cases[] = {
+        {30, {{10, TensOfLimitText(10)}, {20, TensOfLimitText(20)}, {21, LastSecondsText(1)},
+              {22, LastSecondsText(2)}, {23, LastSecondsText(3)}, {24, LastSecondsText(4)},
+              {25, LastSecondsText(5)}, {26, LastSecondsText(6)}, {27, LastSecondsText(7)},
+              {28, LastSecondsText(8)}, {29, LastSecondsText(9)}}},
+        {10, {{1, LastSecondsText(1)}, {2, LastSecondsText(2)}, {3, LastSecondsText(3)},
+              {4, LastSecondsText(4)}, {5, LastSecondsText(5)}, {6, LastSecondsText(6)},
+              {7, LastSecondsText(7)}, {8, LastSecondsText(8)}, {9, LastSecondsText(9)}}},
+    };
+    for (const LimitCase& c : cases) {
+        GameFields g = SenteToMove(0);
+        g.LimitTime = {c.limit, c.limit};
+        std::map<int, std::string> said;
+        for (int k = 1; k < c.limit; ++k) {
+            const TickStep step = CountSecond(g);
+            EXPECT_EQ(step.kind, TickCase::Limit);
+            if (!step.speech.empty())
+                said[k] = step.speech;
+        }
+        EXPECT_EQ(said, c.said) << "limit " << c.limit;
+        const TickStep over = CountSecond(g);
+        EXPECT_EQ(over.kind, TickCase::TimeOver);
+        EXPECT_EQ(over.speech, kTimeOverText);
+    }
+}
+
+TEST(PerMoveLimit, SixtySecondsCallsEveryTen)
+{
+    GameFields g = SenteToMove(0);
+    g.LimitTime = {60, 60};
+    const auto said = RunTicks(g, 59);
+    for (int k : {10, 20, 30, 40, 50})
+        EXPECT_EQ(said.at(k), TensOfLimitText(k));
+    EXPECT_EQ(said.at(51), LastSecondsText(1));
+    EXPECT_EQ(said.size(), 14u);
+}
+
+TEST(PerMoveLimit, GoteToMoveCountsGote)
+{
+    GameFields g = SenteToMove(0);
+    g.Teban = kGote;
+    CountSecond(g);
+    EXPECT_EQ(g.KeikaTime[kGote], 1);
+    EXPECT_EQ(g.KeikaTime[kSente], 0);
+}
+
+} // namespace

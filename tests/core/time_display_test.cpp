@@ -1,0 +1,63 @@
+#include "clock/time_display.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DrawCase {
+    int nokori;
+    int keika;
+    bool wholeMinutes;
+    bool underLimit;
+    const char* figures;
+    const char* used;
+};
+
+class DrawTimeTextsTest : public testing::TestWithParam<DrawCase> {};
+
+TEST_P(DrawTimeTextsTest, FiguresAndUsedLine)
+{
+    const DrawCase& c = GetParam();
+    GameFields g;
+    g.NokoriTime[kGote] = c.nokori;
+    g.KeikaTime[kGote] = c.keika;
+    g.IsNoNokoriSecond = c.wholeMinutes;
+    const PanelTexts t = DrawTimeTexts(g, kGote);
+    EXPECT_EQ(t.underLimit, c.underLimit);
+    EXPECT_EQ(t.figures, c.figures);
+    EXPECT_EQ(t.usedLine, c.used);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, DrawTimeTextsTest,
+    testing::Values(
+        DrawCase{0, 7, false, true, "007", ""}, DrawCase{0, 45, false, true, "045", ""},
+        DrawCase{0, 100, false, true, "100", ""}, DrawCase{0, 1234, false, true, "1234", ""},
+        DrawCase{-5, 0, false, true, "000", ""},
+        DrawCase{3599, 1, false, false, "00:59:59", "今回消費 00:00:01"},
+        DrawCase{36000, 0, false, false, "10:00:00", "今回消費 00:00:00"},
+        DrawCase{359999, 0, false, false, "99:59:59", "今回消費 00:00:00"},
+        DrawCase{360000, 0, false, false, "100:00:00", "今回消費 00:00:00"},
+        DrawCase{3600, 3725, false, false, "01:00:00", "今回消費 01:02:05"},
+        DrawCase{3600, 59, true, false, "01:00", "今回消費 00:00"},
+        DrawCase{3600, 60, true, false, "01:00", "今回消費 00:01"},
+        DrawCase{3600, 187, true, false, "01:00", "今回消費 00:03"}));
+
+TEST(InfoPanelText, MainTimeInHoursAndTwoDigitMinutes)
+{
+    const std::pair<int, const char*> cases[] = {
+        {3600, "1時間00分"}, {5400, "1時間30分"}, {36000, "10時間00分"}, {0, "0時間00分"}, {90, "0時間01分"}};
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(MaxTimeText(seconds), text) << seconds;
+    EXPECT_EQ(LimitTimeText(30), "30秒以内");
+}
+
+TEST(SenGoCaption, NameWithAsciiSpaceOrNothing)
+{
+    EXPECT_EQ(SenGoCaption(kSente, "山田"), "先手 山田");
+    EXPECT_EQ(SenGoCaption(kGote, ""), "後手");
+    EXPECT_EQ(SenGoReplayCaption(kSente, ""), "先手　");
+    EXPECT_EQ(SenGoReplayCaption(kGote, "川口"), "後手　川口");
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+// The window's layout at its design size, its menu, the panel swap and the scaling.
+#include "ui/bevel_label.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+class Layout : public WindowFixture {
+protected:
+    TFormMain& ready()
+    {
+        TFormMain& w = open();
+        w.show();
+        QCoreApplication::processEvents();
+        return w;
+    }
+};
+
+TEST_F(Layout, ControlsStandWhereDesigned)
+{
+    TFormMain& w = ready();
+    struct Place {
+        QWidget* widget;
+        QRect rect;
+    };
+    const Place places[] = {
+        {w.LblStartCountDown, {8, 5, 321, 41}}, {w.LblNow, {501, 17, 197, 29}},
+        {w.PanelMenu, {717, 12, 33, 33}},       {w.PanelSente, {10, 60, 360, 280}},
+        {w.PanelGote, {390, 60, 360, 280}},     {w.PanelTeban, {13, 280, 84, 50}},
+        {w.LblSpaceKey, {8, 359, 193, 81}},     {w.LblTesu, {219, 351, 150, 61}},
+        {w.PanelInfo, {375, 351, 243, 69}},     {w.BtnStopTimer, {650, 356, 102, 57}},
+        {w.ProgressBarSente, {16, 170, 325, 20}},
+    };
+    for (const Place& p : places)
+        EXPECT_EQ(p.widget->geometry(), p.rect) << p.widget->metaObject()->className();
+    EXPECT_EQ(w.LblSente->pos(), QPoint(3, 10));
+    EXPECT_EQ(w.LblSenteKeikaTime->pos(), QPoint(115, 230));
+    EXPECT_EQ(w.LblSenteTime->y(), 70);
+    EXPECT_EQ(w.LblSenteTime->x(), (360 - w.LblSenteTime->width()) / 2) << "figures centred in the panel";
+
+    const std::pair<QWidget*, int> fonts[] = {{w.LblSente, 35}, {w.LblSenteTime, 72}, {w.LblSenteKeikaTime, 27},
+                                              {w.LblSpaceKey, 13}, {w.LblTesu, 48},    {w.LblMaxTime, 21},
+                                              {w.Label1, 16},      {w.BtnStopTimer, 16}, {w.LblNow, 24}};
+    for (const auto& [widget, px] : fonts)
+        EXPECT_EQ(widget->font().pixelSize(), px) << widget->metaObject()->className();
+    EXPECT_TRUE(w.LblSente->font().underline());
+    EXPECT_EQ(w.PanelSente->palette().color(QPalette::Window), QColor(75, 0, 130));
+    EXPECT_EQ(w.PanelInfo->palette().color(QPalette::Window), QColor(128, 0, 128));
+    EXPECT_EQ(w.LblSente->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    EXPECT_EQ(w.LblGote->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_FALSE(w.LblStartCountDown->isVisible());
+    EXPECT_FALSE(w.ProgressBarSente->isVisible());
+    EXPECT_EQ(w.ProgressBarSente->maximum(), 60);
+}
+
+TEST_F(Layout, MenuItemsInOrder)
+{
+    TFormMain& w = ready();
+    QStringList captions;
+    QList<bool> enabled;
+    for (QAction* a : w.PopupMenu1->actions()) {
+        captions << (a->isSeparator() ? "-" : a->text());
+        enabled << a->isEnabled();
+    }
+    const QStringList expected{"設定(&C)", " ", "手番側の時計をクリックしたときだけ手番を変更する(&T)", " ",
+                               "時計リセット(&R)", " ", "先手/後手表示位置交換(&P)", " ",
+                               "保存された対局状態読み込み(&L)", " ", "現在の対局状態保存(&S)", " ",
+                               "千日手指し直し(&A)", "-", "デスクトップにショートカットを作成(&D)", "-",
+                               "使い方(&H)", " ", "バージョン情報(&V)", "-", "終了(&E)"};
+    EXPECT_EQ(captions, expected);
+    EXPECT_FALSE(enabled[1]);
+    EXPECT_TRUE(enabled[3]);
+    EXPECT_FALSE(enabled[12]) << "the replay waits for a pause";
+    EXPECT_TRUE(w.MenuIsTurnByClockClicked->isCheckable());
+}
+
+TEST_F(Layout, SwappingTwiceRestoresAndMovesTheHiddenMarker)
+{
+    TFormMain& w = ready();
+    w.MenuChangePosClick();
+    EXPECT_EQ(w.PanelSente->x(), 390);
+    EXPECT_EQ(w.PanelGote->x(), 10);
+    EXPECT_FALSE(w.PanelTeban->isVisible());
+    EXPECT_EQ(w.PanelTeban->x(), 395) << "the hidden marker follows sente";
+    w.MenuChangePosClick();
+    EXPECT_EQ(w.PanelSente->x(), 10);
+    EXPECT_EQ(w.PanelGote->x(), 390);
+    EXPECT_EQ(w.PanelTeban->x(), 15);
+}
+
+TEST_F(Layout, DoubleWidthDoublesEveryControlAndFont)
+{
+    TFormMain& w = ready();
+    ASSERT_FALSE(w.IsStart);
+    w.resize(1520, 455);
+    w.FormResize();
+    EXPECT_EQ(w.PanelGote->geometry(), QRect(780, 120, 720, 560));
+    EXPECT_EQ(w.BtnStopTimer->geometry(), QRect(1300, 712, 204, 114));
+    EXPECT_EQ(w.LblSente->font().pixelSize(), 70);
+    EXPECT_EQ(w.LblSenteTime->font().pixelSize(), 144);
+    EXPECT_EQ(w.Label1->pos(), QPoint(14, 12)) << "controls inside panels scale too";
+    EXPECT_EQ(w.PanelTimeRightPos, 780);
+    EXPECT_EQ(w.LblSenteTime->x(), (720 - w.LblSenteTime->width()) / 2);
+}
+
+TEST_F(Layout, HeightSnapsBelowTheHintLine)
+{
+    TFormMain& w = ready();
+    w.resize(760, 520);
+    w.FormResize();
+    EXPECT_EQ(w.height(), 445);
+    EXPECT_EQ(w.OldFormClientHeight, 445);
+    EXPECT_EQ(w.PanelSente->geometry(), QRect(10, 60, 360, 280)) << "height alone does not scale";
+}
+
+} // namespace

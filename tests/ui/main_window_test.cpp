@@ -1,0 +1,339 @@
+// The clock as the players drive it: moves, pause, reset and the tick's effects on screen.
+#include "clock/announcements.h"
+#include "ui/bevel_label.h"
+#include "ui/image_widget.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class ClockWindow : public WindowFixture {
+protected:
+    TFormMain& shown()
+    {
+        TFormMain& w = open();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QCoreApplication::processEvents(); // the first idle moment
+        return w;
+    }
+
+    void pressEnter(TFormMain& w) { QTest::keyClick(w.windowHandle(), Qt::Key_Return); }
+
+    // A left click at a point of the window, delivered like a real one.
+    void clickAt(TFormMain& w, QPoint p)
+    {
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
+    }
+
+    void postClick(TFormMain& w, QPoint p)
+    {
+        const QPointF local(p);
+        const QPointF global(w.mapToGlobal(p));
+        QCoreApplication::postEvent(w.windowHandle(), new QMouseEvent(QEvent::MouseButtonRelease, local, global,
+                                                                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    }
+
+    static QPoint centre(QWidget* widget) { return widget->geometry().center(); }
+
+    static QString figures(TFormMain& w, int side) { return w.LblTime[side]->text(); }
+    static QColor panelColor(QFrame* f) { return f->palette().color(QPalette::Window); }
+    static QColor figureColor(TFormMain& w, int side) { return w.LblTime[side]->palette().color(QPalette::WindowText); }
+};
+
+TEST_F(ClockWindow, OpensReadyWithBothClocksDrawn)
+{
+    TFormMain& w = shown();
+    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_EQ(figures(w, kSente), "01:00:00");
+    EXPECT_EQ(figures(w, kGote), "01:00:00");
+    EXPECT_EQ(w.LblSente->text(), "先手 山田");
+    EXPECT_EQ(w.LblGote->text(), "後手 川口");
+    EXPECT_EQ(w.LblTesu->text(), "0手");
+    EXPECT_EQ(w.LblMaxTime->text(), "1時間00分");
+    EXPECT_EQ(w.LblLimitTime->text(), "30秒以内");
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
+    EXPECT_FALSE(w.BtnStopTimer->isEnabled());
+    EXPECT_FALSE(w.PanelTeban->isVisible());
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_TRUE(w.TimerNow->isActive());
+    EXPECT_FALSE(w.MenuSennichite->isEnabled());
+    EXPECT_TRUE(w.MenuConfig->isEnabled());
+    EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join("|").toStdString();
+    EXPECT_EQ(services.informations.size(), 1) << "the first-run greeting";
+}
+
+TEST_F(ClockWindow, FirstPressStartsWithSenteAndSpeaks)
+{
+    TFormMain& w = shown();
+    pressEnter(w);
+    EXPECT_EQ(w.Teban, kSente);
+    EXPECT_EQ(w.Tesu, 0);
+    EXPECT_EQ(w.LblTesu->text(), "0手");
+    EXPECT_EQ(services.moveSounds, 0);
+    EXPECT_EQ(voice->texts(), std::vector<std::string>{kStartText});
+    EXPECT_EQ(voice->lastSpeed(), 110);
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.BtnStopTimer->isEnabled());
+    EXPECT_TRUE(w.PanelTeban->isVisible());
+    EXPECT_EQ(w.PanelTeban->x(), w.PanelSente->x() + 5);
+    EXPECT_EQ(figureColor(w, kSente), QColor(255, 232, 96));
+    EXPECT_EQ(figureColor(w, kGote), QColor(192, 192, 192));
+    EXPECT_FALSE(w.MenuConfig->isEnabled());
+    EXPECT_EQ(w.LblSpaceKey->text(), "画面上のどこをクリックしても手番が変わります。\n[Enter]キー押下でも手番が変わります。");
+
+    for (int i = 0; i < 3; ++i)
+        w.Timer1Timer();
+    EXPECT_EQ(figures(w, kSente), "00:59:57");
+    EXPECT_EQ(w.LblSenteKeikaTime->text(), "今回消費 00:00:03");
+    EXPECT_EQ(services.keepAwakes, 3);
+
+    pressEnter(w);
+    EXPECT_EQ(w.Teban, kGote);
+    EXPECT_EQ(w.LblTesu->text(), "1手");
+    EXPECT_EQ(services.moveSounds, 1);
+    EXPECT_EQ(w.PanelTeban->x(), w.PanelGote->x() + 5);
+    EXPECT_EQ(figureColor(w, kGote), QColor(255, 232, 96));
+    EXPECT_EQ(figures(w, kSente), "00:59:57") << "the other side keeps what it showed";
+    EXPECT_EQ(w.LblGoteKeikaTime->text(), "今回消費 00:00:00");
+}
+
+TEST_F(ClockWindow, StartWaitsForTheAnnouncementToEnd)
+{
+    voice->setPolls(40);
+    TFormMain& w = shown();
+    const auto before = time.tickCount();
+    pressEnter(w);
+    EXPECT_FALSE(w.IsSpeaking());
+    EXPECT_GE(time.tickCount() - before, 40u * 3) << "the wait sleeps between speaking tests";
+}
+
+TEST_F(ClockWindow, SecondClickWithinLockOutIsIgnoredButEnterIsNot)
+{
+    TFormMain& w = shown();
+    pressEnter(w); // sente to move
+    const QPoint onPanel = centre(w.PanelSente);
+    postClick(w, onPanel); // arrives during the first click's lock-out
+    clickAt(w, onPanel);
+    EXPECT_EQ(w.Tesu, 1);
+    EXPECT_EQ(w.Teban, kGote);
+
+    QCoreApplication::postEvent(w.windowHandle(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    clickAt(w, onPanel);
+    EXPECT_EQ(w.Tesu, 3) << "Enter during a mouse lock-out still changes the turn";
+    EXPECT_EQ(w.Teban, kGote);
+}
+
+TEST_F(ClockWindow, StopAndMenuButtonsNeverChangeTheTurn)
+{
+    TFormMain& w = shown();
+    clickAt(w, centre(w.PanelMenu));
+    EXPECT_EQ(w.Teban, kNoSide);
+    clickAt(w, centre(w.BtnStopTimer));
+    EXPECT_EQ(w.Teban, kSente) << "the disabled stop button lets the click through";
+    clickAt(w, centre(w.BtnStopTimer));
+    EXPECT_EQ(w.Teban, kSente);
+    EXPECT_EQ(w.Tesu, 0);
+}
+
+TEST_F(ClockWindow, TurnByClockAcceptsOnlyTheMovingSidesClock)
+{
+    TFormMain& w = shown();
+    w.MenuIsTurnByClockClicked->trigger();
+    ASSERT_TRUE(w.MenuIsTurnByClockClicked->isChecked());
+    clickAt(w, centre(w.PanelInfo));
+    EXPECT_EQ(w.Teban, kSente) << "before the first move any click starts";
+    EXPECT_EQ(w.LblSpaceKey->text(), "手番側の時計をクリックすれば相手の手番に変わります。\n[Enter]キー押下でも手番が変わります。");
+
+    for (QWidget* other : {static_cast<QWidget*>(w.PanelGote), static_cast<QWidget*>(w.LblSpaceKey),
+                           static_cast<QWidget*>(w.PanelInfo)}) {
+        clickAt(w, centre(other));
+        EXPECT_EQ(w.Teban, kSente) << other->metaObject()->className();
+    }
+    clickAt(w, centre(w.PanelTeban));
+    EXPECT_EQ(w.Teban, kGote) << "the turn marker belongs to the moving side's clock";
+    clickAt(w, QPoint(w.PanelGote->x() + 300, w.PanelGote->y() + 20));
+    EXPECT_EQ(w.Teban, kSente);
+
+    w.MenuIsTurnByClockClicked->trigger();
+    EXPECT_EQ(w.LblSpaceKey->text(), "画面上のどこをクリックしても手番が変わります。\n[Enter]キー押下でも手番が変わります。");
+}
+
+TEST_F(ClockWindow, PauseAndResumeByTheButton)
+{
+    TFormMain& w = shown();
+    w.BtnStopTimerClick(w.BtnStopTimer);
+    EXPECT_TRUE(voice->texts().empty()) << "nothing to pause before the first move";
+
+    pressEnter(w);
+    w.BtnStopTimer->click();
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
+    EXPECT_FALSE(w.IsTurnEnable);
+    EXPECT_EQ(w.LblSpaceKey->text(), "[時計スタート]ボタンを押せば対局を再開します。");
+    for (QAction* a : {w.MenuConfig, w.MenuSaveData, w.MenuLoadData, w.MenuSennichite})
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_EQ(voice->texts().back(), kPauseText);
+
+    pressEnter(w);
+    EXPECT_EQ(w.Teban, kSente) << "no move while paused";
+
+    w.BtnStopTimer->click();
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
+    EXPECT_EQ(voice->texts().back(), kResumeText);
+    for (QAction* a : {w.MenuConfig, w.MenuSaveData, w.MenuLoadData, w.MenuSennichite})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+}
+
+TEST_F(ClockWindow, SecondPauseWithinLockOutIsIgnored)
+{
+    TFormMain& w = shown();
+    pressEnter(w);
+    QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.BtnStopTimerClick(w.BtnStopTimer); });
+    w.BtnStopTimerClick(w.BtnStopTimer);
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
+    EXPECT_EQ(voice->texts().back(), kPauseText);
+    EXPECT_EQ(voice->texts().size(), 2u);
+}
+
+TEST_F(ClockWindow, PauseByTheProgramIsSilent)
+{
+    TFormMain& w = shown();
+    pressEnter(w);
+    w.BtnStopTimerClick(w.TimerNow);
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
+    EXPECT_EQ(voice->texts(), std::vector<std::string>{kStartText});
+}
+
+TEST_F(ClockWindow, ResetMidGameKeepsSaveAndLoadDisabled)
+{
+    TFormMain& w = shown();
+    pressEnter(w);
+    for (int i = 0; i < 5; ++i)
+        w.Timer1Timer();
+    pressEnter(w);
+    w.MenuResetClock->trigger();
+    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_EQ(w.Tesu, 0);
+    EXPECT_EQ(w.LblTesu->text(), "0手");
+    EXPECT_EQ(figures(w, kSente), "01:00:00");
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.PanelTeban->isVisible());
+    EXPECT_EQ(w.PanelTeban->x(), w.PanelSente->x() + 5);
+    EXPECT_FALSE(w.BtnStopTimer->isEnabled());
+    EXPECT_TRUE(w.MenuConfig->isEnabled());
+    EXPECT_FALSE(w.MenuSaveData->isEnabled());
+    EXPECT_FALSE(w.MenuLoadData->isEnabled());
+    EXPECT_EQ(figureColor(w, kSente), QColor(192, 192, 192));
+}
+
+TEST_F(ClockWindow, NoMainTimeGoesStraightIntoTheLimit)
+{
+    TFormMain& w = shown();
+    w.MaxTime = {0, 0};
+    w.MenuResetClockClick();
+    EXPECT_EQ(figures(w, kSente), "000");
+    EXPECT_EQ(panelColor(w.PanelSente), QColor(255, 0, 0));
+    EXPECT_FALSE(w.LblSenteKeikaTime->isVisible());
+    pressEnter(w);
+    EXPECT_EQ(panelColor(w.PanelTeban), QColor(255, 0, 0));
+    for (int k = 1; k <= 10; ++k)
+        w.Timer1Timer();
+    EXPECT_EQ(figures(w, kSente), "010");
+    EXPECT_EQ(voice->texts().back(), TensOfLimitText(10));
+}
+
+TEST_F(ClockWindow, TimeOverConfirmedEndsTheGame)
+{
+    TFormMain& w = shown();
+    w.MaxTime = {0, 0};
+    w.MenuResetClockClick();
+    pressEnter(w);
+    services.answers = {true};
+    for (int k = 1; k <= 30; ++k)
+        w.Timer1Timer();
+    ASSERT_EQ(services.questions, QStringList{"タイムオーバー!\n対局を終了しますか?"});
+    EXPECT_EQ(figures(w, kSente), "030");
+    EXPECT_TRUE(w.IsTaikyokuEnd);
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.TimerNow->isActive());
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
+    EXPECT_FALSE(w.BtnStopTimer->isEnabled());
+    EXPECT_FALSE(w.IsTurnEnable);
+    EXPECT_EQ(w.LblSpaceKey->text(), "メニューの[時計リセット]をクリックすれば対局を開始できます。");
+    const auto said = voice->texts();
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[said.size() - 2], kTimeOverText);
+    EXPECT_EQ(said.back(), "<NUMK VAL=0 COUNTER=て>で、ご'て/かわぐちさんの/か'ちです。");
+    EXPECT_EQ(services.informations.back(), "0手で、後手 川口さんの勝ち!!");
+}
+
+TEST_F(ClockWindow, TimeOverContinuedWaitsForTheNextMove)
+{
+    TFormMain& w = shown();
+    w.MaxTime = {0, 0};
+    w.MenuResetClockClick();
+    pressEnter(w);
+    services.answers = {false};
+    for (int k = 1; k <= 30; ++k)
+        w.Timer1Timer();
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.TimerNow->isActive());
+    EXPECT_TRUE(w.IsTurnEnable);
+    EXPECT_FALSE(w.IsTaikyokuEnd);
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
+    pressEnter(w);
+    EXPECT_EQ(w.Teban, kGote);
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.TimerNow->isActive());
+}
+
+TEST_F(ClockWindow, MainTimeRunningOutAnnouncesTheLimit)
+{
+    voice->setPolls(20);
+    TFormMain& w = shown();
+    w.MaxTime = {2, 2};
+    w.MenuResetClockClick();
+    pressEnter(w);
+    w.Timer1Timer();
+    w.Timer1Timer();
+    EXPECT_EQ(figures(w, kSente), "000");
+    EXPECT_EQ(panelColor(w.PanelSente), QColor(255, 0, 0));
+    EXPECT_FALSE(w.ImgBack[kSente]->isVisible());
+    EXPECT_EQ(panelColor(w.PanelTeban), QColor(255, 0, 0));
+    EXPECT_EQ(voice->texts().back(), MainTimeSpentText("せんて、やまださん、", 30));
+    EXPECT_FALSE(w.IsSpeaking()) << "the tick waited for the announcement";
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.TimerNow->isActive());
+    w.Timer1Timer();
+    EXPECT_EQ(figures(w, kSente), "001");
+}
+
+TEST_F(ClockWindow, WholeMinuteModeFillsTheBarAtEveryMove)
+{
+    TFormMain& w = shown();
+    w.IsNoNokoriSecond = true;
+    w.MenuResetClockClick();
+    EXPECT_TRUE(w.ProgressBarSente->isVisibleTo(&w));
+    EXPECT_EQ(figures(w, kSente), "01:00");
+    pressEnter(w);
+    for (int k = 1; k <= 20; ++k)
+        w.Timer1Timer();
+    EXPECT_EQ(w.ProgressBarSente->value(), 40);
+    EXPECT_EQ(w.LblSenteKeikaTime->text(), "今回消費 00:00");
+    pressEnter(w);
+    pressEnter(w);
+    EXPECT_EQ(w.ProgressBarSente->value(), 60);
+    EXPECT_EQ(w.NokoriTime[kSente], 3600) << "20 seconds are never charged";
+}
+
+} // namespace
