@@ -127,7 +127,9 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
-DecodedText DecodeProfileText(std::string_view bytes)
+namespace {
+
+DecodedText Decode(std::string_view bytes)
 {
     if (StartsWith(bytes, "\xEF\xBB\xBF"))
         return {SanitizeUtf8(bytes.substr(3)), TextEncoding::Utf8WithBom};
@@ -140,6 +142,20 @@ DecodedText DecodeProfileText(std::string_view bytes)
     if (IsValidUtf8(bytes))
         return {SanitizeUtf8(bytes), TextEncoding::Utf8};
     return {DecodeWith("CP932", bytes, 1), TextEncoding::ShiftJis};
+}
+
+} // namespace
+
+DecodedText DecodeProfileText(std::string_view bytes)
+{
+    DecodedText d = Decode(bytes);
+    // A second byte-order mark (an editor adding one to a file that had one) is no text;
+    // left in, it would turn into the mark of the file written next.
+    std::size_t marks = 0;
+    while (d.utf8.compare(marks, 3, "\xEF\xBB\xBF") == 0)
+        marks += 3;
+    d.utf8.erase(0, marks);
+    return d;
 }
 
 std::string TruncateUtf8(std::string_view text, std::size_t maxCodePoints)

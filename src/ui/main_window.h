@@ -120,6 +120,13 @@ public:
     void MenuSennichiteClick();
     void ChooseBackPictures();
 
+    // --- added for the wall clock (main_window_schedule.cpp) ---
+    // A background picture that cannot be read is reported once, not on every change.
+    bool IsBackPictureErrorShown = false;
+    // Loads one side's background picture; false (and the one report) when unreadable.
+    bool LoadBackPicture(int side, const std::string& file);
+    // --- end of the wall-clock additions ---
+
     // --- files (main_window_storage.cpp) ---
     bool ConfigFileExists() const;
     void ReadConfigFile();

@@ -2,11 +2,6 @@
 // file deletes it here in the same commit.
 #include "main_window.h"
 
-void TFormMain::TimerNowTimer(QObject*) {}
-void TFormMain::ShowCountDown() {}
-void TFormMain::MenuSennichiteClick() {}
-void TFormMain::ChooseBackPictures() {}
-
 bool TFormMain::ConfigFileExists() const { return false; }
 void TFormMain::ReadConfigFile() {}
 void TFormMain::ReadWindowSize() {}

@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Utf8BomWithBadBytes", "\xEF\xBB\xBF" "a\xC0\xAFz\xED\xA0\x80", "a\xEF\xBF\xBD\xEF\xBF\xBDz\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", TextEncoding::Utf8WithBom},
         DecodeCase{"NulBecomesReplacement", "a\0b"s, "a\xEF\xBF\xBD" "b", TextEncoding::Utf8},
         DecodeCase{"Utf16Le", "\xFF\xFE" "a\0=\0\x71\x5C"s, "a=山", TextEncoding::Utf16Le},
+        DecodeCase{"RepeatedByteOrderMarks", "\xEF\xBB\xBF\xEF\xBB\xBF[a]", "[a]", TextEncoding::Utf8WithBom},
+        DecodeCase{"Utf16LeRepeatedMark", "\xFF\xFE\xFF\xFE" "a\0"s, "a", TextEncoding::Utf16Le},
         DecodeCase{"Utf16LeOddLength", "\xFF\xFE" "a\0b"s, "a\xEF\xBF\xBD", TextEncoding::Utf16Le}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 

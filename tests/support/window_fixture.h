@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,6 +29,7 @@ protected:
         folda = folder.path() + u'/';
         installVoice("f1", TEST_VOICE_LIBRARY);
         installVoice("f2", TEST_BROKEN_VOICE_LIBRARY);
+        installPictures();
         voice = std::make_unique<FakeVoice>((folda + "f1/libkoe.so").toStdString());
         time.setTime(9, 30);
     }
@@ -38,6 +40,17 @@ protected:
     {
         QDir(folda).mkpath(sub);
         ASSERT_TRUE(QFile::copy(library, folda + sub + "/libkoe.so"));
+    }
+
+    // The four panel pictures, so that a window opens without a missing-picture report.
+    void installPictures()
+    {
+        QDir(folda).mkpath("Data");
+        for (const char* name : {"Blue0.png", "Blue1.png", "星空0.png", "星空1.png"}) {
+            QImage picture(4, 4, QImage::Format_RGB32);
+            picture.fill(Qt::darkBlue);
+            ASSERT_TRUE(picture.save(folda + "Data/" + QString::fromUtf8(name)));
+        }
     }
 
     // Builds the window now; tests may prepare the folder first.

@@ -1,0 +1,147 @@
+// The wall clock, the timetable and the replay after a repetition draw, applied to the
+// window. The rules live in schedule/ and clock/replay; here they meet the widgets.
+#include "main_window.h"
+
+#include "../clock/replay.h"
+#include "../clock/time_display.h"
+#include "../schedule/schedule_tick.h"
+#include "../schedule/timetable.h"
+#include "../schedule/wall_clock.h"
+#include "bevel_label.h"
+#include "desktop_services.h"
+#include "image_widget.h"
+#include "window_style.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTimer>
+
+namespace {
+
+const QString kStartHint = QStringLiteral("画面上のどこかをクリックすれば対局を開始します。\n[Enter]キー押下でも対局を開始します。");
+const QString kStopCaption = QStringLiteral("時計ストップ");
+
+int RandomPictureNumber()
+{
+    return static_cast<int>(QRandomGenerator::global()->bounded(2));
+}
+
+// The window as the timetable sees it, for one tick. `sender` is the tick's sender,
+// passed on to the pause toggle so that it speaks nothing of its own.
+class WindowScheduleHost final : public ScheduleHost {
+public:
+    WindowScheduleHost(TFormMain& window, QObject* sender)
+        : w_(window)
+        , sender_(sender)
+    {
+    }
+
+    GameFields& game() override { return w_; }
+    LocalDateTime now() override { return w_.Time().now(); }
+    bool gameTimerRunning() override { return w_.Timer1->isActive(); }
+
+    int backPictureMode() override { return w_.BackPictureMode; }
+    void setBackPictureMode(int mode) override { w_.BackPictureMode = mode; }
+    int pictureNumber() override { return RandomPictureNumber(); }
+    void showBackPicture(int side, const std::string& file) override { w_.LoadBackPicture(side, file); }
+    void setNowText(const std::string& text) override
+    {
+        w_.LblNow->setText(QString::fromStdString(text));
+    }
+
+    void speak(const std::string& text) override { w_.SpeakTime(text); }
+    bool isSpeaking() override { return w_.IsSpeaking(); }
+    void waitForSilence() override
+    {
+        // The timer does not deliver a tick inside its own handler, so the date line and
+        // the pictures are kept up to date here while the voice speaks.
+        while (w_.IsSpeaking()) {
+            w_.PumpAndSleep(3);
+            UpdateWallClock(*this);
+        }
+    }
+
+    void startGame() override { w_.ChangeTeban(); }
+    void toggleClock() override { w_.BtnStopTimerClick(sender_); }
+    void hideCountDown() override { w_.LblStartCountDown->hide(); }
+    void showCountDown() override { w_.ShowCountDown(); }
+
+private:
+    TFormMain& w_;
+    QObject* sender_;
+};
+
+} // namespace
+
+void TFormMain::TimerNowTimer(QObject* sender)
+{
+    WindowScheduleHost host(*this, sender);
+    WallClockTick(host);
+}
+
+void TFormMain::ShowCountDown()
+{
+    const auto text = CountDownText(*this, Timer1->isActive(), time_.now().timeOfDay());
+    if (!text) {
+        LblStartCountDown->hide();
+        return;
+    }
+    const QString caption = QString::fromStdString(*text);
+    LblStartCountDown->setText(caption);
+    LblStartCountDown->resize(LblStartCountDown->fontMetrics().horizontalAdvance(caption) + 20,
+                              LblStartCountDown->height());
+    if (LblStartCountDown->isHidden())
+        LblStartCountDown->show();
+}
+
+void TFormMain::ChooseBackPictures()
+{
+    BackPictureMode = StartUpPictureMode(time_.now().hour);
+    for (int side : {kSente, kGote})
+        LoadBackPicture(side, BackPictureFile(BackPictureMode, RandomPictureNumber()));
+}
+
+bool TFormMain::LoadBackPicture(int side, const std::string& file)
+{
+    const QString path = Folda + QString::fromStdString(file);
+    if (ImgBack[side]->LoadFromFile(path))
+        return true;
+    if (!IsBackPictureErrorShown) {
+        IsBackPictureErrorShown = true;
+        services_.message(this, QStringLiteral("背景の画像を読み込めませんでした。\n") + path);
+    }
+    return false;
+}
+
+void TFormMain::MenuSennichiteClick()
+{
+    PrepareReplay(*this);
+    for (int i : {kSente, kGote}) {
+        // Like a reset: a new game shows no side to move, and a player back in main
+        // time gets the minute bar again.
+        SetTextColor(LblTime[i], ToQColor(kSilver));
+        ProgressBarSecond[i]->setVisible(IsNoNokoriSecond && NokoriTime[i] > 0);
+        DrawTime(i);
+    }
+    LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
+    for (int i : {kSente, kGote}) {
+        LblSenGo[i]->setText(QString::fromStdString(SenGoReplayCaption(i, Taikyokusha[i])));
+        LblSenGo[i]->adjustSize();
+    }
+    BtnStopTimer->setText(kStopCaption);
+    BtnStopTimer->setEnabled(false);
+    IsTurnEnable = true;
+    SetHint(kStartHint);
+    MenuChangePosClick();
+    PanelTeban->hide();
+    for (QProgressBar* bar : ProgressBarSecond)
+        bar->setValue(bar->maximum());
+    // After a loss on time the wall clock stood still; the new game's date line and
+    // timetable need it.
+    if (!TimerNow->isActive())
+        TimerNow->start();
+}

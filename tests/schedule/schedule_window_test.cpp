@@ -1,0 +1,366 @@
+// The wall clock, the timetable and the repetition replay on the real window, with a
+// settable clock and the test voice.
+#include "clock/announcements.h"
+#include "schedule/schedule_tick.h"
+#include "ui/bevel_label.h"
+#include "ui/image_widget.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const std::string kStart = kScheduledStartSpeech;
+const std::string kStop = kScheduledStopSpeech;
+const std::string kRestart = kScheduledRestartSpeech;
+
+class ScheduleWindow : public WindowFixture {
+protected:
+    TFormMain& opened()
+    {
+        TFormMain& w = open();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    // A tick of the wall-clock timer at a time of day, if the timer runs.
+    void tickAt(TFormMain& w, int h, int m, int s, int ms = 0)
+    {
+        time.setTime(h, m, s, ms);
+        if (w.TimerNow->isActive())
+            w.TimerNowTimer(w.TimerNow);
+    }
+
+    static std::string countDown(TFormMain& w)
+    {
+        return w.LblStartCountDown->isVisible() ? w.LblStartCountDown->text().toStdString() : std::string();
+    }
+
+    static void expectWidthFitsText(TFormMain& w)
+    {
+        const QLabel* l = w.LblStartCountDown;
+        EXPECT_EQ(l->width(), l->fontMetrics().horizontalAdvance(l->text()) + 20) << l->text().toStdString();
+    }
+
+    static QString pictureOf(TFormMain& w, int side) { return w.ImgBack[side]->FileName(); }
+};
+
+TEST_F(ScheduleWindow, TheDateLineShowsMonthDayWeekdayHourAndMinute)
+{
+    time.setDate(2023, 12, 19);
+    TFormMain& w = opened();
+    tickAt(w, 9, 5, 30);
+    EXPECT_EQ(w.LblNow->text(), "12/19(火) 9:05");
+}
+
+TEST_F(ScheduleWindow, ScheduledStartAtTenWithTheCountdownFromNine)
+{
+    TFormMain& w = opened();
+    w.IsSetTaikyokuTime = true;
+    tickAt(w, 9, 0, 0);
+    EXPECT_EQ(countDown(w), "対局開始まで 1:00:00");
+    expectWidthFitsText(w);
+    tickAt(w, 9, 59, 59, 500);
+    EXPECT_EQ(countDown(w), "対局開始まで 0:00:00");
+    expectWidthFitsText(w);
+    EXPECT_TRUE(voice->texts().empty());
+
+    voice->setPolls(5);
+    tickAt(w, 10, 0, 0, 200);
+    EXPECT_EQ(voice->texts(), std::vector<std::string>{kStart}) << "the game's own start phrase is not spoken";
+    EXPECT_EQ(w.Teban, kSente);
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.TimerNow->isActive());
+    EXPECT_FALSE(w.IsTaikyokuStartByTimer);
+    EXPECT_TRUE(w.BtnStopTimer->isEnabled());
+    EXPECT_EQ(countDown(w), "対局中断時刻: 12:00:00");
+    // The voice was waited for: the clock read later than the tick when the game began.
+    EXPECT_GT(time.now().second * 1000 + time.now().millisecond, 200);
+}
+
+TEST_F(ScheduleWindow, InterruptionAtNoonAndRestartAtOne)
+{
+    TFormMain& w = opened();
+    w.IsSetTaikyokuTime = true;
+    time.setTime(11, 0);
+    w.ChangeTeban(); // the players started by hand
+    voice->setPolls(3);
+    const auto spokenBefore = voice->texts().size();
+
+    tickAt(w, 12, 0, 0, 100);
+    ASSERT_EQ(voice->texts().size(), spokenBefore + 1);
+    EXPECT_EQ(voice->texts().back(), kStop);
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.IsTurnEnable);
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
+    EXPECT_TRUE(w.MenuSennichite->isEnabled());
+    EXPECT_EQ(countDown(w), "") << "hidden while the interruption is spoken";
+    tickAt(w, 12, 0, 1, 100);
+    tickAt(w, 12, 0, 2, 100);
+    EXPECT_EQ(countDown(w), "");
+    tickAt(w, 12, 0, 3, 100);
+    EXPECT_EQ(countDown(w), "対局再開まで 0:59:56");
+    expectWidthFitsText(w);
+    EXPECT_EQ(voice->texts().size(), spokenBefore + 1) << "the pause by the timetable says nothing else";
+
+    tickAt(w, 13, 0, 0, 100);
+    EXPECT_EQ(voice->texts().back(), kRestart);
+    EXPECT_EQ(voice->texts().size(), spokenBefore + 2);
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.IsTurnEnable);
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
+    EXPECT_EQ(countDown(w), "対局中断時刻: 15:00:00");
+}
+
+TEST_F(ScheduleWindow, CountsDownToTheNearestRestartAndIgnoresEventsOutOfState)
+{
+    TFormMain& w = opened();
+    w.IsSetTaikyokuTime = true;
+    w.TaikyokuRestartTime = {TimeOfDay(19, 0), TimeOfDay(15, 15), TimeOfDay(13, 0)};
+    time.setTime(11, 0);
+    w.ChangeTeban();
+    w.BtnStopTimerClick(w.BtnStopTimer); // paused by hand
+    const auto spoken = voice->texts().size();
+
+    tickAt(w, 12, 0, 0, 300); // an interruption while paused
+    EXPECT_EQ(voice->texts().size(), spoken);
+    EXPECT_EQ(countDown(w), "対局再開まで 0:59:59");
+
+    tickAt(w, 13, 0, 0, 300); // the nearest restart, in the last row
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(voice->texts().back(), kRestart);
+
+    const auto afterRestart = voice->texts().size();
+    tickAt(w, 15, 15, 0, 300); // a restart while the clock runs
+    EXPECT_EQ(voice->texts().size(), afterRestart);
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
+}
+
+TEST_F(ScheduleWindow, WithTheScheduleOffNothingIsCountedOrStarted)
+{
+    TFormMain& w = opened();
+    tickAt(w, 9, 0, 0);
+    tickAt(w, 10, 0, 0, 100);
+    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_EQ(countDown(w), "");
+    EXPECT_TRUE(voice->texts().empty());
+    EXPECT_EQ(w.LblNow->text(), "12/15(金) 10:00");
+}
+
+TEST_F(ScheduleWindow, StartUpPicturesBySixAndEighteen)
+{
+    struct Case {
+        int h, m;
+        int mode;
+        const char* set;
+    };
+    const Case cases[] = {
+        {5, 59, 1, "Data/星空"}, {6, 0, 0, "Data/Blue"}, {17, 59, 0, "Data/Blue"}, {18, 0, 1, "Data/星空"}};
+    for (const auto& c : cases) {
+        time.setTime(c.h, c.m);
+        TFormMain& w = open();
+        EXPECT_EQ(w.BackPictureMode, c.mode) << c.h << ":" << c.m;
+        for (int side : {kSente, kGote})
+            EXPECT_TRUE(pictureOf(w, side).startsWith(folda + c.set)) << pictureOf(w, side).toStdString();
+        EXPECT_FALSE(w.ImgBack[kSente]->Picture().isNull());
+    }
+    EXPECT_TRUE(services.messages.isEmpty());
+}
+
+TEST_F(ScheduleWindow, PicturesChangeAtSixAndEighteenOnPanelsWithMainTime)
+{
+    time.setTime(5, 59, 59);
+    TFormMain& w = opened();
+    ASSERT_EQ(w.BackPictureMode, 1);
+    tickAt(w, 6, 0, 0, 100);
+    EXPECT_EQ(w.BackPictureMode, 0);
+    for (int side : {kSente, kGote})
+        EXPECT_TRUE(pictureOf(w, side).startsWith(folda + "Data/Blue")) << side;
+
+    w.NokoriTime[kGote] = 0; // gote plays under the per-move limit: no picture shown
+    tickAt(w, 17, 59, 59, 100);
+    EXPECT_EQ(w.BackPictureMode, 0);
+    tickAt(w, 18, 0, 0, 100);
+    EXPECT_EQ(w.BackPictureMode, 1);
+    EXPECT_TRUE(pictureOf(w, kSente).startsWith(folda + "Data/星空"));
+    EXPECT_TRUE(pictureOf(w, kGote).startsWith(folda + "Data/Blue"));
+}
+
+TEST_F(ScheduleWindow, AnUnreadablePictureIsReportedOnceAndTheTickGoesOn)
+{
+    for (const char* name : {"Blue0.png", "Blue1.png", "星空0.png", "星空1.png"})
+        QFile::remove(folda + "Data/" + QString::fromUtf8(name));
+    time.setTime(5, 0);
+    TFormMain& w = opened();
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_TRUE(services.messages[0].contains("Data/星空")) << services.messages[0].toStdString();
+    w.IsSetTaikyokuTime = true;
+    tickAt(w, 6, 0, 0, 100);
+    tickAt(w, 9, 0, 0);
+    tickAt(w, 18, 0, 0, 100);
+    EXPECT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(w.BackPictureMode, 1);
+    EXPECT_EQ(w.LblNow->text(), "12/15(金) 18:00");
+}
+
+TEST_F(ScheduleWindow, TheDateLineStopsAfterALossOnTimeUntilReset)
+{
+    TFormMain& w = opened();
+    w.MaxTime = {0, 0};
+    w.LimitTime = {10, 10};
+    w.MenuResetClockClick();
+    time.setTime(9, 40);
+    w.ChangeTeban();
+    tickAt(w, 9, 41, 0);
+    EXPECT_EQ(w.LblNow->text(), "12/15(金) 9:41");
+
+    services.answers.push_back(true); // the players confirm the loss on time
+    for (int i = 0; i < 10 && w.Timer1->isActive(); ++i)
+        w.Timer1Timer();
+    ASSERT_TRUE(w.IsTaikyokuEnd);
+    tickAt(w, 9, 45, 0);
+    tickAt(w, 10, 30, 0);
+    EXPECT_EQ(w.LblNow->text(), "12/15(金) 9:41");
+
+    w.MenuResetClockClick();
+    tickAt(w, 10, 31, 0);
+    EXPECT_EQ(w.LblNow->text(), "12/15(金) 10:31");
+}
+
+// --- the replay after a repetition draw ---
+
+class ReplayWindow : public ScheduleWindow {
+protected:
+    // A game that ran and is now paused, with the given times.
+    TFormMain& pausedGame(int maxTime, int sente, int gote)
+    {
+        TFormMain& w = opened();
+        w.MaxTime = {maxTime, maxTime};
+        w.MenuResetClockClick();
+        w.ChangeTeban();
+        w.ChangeTeban();
+        w.ChangeTeban();
+        w.BtnStopTimerClick(w.BtnStopTimer);
+        w.NokoriTime = {sente, gote};
+        w.KeikaTime = {12, 34};
+        for (int i : {kSente, kGote}) {
+            w.IsMaxTime0[i] = w.NokoriTime[i] == 0;
+            w.DrawTime(i);
+        }
+        return w;
+    }
+
+    // What the panel at a screen place shows: its name line and its figures.
+    static std::pair<QString, QString> panelAt(TFormMain& w, int left)
+    {
+        for (int i : {kSente, kGote})
+            if (w.PanelTime[i]->x() == left)
+                return {w.LblSenGo[i]->text(), w.LblTime[i]->text()};
+        return {};
+    }
+};
+
+TEST_F(ReplayWindow, TheFiveExamplesKeepEachPlayerOnTheirSideOfTheWindow)
+{
+    struct Case {
+        int maxTime, sente, gote;
+        const char* leftFigures;  // 山田, who was sente on the left
+        const char* rightFigures; // 川口
+    };
+    const Case cases[] = {
+        {3600, 0, 1800, "01:00:00", "01:00:00"},
+        {7200, 1000, 5000, "01:00:00", "02:00:00"},
+        {7200, 4000, 3000, "01:16:40", "01:00:00"},
+        {3600, 2000, 2000, "01:00:00", "01:00:00"},
+        {1800, 1200, 300, "00:20:00", "00:05:00"},
+    };
+    for (const auto& c : cases) {
+        TFormMain& w = pausedGame(c.maxTime, c.sente, c.gote);
+        const int left = w.PanelTimeLeftPos;
+        const int right = w.PanelTimeRightPos;
+        ASSERT_EQ(panelAt(w, left).first, "先手 山田");
+        w.MenuSennichiteClick();
+        EXPECT_EQ(panelAt(w, left), std::make_pair(QString("後手　山田"), QString(c.leftFigures))) << c.sente;
+        EXPECT_EQ(panelAt(w, right), std::make_pair(QString("先手　川口"), QString(c.rightFigures))) << c.sente;
+        EXPECT_EQ(w.Taikyokusha[kSente], "川口");
+        EXPECT_EQ(w.TaiKyokushaYomi[kGote], "やまだ");
+        for (int i : {kSente, kGote}) {
+            EXPECT_FALSE(w.IsMaxTime0[i]);
+            EXPECT_EQ(w.KeikaTime[i], 0);
+            EXPECT_EQ(w.PanelTime[i]->palette().color(QPalette::Window), QColor(75, 0, 130)) << c.sente;
+        }
+    }
+}
+
+TEST_F(ReplayWindow, LeavesTheClockReadyForTheNewSente)
+{
+    TFormMain& w = pausedGame(3600, 0, 1800);
+    w.MenuSennichiteClick();
+    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_EQ(w.Tesu, 0);
+    EXPECT_EQ(w.LblTesu->text(), "0手");
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
+    EXPECT_FALSE(w.BtnStopTimer->isEnabled());
+    EXPECT_TRUE(w.IsTurnEnable);
+    EXPECT_FALSE(w.PanelTeban->isVisible());
+    EXPECT_EQ(w.LblSpaceKey->text(), "画面上のどこかをクリックすれば対局を開始します。\n[Enter]キー押下でも対局を開始します。");
+    EXPECT_TRUE(w.MenuSennichite->isEnabled()) << "a second replay may follow";
+    for (int i : {kSente, kGote}) {
+        EXPECT_EQ(w.LblTime[i]->palette().color(QPalette::WindowText), QColor(192, 192, 192));
+        EXPECT_EQ(w.ProgressBarSecond[i]->value(), 60);
+    }
+
+    // The first press starts the new game with the former gote as sente; that player's
+    // panel stayed on the right, and the marker goes there.
+    const auto spoken = voice->texts().size();
+    w.ChangeTeban();
+    EXPECT_EQ(w.Teban, kSente);
+    EXPECT_EQ(w.PanelTeban->x(), w.PanelTime[kSente]->x() + 5);
+    EXPECT_EQ(w.PanelTime[kSente]->x(), w.PanelTimeRightPos);
+    EXPECT_EQ(voice->texts().size(), spoken + 1);
+}
+
+TEST_F(ReplayWindow, AnEmptyNameKeepsTheFullWidthSpace)
+{
+    TFormMain& w = pausedGame(3600, 3600, 3600);
+    w.Taikyokusha = {"", "川口"};
+    w.MenuSennichiteClick();
+    EXPECT_EQ(w.LblSente->text(), "先手　川口");
+    EXPECT_EQ(w.LblGote->text(), "後手　");
+}
+
+TEST_F(ReplayWindow, AfterALossOnTimeTheWallClockRunsAgainForTheTimetable)
+{
+    TFormMain& w = opened();
+    w.IsSetTaikyokuTime = true;
+    w.TaikyokuStartTime = TimeOfDay(14, 0);
+    w.MaxTime = {0, 0};
+    w.LimitTime = {10, 10};
+    w.MenuResetClockClick();
+    time.setTime(11, 0);
+    w.ChangeTeban();
+    services.answers.push_back(true);
+    for (int i = 0; i < 10 && w.Timer1->isActive(); ++i)
+        w.Timer1Timer();
+    ASSERT_TRUE(w.IsTaikyokuEnd);
+    ASSERT_FALSE(w.TimerNow->isActive());
+    ASSERT_TRUE(w.MenuSennichite->isEnabled());
+
+    w.MenuSennichiteClick();
+    EXPECT_FALSE(w.IsTaikyokuEnd);
+    EXPECT_TRUE(w.TimerNow->isActive());
+    tickAt(w, 13, 0, 0);
+    EXPECT_EQ(countDown(w), "対局開始まで 1:00:00");
+    EXPECT_EQ(w.LblNow->text(), "12/15(金) 13:00");
+}
+
+} // namespace
