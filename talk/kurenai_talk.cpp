@@ -1,10 +1,16 @@
 // kurenai-talk: speaks phonetic text with one of the program's voices, writes it to a WAV file,
 // or prints its reading.
+#include "engine.h"
 #include "reading.h"
+#include "wav.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -12,6 +18,18 @@ int usage()
 {
     std::fputs("usage: kurenai-talk [--voice f1|f2|m1|m2|r1] [--wav FILE] [--reading] TEXT...\n", stderr);
     return 2;
+}
+
+// The voice folders sit beside this program.
+std::string program_folder()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    const std::string exe(path, static_cast<std::size_t>(n));
+    const auto slash = exe.rfind('/');
+    return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
 }  // namespace
@@ -50,6 +68,34 @@ int main(int argc, char** argv)
         std::printf("%s\n", reading.text.c_str());
         return 0;
     }
-    std::fputs("kurenai-talk: speaking is not available yet\n", stderr);
-    return 1;
+    if (voice != "f1" && voice != "f2" && voice != "m1" && voice != "m2" && voice != "r1") {
+        std::fprintf(stderr, "kurenai-talk: unknown voice %s\n", voice.c_str());
+        return 2;
+    }
+
+    std::string error;
+    auto engine = koe::Engine::create(program_folder() + "/" + voice, error, koe::open_sound_output, false);
+    if (!engine) {
+        std::fprintf(stderr, "kurenai-talk: voice %s cannot speak: %s\n", voice.c_str(), error.c_str());
+        return 1;
+    }
+    if (!wav.empty()) {
+        const auto sound = engine->render(text, koe::normal_speed, error);
+        if (!sound) {
+            std::fprintf(stderr, "kurenai-talk: %s\n", error.c_str());
+            return 1;
+        }
+        if (!koe::write_wav(wav, *sound)) {
+            std::fprintf(stderr, "kurenai-talk: cannot write %s\n", wav.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (engine->play(text, koe::normal_speed) != 0) {
+        std::fputs("kurenai-talk: refused\n", stderr);
+        return 1;
+    }
+    while (engine->is_playing())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return 0;
 }

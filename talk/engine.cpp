@@ -1,0 +1,245 @@
+#include "engine.h"
+
+#include "prosody.h"
+#include "reading.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace koe {
+namespace {
+
+std::string chunk_key(const MoraGroup& group, int lead_ms, int tail_ms, int speed)
+{
+    std::ostringstream key;
+    key << speed << '|' << lead_ms << '|' << tail_ms << '|' << static_cast<int>(group.end);
+    for (const auto& phrase : group.phrases) {
+        key << '/' << phrase.accent << ':';
+        for (const auto& m : phrase.moras)
+            key << m.consonant << m.vowel << static_cast<int>(m.kind) << (m.devoiced ? "*" : "") << ' ';
+    }
+    return key.str();
+}
+
+}  // namespace
+
+Plan plan_text(std::string_view utf8_text, int speed)
+{
+    Plan plan;
+    if (speed < min_speed || speed > max_speed) {
+        plan.error = "speed out of range";
+        return plan;
+    }
+    const Reading reading = read_text(utf8_text);
+    if (!reading.ok()) {
+        plan.error = reading.error;
+        return plan;
+    }
+    plan.tempo = speed / 100.0;
+    const std::vector<MoraGroup> groups = to_moras(reading);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const bool last = i + 1 == groups.size();
+        Chunk chunk;
+        chunk.group = groups[i];
+        chunk.lead_ms = i == 0 ? 30 : 0;
+        chunk.tail_ms = pause_after(groups[i].end, last);
+        // A pause standing alone (、、) lengthens the silence of the group before it.
+        if (chunk.group.phrases.empty() && !plan.chunks.empty()) {
+            plan.chunks.back().tail_ms += chunk.tail_ms;
+            plan.chunks.back().key = chunk_key(plan.chunks.back().group, plan.chunks.back().lead_ms,
+                                               plan.chunks.back().tail_ms, speed);
+            continue;
+        }
+        chunk.key = chunk_key(chunk.group, chunk.lead_ms, chunk.tail_ms, speed);
+        plan.chunks.push_back(std::move(chunk));
+    }
+    if (plan.chunks.empty())
+        plan.error = "nothing to say";
+    return plan;
+}
+
+std::vector<std::string> countdown_texts()
+{
+    std::vector<std::string> texts;
+    for (int k = 1; k <= 9; ++k)
+        texts.push_back("<NUM VAL=" + std::to_string(k) + ">。");
+    for (int k = 10; k <= 50; k += 10)
+        texts.push_back("<NUMK VAL=" + std::to_string(k) + " COUNTER=びょう>。");
+    texts.push_back("<NUMK VAL=55 COUNTER=びょう>。");
+    return texts;
+}
+
+std::unique_ptr<Engine> Engine::create(const std::string& folder, std::string& error, OutputFactory output,
+                                       bool prefetch)
+{
+    auto config = load_voice_config(folder, error);
+    if (!config)
+        return nullptr;
+    auto voice = make_voice(*config, error);
+    if (!voice)
+        return nullptr;
+    std::unique_ptr<Engine> engine(new Engine(std::move(*config), std::move(voice), std::move(output)));
+    engine->player_ = std::thread([e = engine.get()] { e->run_player(); });
+    if (prefetch)
+        engine->prefetcher_ = std::thread([e = engine.get()] { e->run_prefetch(); });
+    else
+        engine->prefetch_done_ = true;
+    return engine;
+}
+
+Engine::Engine(VoiceConfig config, std::unique_ptr<Voice> voice, OutputFactory output)
+    : config_(std::move(config)), voice_(std::move(voice)), make_output_(std::move(output))
+{
+}
+
+Engine::~Engine()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    if (prefetcher_.joinable())
+        prefetcher_.join();
+    if (player_.joinable())
+        player_.join();
+}
+
+int Engine::play(std::string_view utf8_text, int speed)
+{
+    Plan plan = plan_text(utf8_text, speed);
+    if (!plan.error.empty())
+        return 1;
+    {
+        const std::lock_guard lock(mutex_);
+        if (stop_)
+            return 1;
+        queue_.push_back(std::move(plan));
+        busy_ = true;
+        timing_.accepted = std::chrono::steady_clock::now();
+    }
+    wake_.notify_all();
+    return 0;
+}
+
+bool Engine::is_playing() const
+{
+    const std::lock_guard lock(mutex_);
+    return busy_;
+}
+
+Engine::Timing Engine::timing() const
+{
+    const std::lock_guard lock(mutex_);
+    return timing_;
+}
+
+std::shared_ptr<const Sound> Engine::sound_of(const Chunk& chunk, double tempo)
+{
+    if (auto cached = cache_.find(chunk.key))
+        return cached;
+    auto rendered = voice_->render(chunk.group, tempo, chunk.lead_ms, chunk.tail_ms);
+    if (!rendered)
+        return nullptr;
+    auto sound = std::make_shared<const Sound>(std::move(*rendered));
+    cache_.put(chunk.key, sound);
+    return sound;
+}
+
+std::optional<Sound> Engine::render(std::string_view utf8_text, int speed, std::string& error)
+{
+    const Plan plan = plan_text(utf8_text, speed);
+    if (!plan.error.empty()) {
+        error = plan.error;
+        return std::nullopt;
+    }
+    Sound all;
+    all.rate = voice_->rate();
+    for (const Chunk& chunk : plan.chunks) {
+        const auto sound = sound_of(chunk, plan.tempo);
+        if (!sound) {
+            error = "the voice failed to synthesize";
+            return std::nullopt;
+        }
+        all.samples.insert(all.samples.end(), sound->samples.begin(), sound->samples.end());
+    }
+    return all;
+}
+
+void Engine::wait_prefetch()
+{
+    if (prefetcher_.joinable())
+        prefetcher_.join();
+}
+
+void Engine::run_prefetch()
+{
+    for (const std::string& text : countdown_texts()) {
+        if (stop_)
+            break;
+        const Plan plan = plan_text(text, normal_speed);
+        for (const Chunk& chunk : plan.chunks)
+            if (!stop_)
+                sound_of(chunk, plan.tempo);
+    }
+    prefetch_done_ = true;
+}
+
+void Engine::run_player()
+{
+    std::unique_ptr<SoundOutput> output;
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        if (stop_)
+            break;
+        Plan plan = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+
+        bool first = true;
+        for (const Chunk& chunk : plan.chunks) {
+            if (stop_)
+                break;
+            const auto sound = sound_of(chunk, plan.tempo);
+            if (!sound)
+                continue;
+            if (!output)
+                output = make_output_(sound->rate);
+            if (!output)
+                break;
+            // Small blocks keep Release quick while the device buffer is full.
+            const std::size_t block = static_cast<std::size_t>(sound->rate) / 50;
+            for (std::size_t at = 0; at < sound->samples.size() && !stop_; at += block) {
+                const std::size_t n = std::min(block, sound->samples.size() - at);
+                if (first) {
+                    first = false;
+                    const std::lock_guard stamp(mutex_);
+                    timing_.first_sample = std::chrono::steady_clock::now();
+                    ++timing_.plays_started;
+                }
+                if (!output->write(sound->samples.data() + at, n)) {
+                    output.reset();
+                    break;
+                }
+            }
+        }
+
+        lock.lock();
+        if (queue_.empty() && !stop_) {
+            lock.unlock();
+            if (output)
+                output->drain(stop_);
+            lock.lock();
+            if (queue_.empty())
+                busy_ = false;
+        }
+    }
+    busy_ = false;
+    lock.unlock();
+    if (output)
+        output->discard();
+}
+
+}  // namespace koe

@@ -1,0 +1,104 @@
+// One voice engine: reads a text, synthesizes it breath group by breath group (from the cache when
+// it can) and plays it on its own thread, one text after another.
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "moras.h"
+#include "sound.h"
+#include "sound_cache.h"
+#include "sound_output.h"
+#include "voice.h"
+#include "voice_config.h"
+
+namespace koe {
+
+// The speed the clock always asks for, and the range the engine accepts.
+inline constexpr int normal_speed = 110;
+inline constexpr int min_speed = 50;
+inline constexpr int max_speed = 300;
+inline constexpr std::size_t cache_budget = 32u << 20;
+
+struct Chunk {
+    std::string key;
+    MoraGroup group;
+    int lead_ms = 0;
+    int tail_ms = 0;
+};
+
+// A text cut into breath groups ready for a voice; empty with `error` set when refused.
+struct Plan {
+    std::vector<Chunk> chunks;
+    double tempo = 1.0;
+    std::string error;
+};
+
+Plan plan_text(std::string_view utf8_text, int speed);
+
+// The texts of the last seconds of a move, prepared when an engine starts.
+std::vector<std::string> countdown_texts();
+
+class Engine {
+public:
+    using OutputFactory = std::function<std::unique_ptr<SoundOutput>(int rate)>;
+
+    // The engine of the voice described in `folder`; nothing (with a reason) when it cannot speak.
+    static std::unique_ptr<Engine> create(const std::string& folder, std::string& error,
+                                          OutputFactory output = open_sound_output, bool prefetch = true);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // 0 when accepted (speaking starts in the background), 1 when refused.
+    int play(std::string_view utf8_text, int speed);
+    bool is_playing() const;
+
+    // Synthesizes without playing, for WAV files and tests.
+    std::optional<Sound> render(std::string_view utf8_text, int speed, std::string& error);
+
+    const VoiceConfig& config() const { return config_; }
+    std::size_t cache_bytes() const { return cache_.bytes(); }
+    bool prefetch_done() const { return prefetch_done_.load(); }
+    void wait_prefetch();
+
+    // When the last accepted text's first sample reached the output (for latency measurements).
+    struct Timing {
+        std::chrono::steady_clock::time_point accepted;
+        std::chrono::steady_clock::time_point first_sample;
+        std::uint64_t plays_started = 0;
+    };
+    Timing timing() const;
+
+private:
+    Engine(VoiceConfig config, std::unique_ptr<Voice> voice, OutputFactory output);
+    std::shared_ptr<const Sound> sound_of(const Chunk& chunk, double tempo);
+    void run_player();
+    void run_prefetch();
+
+    VoiceConfig config_;
+    std::unique_ptr<Voice> voice_;
+    OutputFactory make_output_;
+    SoundCache cache_{cache_budget};
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Plan> queue_;
+    bool busy_ = false;
+    Timing timing_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> prefetch_done_{false};
+    std::thread player_;
+    std::thread prefetcher_;
+};
+
+}  // namespace koe

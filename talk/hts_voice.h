@@ -1,0 +1,36 @@
+// The HTS voice runs in a helper program (koe-hts beside the library) that stays loaded between
+// texts: labels go in through a pipe, samples come back.
+#pragma once
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "moras.h"
+#include "sound.h"
+
+namespace koe {
+
+class Subprocess;
+
+class HtsVoice {
+public:
+    HtsVoice(std::string helper, std::string voice_file);
+    ~HtsVoice();
+
+    bool start();
+    std::optional<Sound> synthesize(const MoraGroup& group, double tempo, double half_tones, int lead_ms,
+                                    int tail_ms);
+    int rate() const { return rate_; }
+
+private:
+    bool start_locked();
+
+    std::string helper_;
+    std::string voice_file_;
+    std::mutex mutex_;
+    std::unique_ptr<Subprocess> child_;
+    int rate_ = 48000;
+};
+
+}  // namespace koe

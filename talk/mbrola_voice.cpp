@@ -1,0 +1,195 @@
+#include "mbrola_voice.h"
+
+#include "subprocess.h"
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+namespace koe {
+namespace {
+
+struct Symbol {
+    std::string name;
+    int ms;
+    std::vector<PitchTarget> pitch;
+};
+
+bool is_vowel(const std::string& p)
+{
+    return p == "a" || p == "i" || p == "u" || p == "e" || p == "o";
+}
+
+// A consonant as the database spells it; palatalised ones become consonant + j.
+// `after` is the symbol just before it ("_" at a pause), which decides between the variants the
+// databases recorded (jp2 has ざ and じ after a vowel as z and Z, elsewhere as dz and dZ).
+std::vector<std::string> consonant_symbols(const std::string& c, const std::string& next_vowel,
+                                           const std::string& after, PhoneSet set)
+{
+    const bool tachiki = set == PhoneSet::Tachiki;
+    const bool after_vowel = !after.empty() && std::strchr("aiueo", after[0]) != nullptr && after != "_";
+    if (c == "sh")
+        return {"S"};
+    if (c == "ch")
+        return {"tS"};
+    if (c == "ts")
+        return {"ts"};
+    if (c == "j")
+        return {tachiki && after_vowel ? "Z" : "dZ"};
+    if (c == "z")
+        return {tachiki && !after_vowel ? "dz" : "z"};
+    if (c == "r")
+        return {tachiki ? "r" : "rr"};
+    if (c == "y")
+        return {"j"};
+    if (c == "f" && !tachiki && (after == "u" || after == "N"))
+        return {"h"};  // jp1 and jp3 have no u-f or N-f diphone
+    if (c == "n" && tachiki && next_vowel == "i")
+        return {"n1"};
+    if (c == "h" && tachiki && next_vowel == "i")
+        return {"C"};
+    if (c == "hy")
+        return tachiki ? std::vector<std::string>{"C"} : std::vector<std::string>{"h", "j"};
+    if (c == "ny")
+        return {tachiki ? "n1" : "n", "j"};
+    if (c == "ry")
+        return {tachiki ? "r" : "rr", "j"};
+    if (c.size() == 2 && c[1] == 'y')
+        return {std::string(1, c[0]), "j"};
+    return {c};
+}
+
+// ん takes the place of the sound after it in jp2.
+std::string moraic_nasal(const std::string& next, const std::string& next_vowel, PhoneSet set)
+{
+    if (set == PhoneSet::Meron)
+        return "N";
+    if (next == "p" || next == "b" || next == "m" || next == "py" || next == "by" || next == "my")
+        return "m:";
+    if (next == "ny" || (next == "n" && next_vowel == "i"))
+        return "n1:";
+    if (next == "t" || next == "d" || next == "n" || next == "ts" || next == "z" || next == "r" || next == "ch" ||
+        next == "j" || next == "ty" || next == "dy")
+        return "n:";
+    if (next == "k" || next == "g" || next == "ky" || next == "gy")
+        return "G:";
+    return "N:";
+}
+
+// jp1 and jp3 record a geminate with its release (Qk, Qt, ...), but not before or after every vowel.
+std::string geminate_symbol(const std::string& before, const std::string& consonant, const std::string& vowel)
+{
+    const bool before_o = before == "o";
+    const bool next_aeo = vowel == "a" || vowel == "e" || vowel == "o";
+    if (consonant == "k")
+        return "Qk";
+    if (consonant == "p")
+        return "Qp";
+    if (consonant == "t" && next_aeo)
+        return "Qt";
+    if (consonant == "sh" && !before_o && vowel != "e")
+        return "QS";
+    if (consonant == "s" && !before_o && next_aeo)
+        return "Qs";
+    return {};
+}
+
+}  // namespace
+
+std::string to_pho(const std::vector<Phone>& phones, PhoneSet set)
+{
+    const bool tachiki = set == PhoneSet::Tachiki;
+    std::vector<Symbol> out;
+    auto last_symbol = [&out] { return out.empty() ? std::string("_") : out.back().name; };
+    auto vowel_after = [&phones](std::size_t i) {
+        return i < phones.size() && is_vowel(phones[i].name) ? phones[i].name : std::string();
+    };
+    for (std::size_t i = 0; i < phones.size(); ++i) {
+        const Phone& p = phones[i];
+        const std::string next = i + 1 < phones.size() ? phones[i + 1].name : "pau";
+        if (p.name == "pau") {
+            if (!out.empty() && out.back().name == "_")
+                out.back().ms += p.ms;
+            else
+                out.push_back({"_", p.ms, {}});
+        } else if (p.name == "N") {
+            out.push_back({moraic_nasal(next, vowel_after(i + 2), set), p.ms, p.pitch});
+        } else if (p.name == "cl") {
+            const std::string symbol = tachiki ? std::string() : geminate_symbol(last_symbol(), next, vowel_after(i + 2));
+            if (!symbol.empty()) {
+                const int release = phones[i + 1].ms;
+                out.push_back({symbol, p.ms + release, {}});
+                ++i;  // the consonant is part of the geminate symbol
+            } else {
+                // Otherwise the closure is a short silence before the consonant.
+                out.push_back({"_", p.ms, {}});
+            }
+        } else if (is_vowel(p.name)) {
+            std::string name = p.name;
+            if (p.long_vowel && !out.empty() && out.back().name[0] == name[0]) {
+                Symbol& before = out.back();
+                const int total = before.ms + p.ms;
+                std::vector<PitchTarget> merged;
+                for (const auto& t : before.pitch)
+                    merged.push_back({t.percent * before.ms / total, t.hz});
+                for (const auto& t : p.pitch)
+                    merged.push_back({(before.ms + t.percent * p.ms / 100) * 100 / total, t.hz});
+                before.ms = total;
+                before.pitch = merged;
+                if (tachiki && before.name.size() == 1)
+                    before.name += ":";
+                continue;
+            }
+            if (p.devoiced && tachiki && next == "pau") {
+                // jp2 has whispered vowels only before a pause, and only after some consonants.
+                const std::string c = last_symbol();
+                const bool u_ok = name == "u" && (c == "k" || c == "s" || c == "S" || c == "ts" || c == "tS" ||
+                                                  c == "p" || c == "f");
+                const bool i_ok = name == "i" && (c == "k" || c == "S" || c == "C" || c == "tS" || c == "p");
+                if (u_ok || i_ok)
+                    name += "_0";
+            }
+            out.push_back({name, p.ms, p.devoiced ? std::vector<PitchTarget>{} : p.pitch});
+        } else {
+            const auto symbols = consonant_symbols(p.name, vowel_after(i + 1), last_symbol(), set);
+            if (symbols.size() == 1) {
+                out.push_back({symbols[0], p.ms, {}});
+            } else {
+                const int first = p.ms * 6 / 10;
+                out.push_back({symbols[0], first, {}});
+                out.push_back({symbols[1], std::max(15, p.ms - first), {}});
+            }
+        }
+    }
+    std::ostringstream pho;
+    for (const Symbol& s : out) {
+        pho << s.name << ' ' << s.ms;
+        for (const auto& t : s.pitch)
+            pho << ' ' << t.percent << ' ' << static_cast<int>(std::lround(t.hz));
+        pho << '\n';
+    }
+    return pho.str();
+}
+
+MbrolaVoice::MbrolaVoice(std::string program, std::string database, PhoneSet set)
+    : program_(std::move(program)), database_(std::move(database)), set_(set)
+{
+}
+
+std::optional<Sound> MbrolaVoice::synthesize(const std::vector<Phone>& phones) const
+{
+    const std::string pho = to_pho(phones, set_);
+    bool ok = false;
+    // -e: a diphone missing from the database is bridged instead of stopping the whole text.
+    const std::vector<char> raw =
+        run_filter({program_, "-e", database_, "-", "-.raw"}, pho, 64u << 20, ok);
+    if (!ok || raw.size() < 2)
+        return std::nullopt;
+    Sound sound;
+    sound.rate = rate;
+    sound.samples.resize(raw.size() / 2);
+    std::memcpy(sound.samples.data(), raw.data(), sound.samples.size() * 2);
+    return sound;
+}
+
+}  // namespace koe

@@ -1,0 +1,33 @@
+// Kana to moras: each mora a consonant and a vowel in the phone names of Japanese HTS voices
+// (k ky sh ch ts j ny hy f ... a i u e o, N for ん, cl for っ), with accent and vowel devoicing.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "reading.h"
+
+namespace koe {
+
+struct Mora {
+    enum class Kind { Plain, MoraicNasal, Geminate, Long };
+    std::string consonant;  // empty for a bare vowel
+    std::string vowel;      // a i u e o; "N" for ん, "cl" for っ; a long mora repeats the vowel before it
+    Kind kind = Kind::Plain;
+    bool devoiced = false;  // i or u whispered between voiceless consonants (し'た, です。)
+};
+
+struct MoraPhrase {
+    std::vector<Mora> moras;
+    int accent = 0;  // the mora (1-based) after which the pitch falls; 0 = flat
+};
+
+struct MoraGroup {
+    std::vector<MoraPhrase> phrases;
+    BreathGroup::End end = BreathGroup::End::Text;
+};
+
+std::vector<MoraGroup> to_moras(const Reading& reading);
+
+bool is_voiceless_consonant(const std::string& consonant);
+
+}  // namespace koe

@@ -1,0 +1,28 @@
+// Where the samples go: the desktop's sound server, the ALSA default device, or, where there is
+// no sound device at all, a silent clock that takes exactly as long as the sound would.
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace koe {
+
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    // Queues samples; blocks while the device's buffer is full, so writing keeps pace with playing.
+    virtual bool write(const std::int16_t* samples, std::size_t count) = 0;
+    // Returns once the last written sample has been played, or soon after `stop` is set.
+    virtual void drain(const std::atomic<bool>& stop) = 0;
+    // Drops whatever is still buffered.
+    virtual void discard() = 0;
+    virtual std::string name() const = 0;
+};
+
+// PulseAudio/PipeWire, then ALSA, then silence. KOE_SOUND=silent|pulse|alsa picks one.
+std::unique_ptr<SoundOutput> open_sound_output(int rate);
+std::unique_ptr<SoundOutput> make_silent_output(int rate);
+
+}  // namespace koe

@@ -1,0 +1,46 @@
+// Helper programs run without a shell: the arguments go in as a list, data only through pipes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace koe {
+
+class Subprocess {
+public:
+    // Starts `argv[0]` (an absolute path) with its standard input and output on pipes, standard
+    // error discarded. `running()` tells whether it started.
+    explicit Subprocess(const std::vector<std::string>& argv);
+    ~Subprocess();
+    Subprocess(const Subprocess&) = delete;
+    Subprocess& operator=(const Subprocess&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    bool write_all(std::string_view data);
+    bool read_exact(void* buffer, std::size_t size);
+    void close_input();
+    // Everything the program writes until it closes its output.
+    std::vector<char> read_to_end(std::size_t limit);
+    // Writes `input` and closes the input while collecting the output until the program closes it.
+    bool pump(std::string_view input, std::vector<char>& out, std::size_t limit);
+    // Ends the program now and reaps it.
+    void kill();
+    // Waits for a normal end; true when it exited with status 0.
+    bool wait();
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+};
+
+// Runs a program once: feeds it `input`, returns all it writes (empty on failure).
+// Writing and reading overlap, so a program that answers while reading cannot block.
+std::vector<char> run_filter(const std::vector<std::string>& argv, std::string_view input, std::size_t limit,
+                             bool& ok);
+
+}  // namespace koe

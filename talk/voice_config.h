@@ -1,0 +1,25 @@
+// The small description beside each copy of the library: which database, pitch, speed, timbre.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace koe {
+
+struct VoiceConfig {
+    enum class Kind { Mbrola, Hts };
+    Kind kind = Kind::Mbrola;
+    std::string name;          // shown by kurenai-talk
+    std::string database;      // MBROLA database or .htsvoice file
+    std::string phone_set;     // MBROLA: "jp1", "jp2" or "jp3" style symbols
+    std::string program;       // the helper program (mbrola, or koe-hts beside the library)
+    double pitch_hz = 200;     // MBROLA speaking pitch; HTS: shift in semitones
+    double range = 1.0;        // accent strength; 0 = monotone
+    double speed = 1.0;        // tempo relative to the normal speed
+    double volume = 1.0;
+    bool robot = false;        // ring modulation and a comb filter on top
+};
+
+// Reads `folder`/voice.ini; relative paths in it are taken from `folder`.
+std::optional<VoiceConfig> load_voice_config(const std::string& folder, std::string& error);
+
+}  // namespace koe

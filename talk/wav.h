@@ -1,0 +1,11 @@
+// 16-bit mono RIFF WAVE files.
+#pragma once
+#include <string>
+
+#include "sound.h"
+
+namespace koe {
+
+bool write_wav(const std::string& path, const Sound& sound);
+
+}  // namespace koe

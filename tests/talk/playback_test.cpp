@@ -1,0 +1,214 @@
+// The library as the clock uses it: loaded by path, Play returns at once, IsPlay stays 1 exactly
+// as long as the sound lasts (into silence here), texts queue, Release works mid-sentence.
+#include "engine.h"
+#include "koe.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <dlfcn.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const std::string program_dir = KURENAI_DIR;
+
+struct Library {
+    explicit Library(const std::string& path) : handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+    {
+        if (!handle)
+            return;
+        create = reinterpret_cast<TAquesTalkDa_Create>(dlsym(handle, "AquesTalkDa_Create"));
+        play = reinterpret_cast<TAquesTalkDa_Play>(dlsym(handle, "AquesTalkDa_Play"));
+        release = reinterpret_cast<TAquesTalkDa_Release>(dlsym(handle, "AquesTalkDa_Release"));
+        is_play = reinterpret_cast<TAquesTalkDa_IsPlay>(dlsym(handle, "AquesTalkDa_IsPlay"));
+    }
+    ~Library()
+    {
+        if (handle)
+            dlclose(handle);
+    }
+    bool complete() const { return handle && create && play && release && is_play; }
+
+    void* handle;
+    TAquesTalkDa_Create create = nullptr;
+    TAquesTalkDa_Play play = nullptr;
+    TAquesTalkDa_Release release = nullptr;
+    TAquesTalkDa_IsPlay is_play = nullptr;
+};
+
+double seconds_until_silent(const Library& lib, std::uintptr_t engine, double limit = 30)
+{
+    const auto start = Clock::now();
+    while (lib.is_play(engine) == 1) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (std::chrono::duration<double>(Clock::now() - start).count() > limit)
+            break;
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double sound_seconds(const char* voice, const std::string& text)
+{
+    std::string error;
+    auto engine = koe::Engine::create(program_dir + "/" + voice, error, koe::make_silent_output, false);
+    const auto sound = engine ? engine->render(text, koe::normal_speed, error) : std::nullopt;
+    return sound ? sound->seconds() : -1;
+}
+
+class LoadedVoice : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("KOE_SOUND", "silent", 1);
+        ASSERT_TRUE(lib_.complete()) << dlerror();
+        engine_ = lib_.create();
+        ASSERT_NE(engine_, 0u);
+    }
+    void TearDown() override
+    {
+        if (engine_)
+            lib_.release(engine_);
+    }
+    Library lib_{program_dir + "/f1/libkoe.so"};
+    std::uintptr_t engine_ = 0;
+};
+
+TEST_F(LoadedVoice, IsPlayLastsAsLongAsTheSound)
+{
+    const std::string text = "たいきょくを/かいしします。";
+    const double expected = sound_seconds("f1", text);
+    ASSERT_GT(expected, 0.5);
+    const auto before = Clock::now();
+    ASSERT_EQ(lib_.play(engine_, text.c_str(), 110, 0, 0, 0), 0);
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - before).count(), 0.05) << "Play must not wait";
+    EXPECT_EQ(lib_.is_play(engine_), 1);
+    const double took = seconds_until_silent(lib_, engine_);
+    EXPECT_GT(took, expected - 0.05);
+    EXPECT_LT(took, expected + 0.35);
+    EXPECT_EQ(lib_.is_play(engine_), 0);
+}
+
+TEST_F(LoadedVoice, TextsHandedOverWhileSpeakingFollowInOrder)
+{
+    const std::string first = "たいきょくを/ちゅうだんします。";
+    const std::string second = "<NUMK VAL=20 COUNTER=びょう>。";
+    const double expected = sound_seconds("f1", first) + sound_seconds("f1", second);
+    ASSERT_EQ(lib_.play(engine_, first.c_str(), 110, 0, 0, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(lib_.play(engine_, second.c_str(), 110, 0, 0, 0), 0);
+    const double took = seconds_until_silent(lib_, engine_) + 0.1;
+    EXPECT_GT(took, expected - 0.05);
+    EXPECT_LT(took, expected + 0.45);
+}
+
+TEST_F(LoadedVoice, RefusedTextsSpeakNothing)
+{
+    for (const char* bad : {"", "abc", "<NUM VAL=1", "<NUMK VAL=x COUNTER=ふん>", "\xff\xfe", "漢字です"}) {
+        EXPECT_NE(lib_.play(engine_, bad, 110, 0, 0, 0), 0) << bad;
+        EXPECT_EQ(lib_.is_play(engine_), 0) << bad;
+    }
+    EXPECT_NE(lib_.play(engine_, nullptr, 110, 0, 0, 0), 0);
+}
+
+TEST_F(LoadedVoice, ReleaseWhileSpeakingStopsAtOnce)
+{
+    ASSERT_EQ(lib_.play(engine_, "ていこくに/なりました。たいきょくを/かいしします。", 110, 0, 0, 0), 0);
+    ASSERT_EQ(lib_.play(engine_, "たいきょくを/さいかいします。", 110, 0, 0, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(lib_.is_play(engine_), 1);
+    const auto before = Clock::now();
+    lib_.release(engine_);
+    const double took = std::chrono::duration<double>(Clock::now() - before).count();
+    EXPECT_LT(took, 0.5);
+    EXPECT_EQ(lib_.is_play(engine_), 0);
+    EXPECT_NE(lib_.play(engine_, "あ", 110, 0, 0, 0), 0) << "a released handle is dead";
+    engine_ = 0;
+}
+
+TEST_F(LoadedVoice, UnknownHandlesAreHarmless)
+{
+    EXPECT_EQ(lib_.is_play(engine_ + 8), 0);
+    EXPECT_NE(lib_.play(12345, "あ", 110, 0, 0, 0), 0);
+    lib_.release(12345);
+    lib_.release(0);
+}
+
+TEST(TwoVoices, LiveInOneProcess)
+{
+    setenv("KOE_SOUND", "silent", 1);
+    Library f1(program_dir + "/f1/libkoe.so");
+    Library m2(program_dir + "/m2/libkoe.so");
+    ASSERT_TRUE(f1.complete());
+    ASSERT_TRUE(m2.complete());
+    EXPECT_NE(f1.handle, m2.handle) << "each folder's copy is its own library";
+    const auto a = f1.create();
+    const auto b = m2.create();
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    EXPECT_EQ(f1.play(a, "こんなこ'えです。", 110, 0, 0, 0), 0);
+    EXPECT_EQ(m2.play(b, "こんなこ'えです。", 110, 0, 0, 0), 0);
+    EXPECT_EQ(f1.is_play(a), 1);
+    EXPECT_EQ(m2.is_play(b), 1);
+    f1.release(a);
+    EXPECT_EQ(m2.is_play(b), 1) << "releasing one voice leaves the other speaking";
+    seconds_until_silent(m2, b);
+    m2.release(b);
+}
+
+TEST(MissingVoice, CreateFailsWithoutItsDescription)
+{
+    const auto folder = std::filesystem::path(testing::TempDir()) / "koe_no_voice";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(program_dir + "/f1/libkoe.so", folder / "libkoe.so",
+                               std::filesystem::copy_options::overwrite_existing);
+    {
+        Library lib((folder / "libkoe.so").string());
+        ASSERT_TRUE(lib.complete());
+        EXPECT_EQ(lib.create(), 0u);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Prefetch, CountdownIsReadyInTheCache)
+{
+    std::string error;
+    auto engine = koe::Engine::create(program_dir + "/f1", error, koe::make_silent_output, true);
+    ASSERT_TRUE(engine) << error;
+    engine->wait_prefetch();
+    EXPECT_TRUE(engine->prefetch_done());
+    const std::size_t prepared = engine->cache_bytes();
+    EXPECT_GT(prepared, std::size_t(15 * 0.35 * 22050 * 2)) << "fifteen countdown texts of about half a second";
+    // Speaking a countdown second takes it from the cache: nothing new is added.
+    ASSERT_EQ(engine->play("<NUM VAL=7>。", koe::normal_speed), 0);
+    while (engine->is_playing())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(engine->cache_bytes(), prepared);
+}
+
+TEST(SoundCache, StaysWithinItsBudget)
+{
+    koe::SoundCache cache(1000);
+    auto sound = [](std::size_t samples) {
+        auto s = std::make_shared<koe::Sound>();
+        s->samples.resize(samples);
+        return std::shared_ptr<const koe::Sound>(s);
+    };
+    cache.put("a", sound(200));
+    cache.put("b", sound(200));
+    ASSERT_TRUE(cache.find("a"));  // a is now the most recent
+    cache.put("c", sound(200));
+    EXPECT_LE(cache.bytes(), 1000u);
+    EXPECT_TRUE(cache.find("a"));
+    EXPECT_FALSE(cache.find("b")) << "the least recently used goes first";
+    EXPECT_TRUE(cache.find("c"));
+    cache.put("huge", sound(5000));
+    EXPECT_FALSE(cache.find("huge"));
+    EXPECT_LE(cache.bytes(), 1000u);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// Each voice folder speaks every announcement: a sound of plausible length, with no silence
+// where speech belongs, and the robot clearly unlike the voice it comes from.
+#include "announcements.h"
+#include "engine.h"
+#include "moras.h"
+#include "reading.h"
+#include "wav.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string program_dir = KURENAI_DIR;
+
+struct Frames {
+    std::vector<double> rms;  // per 10 ms
+    double peak_rms = 0;
+};
+
+Frames frames_of(const koe::Sound& sound)
+{
+    Frames f;
+    const std::size_t n = static_cast<std::size_t>(sound.rate) / 100;
+    for (std::size_t at = 0; at + n <= sound.samples.size(); at += n) {
+        double sum = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            sum += double(sound.samples[at + k]) * sound.samples[at + k];
+        f.rms.push_back(std::sqrt(sum / n));
+        f.peak_rms = std::max(f.peak_rms, f.rms.back());
+    }
+    return f;
+}
+
+std::size_t mora_count(const std::string& text)
+{
+    std::size_t n = 0;
+    for (const auto& g : koe::to_moras(koe::read_text(text)))
+        for (const auto& p : g.phrases)
+            n += p.moras.size();
+    return n;
+}
+
+class VoiceFolder : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        engine_ = koe::Engine::create(program_dir + "/" + GetParam(), error, koe::make_silent_output, false);
+        ASSERT_TRUE(engine_) << error;
+    }
+    std::unique_ptr<koe::Engine> engine_;
+};
+
+TEST_P(VoiceFolder, SpeaksEveryAnnouncementWithoutGaps)
+{
+    for (const std::string& text : announcement_texts()) {
+        std::string error;
+        const auto sound = engine_->render(text, koe::normal_speed, error);
+        ASSERT_TRUE(sound) << text << ": " << error;
+        const double moras = static_cast<double>(mora_count(text));
+        EXPECT_GT(sound->seconds(), 0.05 * moras) << text;
+        EXPECT_LT(sound->seconds(), 0.25 * moras + 1.0) << text;
+
+        const Frames f = frames_of(*sound);
+        ASSERT_GT(f.peak_rms, 2000) << text << ": too quiet";
+        const double floor = f.peak_rms * 0.02;
+        std::size_t first = f.rms.size(), last = 0;
+        for (std::size_t i = 0; i < f.rms.size(); ++i)
+            if (f.rms[i] > floor) {
+                first = std::min(first, i);
+                last = i;
+            }
+        ASSERT_LT(first, last) << text;
+        // Between the first and the last sound the only quiet stretches are the pauses at 、 and 。
+        // and the closures of stops: never longer than the longest pause.
+        std::size_t run = 0, longest = 0, loud = 0;
+        for (std::size_t i = first; i <= last; ++i) {
+            run = f.rms[i] > floor ? 0 : run + 1;
+            longest = std::max(longest, run);
+            loud += f.rms[i] > floor ? 1 : 0;
+        }
+        EXPECT_LE(longest * 10, 420u) << text << ": a silence inside the speech";
+        EXPECT_GT(double(loud) / double(last - first + 1), 0.5) << text;
+        // The speech starts almost at once: the clock's countdown cannot wait.
+        EXPECT_LT(first * 10, 150u) << text;
+    }
+}
+
+TEST_P(VoiceFolder, RefusesWhatItCannotRead)
+{
+    std::string error;
+    EXPECT_FALSE(engine_->render("対局", koe::normal_speed, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_NE(engine_->play("<NUMK VAL=1 COUNTER=にん>", koe::normal_speed), 0);
+    EXPECT_NE(engine_->play("たいむ", 10), 0);
+    EXPECT_FALSE(engine_->is_playing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, VoiceFolder, testing::Values("f1", "f2", "m1", "m2", "r1"));
+
+// Pitch of each voiced 40 ms frame by autocorrelation, 60 to 400 Hz.
+std::vector<double> pitch_track(const koe::Sound& s)
+{
+    std::vector<double> track;
+    const std::size_t n = static_cast<std::size_t>(s.rate) * 40 / 1000;
+    const std::size_t min_lag = static_cast<std::size_t>(s.rate / 400), max_lag = static_cast<std::size_t>(s.rate / 60);
+    for (std::size_t at = 0; at + n + max_lag < s.samples.size(); at += n / 2) {
+        double energy = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            energy += double(s.samples[at + k]) * s.samples[at + k];
+        if (energy / n < 1500.0 * 1500.0)
+            continue;
+        double best = 0;
+        std::size_t best_lag = 0;
+        for (std::size_t lag = min_lag; lag <= max_lag; ++lag) {
+            double c = 0;
+            for (std::size_t k = 0; k < n; ++k)
+                c += double(s.samples[at + k]) * s.samples[at + k + lag];
+            if (c > best) {
+                best = c;
+                best_lag = lag;
+            }
+        }
+        if (best > 0.5 * energy && best_lag > 0)
+            track.push_back(double(s.rate) / best_lag);
+    }
+    return track;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double spread(const std::vector<double>& v)
+{
+    std::vector<double> sorted = v;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted.empty() ? 0 : sorted[sorted.size() * 9 / 10] - sorted[sorted.size() / 10];
+}
+
+// Women's voices speak above 170 Hz, men's below 160 Hz, and the melody moves with the accent.
+TEST(Voices, PitchAndMelody)
+{
+    struct Expect {
+        const char* voice;
+        double low, high;
+    };
+    std::vector<double> spreads;
+    for (const Expect& e : {Expect{"f1", 170, 400}, Expect{"f2", 170, 400}, Expect{"m1", 70, 160},
+                            Expect{"m2", 70, 160}}) {
+        std::string error;
+        auto engine = koe::Engine::create(program_dir + "/" + e.voice, error, koe::make_silent_output, false);
+        ASSERT_TRUE(engine) << error;
+        const auto sound = engine->render("せんて、もちじかんが/なくなりました。", koe::normal_speed, error);
+        ASSERT_TRUE(sound);
+        const auto track = pitch_track(*sound);
+        ASSERT_GT(track.size(), 10u) << e.voice;
+        EXPECT_GT(median(track), e.low) << e.voice;
+        EXPECT_LT(median(track), e.high) << e.voice;
+        spreads.push_back(spread(track));
+    }
+    for (std::size_t v = 0; v < spreads.size(); ++v)
+        EXPECT_GT(spreads[v], 12) << "voice " << v << " should follow the accent";
+}
+
+// kurenai-talk --wav writes a playable RIFF file; --reading prints the reading; refusals exit 1.
+TEST(KurenaiTalk, WritesWavAndPrintsReadings)
+{
+    const std::string wav = testing::TempDir() + "koe_test.wav";
+    const std::string talk = program_dir + "/kurenai-talk";
+    ASSERT_EQ(std::system((talk + " --voice m2 --wav " + wav + " \"たいきょくを/かいしします。\"").c_str()), 0);
+    std::ifstream in(wav, std::ios::binary);
+    std::string header(44, '\0');
+    in.read(header.data(), 44);
+    EXPECT_EQ(header.substr(0, 4), "RIFF");
+    EXPECT_EQ(header.substr(8, 8), "WAVEfmt ");
+    in.seekg(0, std::ios::end);
+    EXPECT_GT(static_cast<long>(in.tellg()), 44 + 22050);  // more than half a second
+    std::remove(wav.c_str());
+
+    const std::string out = testing::TempDir() + "koe_reading.txt";
+    ASSERT_EQ(std::system((talk + " --reading \"<NUMK VAL=1 COUNTER=ふん>\" > " + out).c_str()), 0);
+    std::ifstream reading(out);
+    std::string line;
+    std::getline(reading, line);
+    EXPECT_EQ(line, "いっぷん");
+    std::remove(out.c_str());
+
+    EXPECT_NE(std::system((talk + " --reading 漢字 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((talk + " --voice zz --wav /dev/null あ 2>/dev/null").c_str()), 0);
+}
+
+}  // namespace
