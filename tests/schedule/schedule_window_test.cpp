@@ -145,6 +145,34 @@ TEST_F(ScheduleWindow, CountsDownToTheNearestRestartAndIgnoresEventsOutOfState)
     EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
 }
 
+TEST_F(ScheduleWindow, TheDateLineGoesOnWhileTheStartIsAnnounced)
+{
+    TFormMain& w = opened();
+    w.IsSetTaikyokuTime = true;
+    voice->setPolls(20'100); // about a minute of the clock's 3 ms waits
+    tickAt(w, 10, 0, 0, 0);
+    EXPECT_EQ(w.Teban, kSente);
+    EXPECT_EQ(w.LblNow->text(), "12/15(金) 10:01");
+}
+
+TEST_F(ScheduleWindow, WithoutAVoiceTheTimetableStillActs)
+{
+    TFormMain& w = opened();
+    w.Speech().Release([] {});
+    ASSERT_FALSE(w.Speech().HasEngine());
+    w.IsSetTaikyokuTime = true;
+    tickAt(w, 10, 0, 0, 100);
+    EXPECT_EQ(w.Teban, kSente);
+    EXPECT_TRUE(w.Timer1->isActive());
+    tickAt(w, 12, 0, 0, 100);
+    EXPECT_FALSE(w.Timer1->isActive());
+    // Nothing is spoken, so the countdown shows on the pausing tick itself, read after
+    // the pause's half-second lock-out.
+    EXPECT_EQ(countDown(w), "対局再開まで 0:59:59");
+    tickAt(w, 13, 0, 0, 100);
+    EXPECT_TRUE(w.Timer1->isActive());
+}
+
 TEST_F(ScheduleWindow, WithTheScheduleOffNothingIsCountedOrStarted)
 {
     TFormMain& w = opened();
