@@ -1,0 +1,182 @@
+// The settings file beside the executable and the saved games in "TaikyokuData": the
+// window's side of them. The formats and rules live in storage/; here they meet the
+// widgets and the dialogs.
+#include "main_window.h"
+
+#include "../clock/time_display.h"
+#include "../clock/time_source.h"
+#include "../storage/game_file.h"
+#include "../storage/game_folder.h"
+#include "../storage/settings_file.h"
+#include "bevel_label.h"
+#include "desktop_services.h"
+#include "window_style.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+const QString kSaved = QStringLiteral("保存しました。");
+const QString kNotSaved = QStringLiteral("保存できませんでした。");
+const QString kNotASavedGame = QStringLiteral("選択したファイルは対局状態を保存したものではありません。");
+const QString kOldDataExists = QStringLiteral("指定されたファイルは既に存在します");
+const QString kSaveTitle = QStringLiteral("現在の対局状態を保存");
+const QString kOpenTitle = QStringLiteral("保存された対局状態ファイルを開く");
+const QString kPausedHint = QStringLiteral("[時計スタート]ボタンを押せば対局を再開します。");
+const QString kStartCaption = QStringLiteral("時計スタート");
+
+std::filesystem::path ToPath(const QString& name)
+{
+    return std::filesystem::path(QFile::encodeName(name).toStdString());
+}
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+// --- settings file ---
+
+bool TFormMain::ConfigFileExists() const
+{
+    std::error_code ec;
+    return std::filesystem::exists(ToPath(Folda + kConfigFileName), ec);
+}
+
+void TFormMain::ReadConfigFile()
+{
+    const std::filesystem::path path = ToPath(Folda + kConfigFileName);
+    std::optional<ProfileFile> file = LoadProfileFile(path);
+    if (!file)
+        return;
+    WindowSettings settings{windowTitle().toStdString(), MenuIsTurnByClockClicked->isChecked()};
+    const bool erased = ReadSettings(*file, *this, settings);
+    setWindowTitle(Q(settings.caption));
+    MenuIsTurnByClockClicked->setChecked(settings.isTurnByClockClicked);
+    // The retired section goes at once, so that it is gone even if this run never ends
+    // normally. A failure here shows again, with a message, when the window closes.
+    if (erased)
+        SaveProfileFile(*file, path);
+}
+
+void TFormMain::ReadWindowSize()
+{
+    const std::optional<ProfileFile> file = LoadProfileFile(ToPath(Folda + kConfigFileName));
+    if (!file)
+        return;
+    const QRect frame = frameGeometry();
+    const WindowSize size = ReadWindowSizeSettings(*file, {false, frame.width(), frame.height()});
+    if (size.isMaximized) {
+        // Also right for a window not shown yet: it opens maximised.
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    // The file holds the outer size; the frame around the client area stays as it is.
+    const int frameWidth = frame.width() - width();
+    const int frameHeight = frame.height() - height();
+    const auto client = [](int outer, int frame) { return std::clamp(outer - frame, 1, QWIDGETSIZE_MAX); };
+    resize(client(size.width, frameWidth), height());
+    resize(width(), client(size.height, frameHeight));
+}
+
+void TFormMain::WriteConfigFile()
+{
+    const QString name = Folda + kConfigFileName;
+    const std::filesystem::path path = ToPath(name);
+    ProfileFile file = LoadProfileFile(path).value_or(ProfileFile{});
+    const QRect frame = frameGeometry();
+    WriteSettings(file, *this, {windowTitle().toStdString(), MenuIsTurnByClockClicked->isChecked()},
+                  {isMaximized(), frame.width(), frame.height()});
+    const std::string error = SaveProfileFile(file, path);
+    if (!error.empty())
+        services_.message(this, QStringLiteral("設定ファイル %1 に書き込めませんでした。\n%2").arg(name, Q(error)));
+}
+
+// --- saved games ---
+
+void TFormMain::PrepareGameFolder()
+{
+    if (::PrepareGameFolder(ToPath(Folda)) == LegacyFileMove::TargetExists)
+        services_.message(this, kOldDataExists);
+}
+
+void TFormMain::MenuSaveDataClick()
+{
+    const QString folder = Folda + kGameFolderName + u'/';
+    const QString name = services_.saveFileName(this, kSaveTitle, folder, Q(ProposedGameFileName(time_.now())));
+    if (name.isEmpty())
+        return;
+    const std::filesystem::path path = ToPath(name);
+    // An existing file is updated: whatever else it holds stays.
+    ProfileFile file = LoadProfileFile(path).value_or(ProfileFile{});
+    WriteGame(file, *this, {windowTitle().toStdString(), PanelTime[kSente]->x() == PanelTimeLeftPos});
+    services_.information(this, SaveProfileFile(file, path).empty() ? kSaved : kNotSaved);
+}
+
+void TFormMain::MenuLoadDataClick()
+{
+    const QString name = services_.openFileName(this, kOpenTitle, Folda + kGameFolderName + u'/');
+    if (name.isEmpty())
+        return;
+    const std::filesystem::path path = ToPath(name);
+    std::optional<ProfileFile> file = LoadProfileFile(path);
+    if (!file || !IsSavedGame(*file)) {
+        services_.message(this, kNotASavedGame);
+        return;
+    }
+    const LoadedGame loaded = ReadGame(*file, *this, windowTitle().toStdString());
+    // The raised first called second goes back into the file; a read-only file simply
+    // keeps its old value, the loaded game uses the raised one either way.
+    if (loaded.fileChanged)
+        SaveProfileFile(*file, path);
+
+    static_cast<GameFields&>(*this) = loaded.fields;
+    setWindowTitle(Q(loaded.window.caption));
+    for (int i : {kSente, kGote}) {
+        ProgressBarSecond[i]->setVisible(IsNoNokoriSecond && NokoriTime[i] > 0);
+        ProgressBarSecond[i]->setValue(ProgressBarSecond[i]->maximum());
+    }
+    for (int i : {kSente, kGote}) {
+        SetTextColor(LblTime[i], ToQColor(i == Teban ? HColor : kSilver));
+        DrawTime(i);
+    }
+    DrawLblInfo();
+    for (int i : {kSente, kGote}) {
+        LblSenGo[i]->setText(Q(SenGoCaption(i, Taikyokusha[i])));
+        LblSenGo[i]->adjustSize();
+    }
+    LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
+
+    const bool senteLeft = loaded.window.isSentePosLeft;
+    PanelTime[kSente]->move(senteLeft ? PanelTimeLeftPos : PanelTimeRightPos, PanelTime[kSente]->y());
+    PanelTime[kGote]->move(senteLeft ? PanelTimeRightPos : PanelTimeLeftPos, PanelTime[kGote]->y());
+
+    IsTaikyokuEnd = false;
+    if (Teban == kNoSide) {
+        MenuResetClockClick();
+    } else {
+        BtnStopTimer->setText(kStartCaption);
+        BtnStopTimer->setEnabled(true);
+        IsTurnEnable = false;
+        SetHint(kPausedHint);
+        SetPanelTebanTo(Teban);
+        PanelTeban->show();
+    }
+
+    if (IsSetTaikyokuTime) {
+        LblStartCountDown->show();
+        ShowCountDown();
+    } else {
+        LblStartCountDown->hide();
+    }
+}

@@ -1,0 +1,363 @@
+// The window's side of the settings file and of saved games: start-up, the first idle
+// moment, closing, and the two menu commands.
+#include "storage/profile_file.h"
+#include "ui/bevel_label.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class StorageWindow : public WindowFixture {
+protected:
+    TFormMain& shown()
+    {
+        TFormMain& w = open();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QCoreApplication::processEvents(); // the first idle moment
+        return w;
+    }
+
+    void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QByteArray readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    ProfileFile profile(const QString& path)
+    {
+        return ProfileFile::Parse(readFile(path).toStdString());
+    }
+
+    QString configPath() const { return folda + "Config.ini"; }
+    QString gamePath(const char* name) const { return folda + "TaikyokuData/" + name; }
+
+    static QColor figureColor(TFormMain& w, int side) { return w.LblTime[side]->palette().color(QPalette::WindowText); }
+    static QColor panelColor(QFrame* f) { return f->palette().color(QPalette::Window); }
+};
+
+// A settings file as the earlier Windows program left it: code page 932 with CRLF.
+const QByteArray kShiftJisConfig = QByteArray(
+    "[MaxTime]\r\nValue=5400\r\n"
+    "[LimitTime]\r\nValue=30\r\n"
+    "[Taikyokusha]\r\nName0=\x8E\x52\x93\x63\r\nYomi0=\x82\xE2\x82\xDC\x82\xBE\r\n"
+    "Name1=\x90\xEC\x8C\xFB\r\nYomi1=\x82\xA9\x82\xED\x82\xAE\x82\xBF\r\n"
+    "[VoiceNo]\r\nValue=2\r\n"
+    "[TaikyokuName]\r\nValue=\x97\xB3\x89\xA4\x90\xED\x91\xE6\x37\x8B\xC7\r\n"
+    "[IsAllPos]\r\nValue=1\r\n"
+    "[Custom]\r\n\x83\x81\x83\x82=\x91\xE6\x37\x8B\xC7\x82\xCD\x8E\x9D\x8F\xAB\x8A\xFB\r\n"
+    "[WindowSize]\r\nIsMaximized=0\r\nWidth=776\r\nHeight=494\r\n");
+
+TEST_F(StorageWindow, AShiftJisSettingsFileStartsTheProgramAndIsWrittenBackInUtf8)
+{
+    writeFile(configPath(), kShiftJisConfig);
+    TFormMain& w = shown();
+
+    EXPECT_EQ(w.windowTitle(), "竜王戦第7局");
+    EXPECT_EQ(w.LblSente->text(), "先手 山田");
+    EXPECT_EQ(w.LblGote->text(), "後手 川口");
+    EXPECT_EQ(w.LblMaxTime->text(), "1時間30分");
+    EXPECT_EQ(w.LblTime[kSente]->text(), "01:30:00");
+    EXPECT_EQ(w.NokoriTime, (std::array{5400, 5400}));
+    EXPECT_EQ(w.VoiceNo, 2);
+    EXPECT_EQ(w.TaiKyokushaYomi[1], "かわぐち");
+    EXPECT_TRUE(services.informations.isEmpty()) << "no first-run greeting";
+    // The retired section is gone from the file already, before any normal exit.
+    EXPECT_FALSE(profile(configPath()).HasSection("IsAllPos"));
+
+    EXPECT_TRUE(w.close());
+    const QByteArray written = readFile(configPath());
+    EXPECT_FALSE(written.contains('\r'));
+    const ProfileFile f = ProfileFile::Parse(written.toStdString());
+    EXPECT_EQ(f.SourceEncoding(), TextEncoding::Utf8);
+    EXPECT_EQ(f.Value("MaxTime", "Value"), "5400");
+    EXPECT_EQ(f.Value("Taikyokusha", "Name0"), "山田");
+    EXPECT_EQ(f.Value("Taikyokusha", "Name1"), "川口");
+    EXPECT_EQ(f.Value("Taikyokusha", "Yomi0"), "やまだ");
+    EXPECT_EQ(f.Value("VoiceNo", "Value"), "2");
+    EXPECT_EQ(f.Value("TaikyokuName", "Value"), "竜王戦第7局");
+    EXPECT_EQ(f.Value("Custom", "メモ"), "第7局は持将棋");
+    EXPECT_FALSE(f.HasSection("IsAllPos"));
+}
+
+TEST_F(StorageWindow, TheFirstRunGreetsOnceAndTheNextRunDoesNot)
+{
+    {
+        TFormMain& w = shown();
+        EXPECT_EQ(services.informations.size(), 1);
+        w.MenuIsTurnByClockClicked->setChecked(true);
+        w.close();
+        window.reset();
+    }
+    ASSERT_TRUE(QFile::exists(configPath()));
+    services.informations.clear();
+    TFormMain& again = shown();
+    EXPECT_TRUE(services.informations.isEmpty());
+    EXPECT_TRUE(again.MenuIsTurnByClockClicked->isChecked());
+}
+
+TEST_F(StorageWindow, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStillCloses)
+{
+    TFormMain& w = shown();
+    QDir(folda).mkdir("Config.ini"); // a folder where the file should go
+    services.messages.clear();
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(w.isVisible());
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_TRUE(services.messages[0].contains(configPath())) << services.messages[0].toStdString();
+}
+
+TEST_F(StorageWindow, AMaximisedWindowStaysMaximisedAndKeepsTheEarlierSize)
+{
+    writeFile(configPath(), "[WindowSize]\nIsMaximized=1\nWidth=1000\nHeight=600\n");
+    TFormMain& w = shown();
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    w.close();
+    const ProfileFile f = profile(configPath());
+    EXPECT_EQ(f.Value("WindowSize", "IsMaximized"), "1");
+    EXPECT_EQ(f.Value("WindowSize", "Width"), "1000");
+    EXPECT_EQ(f.Value("WindowSize", "Height"), "600");
+}
+
+TEST_F(StorageWindow, TheSavedWidthIsRestoredAtTheFirstIdleMoment)
+{
+    writeFile(configPath(), "[WindowSize]\nIsMaximized=0\nWidth=1140\n");
+    TFormMain& w = shown();
+    EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(w.frameGeometry().width(), 1140);
+    w.close();
+    EXPECT_EQ(profile(configPath()).Value("WindowSize", "Width"), std::to_string(w.frameGeometry().width()));
+}
+
+TEST_F(StorageWindow, StartUpMovesTheLegacyFileIntoTheGameFolder)
+{
+    writeFile(folda + "Data.ini", "[Teban]\nValue=0\n");
+    shown();
+    EXPECT_FALSE(QFile::exists(folda + "Data.ini"));
+    EXPECT_EQ(readFile(gamePath("OldData.ini")), "[Teban]\nValue=0\n");
+    EXPECT_TRUE(services.messages.filter("指定されたファイルは既に存在します").isEmpty());
+}
+
+TEST_F(StorageWindow, StartUpLeavesBothFilesWhenOldDataExists)
+{
+    QDir(folda).mkpath("TaikyokuData");
+    writeFile(gamePath("OldData.ini"), "old");
+    writeFile(folda + "Data.ini", "new");
+    TFormMain& w = shown();
+    EXPECT_EQ(services.messages.filter("指定されたファイルは既に存在します").size(), 1);
+    EXPECT_EQ(readFile(folda + "Data.ini"), "new");
+    EXPECT_EQ(readFile(gamePath("OldData.ini")), "old");
+    EXPECT_EQ(w.Teban, kNoSide);
+}
+
+// Start a game, play moves with some seconds on the clocks and pause it.
+void PlayAndPause(TFormMain& w)
+{
+    w.ChangeTeban(); // sente starts
+    for (int i = 0; i < 75; ++i)
+        w.Timer1Timer();
+    w.ChangeTeban(); // gote to move
+    for (int i = 0; i < 7; ++i)
+        w.Timer1Timer();
+    w.ChangeTeban(); // sente again
+    for (int i = 0; i < 3; ++i)
+        w.Timer1Timer();
+    w.BtnStopTimerClick(nullptr);
+}
+
+TEST_F(StorageWindow, APausedGameSavedAndLoadedComesBackWhole)
+{
+    time.setDate(2017, 11, 9);
+    time.setTime(13, 5);
+    TFormMain& w = shown();
+    w.setWindowTitle("竜王戦第7局");
+    w.Taikyokusha = {"藤井", "渡辺"};
+    w.IsSetTaikyokuTime = true;
+    w.TaikyokuStartTime = TimeOfDay(9, 0);
+    w.TaikyokuStopTime = {TimeOfDay(12, 0), kUnsetTime, kUnsetTime};
+    w.TaikyokuRestartTime = {TimeOfDay(15, 0), kUnsetTime, kUnsetTime};
+    w.MenuChangePosClick(); // sente on the right
+    PlayAndPause(w);
+    ASSERT_EQ(w.Teban, kSente);
+    const GameFields saved = w;
+
+    services.nextFileName = gamePath("TaikyokuData_201711091305.ini");
+    w.MenuSaveDataClick();
+    EXPECT_EQ(services.dialogTitles.back(), "現在の対局状態を保存");
+    EXPECT_EQ(services.dialogFolders.back(), folda + "TaikyokuData/");
+    EXPECT_EQ(services.proposedNames.back(), "TaikyokuData_201711091305.ini");
+    EXPECT_EQ(services.informations.back(), "保存しました。");
+
+    // Something else happens on the clock before the game is loaded again.
+    w.MenuResetClockClick();
+    w.MenuChangePosClick();
+    w.setWindowTitle("別の対局");
+    w.Taikyokusha = {"甲", "乙"};
+    w.IsSetTaikyokuTime = false;
+
+    w.MenuLoadDataClick();
+    EXPECT_EQ(services.dialogTitles.back(), "保存された対局状態ファイルを開く");
+    EXPECT_EQ(w.NokoriTime, saved.NokoriTime);
+    EXPECT_EQ(w.KeikaTime, saved.KeikaTime);
+    EXPECT_EQ(w.KeikaTime[kSente], 3);
+    EXPECT_EQ(w.Tesu, 2);
+    EXPECT_EQ(w.Teban, kSente);
+    EXPECT_EQ(w.Taikyokusha, saved.Taikyokusha);
+    EXPECT_EQ(w.TaikyokuStartTime, saved.TaikyokuStartTime);
+    EXPECT_EQ(w.TaikyokuStopTime, saved.TaikyokuStopTime);
+    EXPECT_EQ(w.TaikyokuRestartTime, saved.TaikyokuRestartTime);
+    EXPECT_TRUE(w.IsSetTaikyokuTime);
+    EXPECT_EQ(w.windowTitle(), "竜王戦第7局");
+    EXPECT_EQ(w.LblSente->text(), "先手 藤井");
+    EXPECT_EQ(w.LblGote->text(), "後手 渡辺");
+    EXPECT_EQ(w.LblTesu->text(), "2手");
+    EXPECT_EQ(w.LblTime[kSente]->text(), "00:58:42");
+    EXPECT_EQ(w.LblKeikaTime[kSente]->text(), "今回消費 00:00:03");
+    EXPECT_EQ(w.LblTime[kGote]->text(), "00:59:53");
+    EXPECT_EQ(figureColor(w, kSente), ToQColor(w.HColor));
+    EXPECT_EQ(figureColor(w, kGote), ToQColor(kSilver));
+    // Sente stands on the right again, with the marker on its panel.
+    EXPECT_EQ(w.PanelTime[kSente]->x(), w.PanelTimeRightPos);
+    EXPECT_EQ(w.PanelTime[kGote]->x(), w.PanelTimeLeftPos);
+    EXPECT_TRUE(w.PanelTeban->isVisible());
+    EXPECT_EQ(w.PanelTeban->x(), w.PanelTime[kSente]->x() + 5);
+    EXPECT_EQ(panelColor(w.PanelTeban), panelColor(w.PanelTime[kSente]));
+    // Paused: only the start button goes on.
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
+    EXPECT_TRUE(w.BtnStopTimer->isEnabled());
+    EXPECT_FALSE(w.IsTurnEnable);
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_EQ(w.LblSpaceKey->text(), "[時計スタート]ボタンを押せば対局を再開します。");
+    // The timetable counts down to the next restart.
+    EXPECT_TRUE(w.LblStartCountDown->isVisible());
+    EXPECT_TRUE(w.LblStartCountDown->text().startsWith("対局再開まで 1:5")) << w.LblStartCountDown->text().toStdString();
+
+    w.BtnStopTimerClick(nullptr);
+    EXPECT_TRUE(w.Timer1->isActive());
+    w.Timer1Timer();
+    EXPECT_EQ(w.KeikaTime[kSente], 4);
+}
+
+TEST_F(StorageWindow, AGameThatHadNotStartedLoadsReady)
+{
+    QDir(folda).mkpath("TaikyokuData");
+    writeFile(gamePath("ready.ini"), "[Teban]\nValue=-1\n[MaxTime]\nValue=5400\n[NokoriTime]\n0=100\n1=200\n"
+                                     "[Tesu]\nValue=40\n[Taikyokusha]\nName0=\nName1=羽生\n");
+    TFormMain& w = shown();
+    services.nextFileName = gamePath("ready.ini");
+    w.MenuLoadDataClick();
+    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_EQ(w.NokoriTime, (std::array{5400, 5400}));
+    EXPECT_EQ(w.Tesu, 0);
+    EXPECT_EQ(w.LblTesu->text(), "0手");
+    EXPECT_EQ(w.LblSente->text(), "先手");
+    EXPECT_EQ(w.LblGote->text(), "後手 羽生");
+    EXPECT_EQ(w.LblMaxTime->text(), "1時間30分");
+    EXPECT_FALSE(w.PanelTeban->isVisible());
+    EXPECT_TRUE(w.IsTurnEnable);
+    EXPECT_FALSE(w.LblStartCountDown->isVisible());
+}
+
+TEST_F(StorageWindow, ASideToMoveOutsideTheTwoSidesLoadsReady)
+{
+    QDir(folda).mkpath("TaikyokuData");
+    writeFile(gamePath("bad.ini"), "[Teban]\nValue=7\n[NokoriTime]\n0=-50\n1=99999999999\n[KeikaTime]\n0=-3\n");
+    TFormMain& w = shown();
+    services.nextFileName = gamePath("bad.ini");
+    w.MenuLoadDataClick();
+    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_TRUE(w.IsTurnEnable);
+    EXPECT_EQ(w.LblTime[kSente]->text(), "01:00:00");
+}
+
+TEST_F(StorageWindow, WholeMinuteModeDropsTheUsedSecondsAndRaisesTheFirstSecondInTheFile)
+{
+    QDir(folda).mkpath("TaikyokuData");
+    writeFile(gamePath("minutes.ini"), "[Teban]\nValue=1\n[IsNoNokoriSecond]\nValue=1\n[NokoriTime]\n0=1800\n1=0\n"
+                                       "[KeikaTime]\n0=37\n1=12\n[SpeakNokoriSeconds]\nFirstSec0=25\nMaxMin0=5\n");
+    TFormMain& w = shown();
+    services.nextFileName = gamePath("minutes.ini");
+    w.MenuLoadDataClick();
+    EXPECT_EQ(w.KeikaTime, (std::array{0, 0}));
+    EXPECT_EQ(w.SpeakNokoriSeconds_FirstSec[kSente], 30);
+    EXPECT_EQ(profile(gamePath("minutes.ini")).Value("SpeakNokoriSeconds", "FirstSec0"), "30");
+    EXPECT_TRUE(w.ProgressBarSecond[kSente]->isVisibleTo(&w));
+    EXPECT_FALSE(w.ProgressBarSecond[kGote]->isVisibleTo(&w)); // no main time left
+    EXPECT_EQ(w.ProgressBarSecond[kSente]->value(), 60);
+    EXPECT_EQ(w.LblTime[kSente]->text(), "00:30");
+    EXPECT_EQ(w.LblTime[kGote]->text(), "000");
+    EXPECT_EQ(panelColor(w.PanelTeban), ToQColor(kLimitColor));
+}
+
+TEST_F(StorageWindow, AFileThatIsNoSavedGameIsRefusedAndNothingChanges)
+{
+    QDir(folda).mkpath("TaikyokuData");
+    writeFile(gamePath("empty.ini"), "");
+    writeFile(gamePath("junk.ini"), QByteArray(100000, '\xA5'));
+    writeFile(gamePath("emptyteban.ini"), "[Teban]\n[MaxTime]\nValue=60\n");
+    TFormMain& w = shown();
+    w.close(); // a settings file is no saved game either
+    services.messages.clear();
+    const QString title = w.windowTitle();
+    for (const QString& file : {gamePath("empty.ini"), gamePath("junk.ini"), gamePath("emptyteban.ini"),
+                                configPath(), gamePath("missing.ini")}) {
+        services.nextFileName = file;
+        w.MenuLoadDataClick();
+        EXPECT_EQ(services.messages.size(), 1) << file.toStdString();
+        EXPECT_EQ(services.messages.value(0), "選択したファイルは対局状態を保存したものではありません。");
+        services.messages.clear();
+    }
+    EXPECT_EQ(w.MaxTime[kSente], 3600);
+    EXPECT_EQ(w.windowTitle(), title);
+}
+
+TEST_F(StorageWindow, CancelledDialogsDoNothing)
+{
+    TFormMain& w = shown();
+    services.informations.clear();
+    services.nextFileName.clear();
+    w.MenuSaveDataClick();
+    w.MenuLoadDataClick();
+    EXPECT_TRUE(services.informations.isEmpty());
+    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_EQ(QDir(folda + "TaikyokuData").entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(StorageWindow, AFailedSaveIsReported)
+{
+    TFormMain& w = shown();
+    services.nextFileName = folda + "no-such-folder/game.ini";
+    w.MenuSaveDataClick();
+    EXPECT_EQ(services.informations.back(), "保存できませんでした。");
+}
+
+TEST_F(StorageWindow, SavingOverAnExistingFileKeepsItsOtherEntries)
+{
+    QDir(folda).mkpath("TaikyokuData");
+    writeFile(gamePath("game.ini"), "[Memo]\nText=\x8E\x52\x93\x63\n[Teban]\nValue=1\n");
+    TFormMain& w = shown();
+    services.nextFileName = gamePath("game.ini");
+    w.MenuSaveDataClick();
+    const ProfileFile f = profile(gamePath("game.ini"));
+    EXPECT_EQ(f.Value("Memo", "Text"), "山田");
+    EXPECT_EQ(f.Value("Teban", "Value"), "-1");
+    EXPECT_EQ(f.Value("TaikyokuStopTime", "0"), "1899/12/30 12:00:00");
+}
+
+} // namespace
