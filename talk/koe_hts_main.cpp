@@ -57,6 +57,13 @@ int main(int argc, char** argv)
         return 1;
     }
     HTS_Engine_set_audio_buff_size(&engine, 0);
+    // Half the voice's 48 kHz is plenty for speech through a desktop speaker and halves the
+    // vocoder's work; frames stay 5 ms and the warping matches the lower rate.
+    if (HTS_Engine_get_sampling_frequency(&engine) == 48000) {
+        HTS_Engine_set_sampling_frequency(&engine, 24000);
+        HTS_Engine_set_fperiod(&engine, 120);
+        HTS_Engine_set_alpha(&engine, 0.466);
+    }
     rate = static_cast<std::uint32_t>(HTS_Engine_get_sampling_frequency(&engine));
     if (!write_all(&rate, sizeof rate))
         return 1;
