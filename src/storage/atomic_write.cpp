@@ -83,12 +83,9 @@ std::string WriteFileAtomically(const std::filesystem::path& path, std::string_v
         return fail("cannot flush to disk");
     if (fd.close() != 0)
         return fail("cannot close");
+    // The folder is not flushed after the rename: a crash before the system writes it
+    // leaves the old file, which is whole, and saves a second wait for the disk.
     if (::rename(tempName.c_str(), path.c_str()) != 0)
         return fail("cannot replace");
-
-    // Make the rename itself durable; a failure here leaves a whole file either way.
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
     return {};
 }

@@ -7,13 +7,20 @@
 
 namespace {
 
-std::string Lower(std::string_view s)
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 
 std::string_view Trim(std::string_view s)
@@ -61,8 +68,7 @@ ProfileFile ProfileFile::Parse(std::string_view bytes)
         if (!line.empty() && line.front() == '[') {
             const std::size_t close = line.find(']');
             const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-            file.sections_.push_back(Section{std::string(name), {}, {}});
-            file.sectionIndex_.try_emplace(Lower(name), file.sections_.size() - 1);
+            file.sections_.push_back(Section{std::string(name), {}});
             current = &file.sections_.back();
             continue;
         }
@@ -76,7 +82,7 @@ ProfileFile ProfileFile::Parse(std::string_view bytes)
             entry.value = std::string(Trim(line.substr(eq + 1)));
         }
         if (current)
-            file.AddLine(*current, std::move(entry));
+            current->lines.push_back(std::move(entry));
         else
             file.preamble_.push_back(Line{false, std::string(raw), {}});
     }
@@ -108,22 +114,26 @@ std::string ProfileFile::Serialize() const
 
 const ProfileFile::Section* ProfileFile::FindSection(std::string_view name) const
 {
-    const auto it = sectionIndex_.find(Lower(name));
-    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+    for (const Section& section : sections_)
+        if (EqualsIgnoringCase(section.name, name))
+            return &section;
+    return nullptr;
 }
 
-void ProfileFile::AddLine(Section& section, Line line)
+ProfileFile::Section* ProfileFile::FindSection(std::string_view name)
 {
-    if (line.isEntry)
-        section.keyIndex.try_emplace(Lower(line.key), section.lines.size());
-    section.lines.push_back(std::move(line));
+    for (Section& section : sections_)
+        if (EqualsIgnoringCase(section.name, name))
+            return &section;
+    return nullptr;
 }
 
-void ProfileFile::RebuildSectionIndex()
+const ProfileFile::Line* ProfileFile::FindEntry(const Section& section, std::string_view key)
 {
-    sectionIndex_.clear();
-    for (std::size_t i = 0; i < sections_.size(); ++i)
-        sectionIndex_.try_emplace(Lower(sections_[i].name), i);
+    for (const Line& line : section.lines)
+        if (line.isEntry && EqualsIgnoringCase(line.key, key))
+            return &line;
+    return nullptr;
 }
 
 std::optional<std::string> ProfileFile::Value(std::string_view section, std::string_view key) const
@@ -131,28 +141,25 @@ std::optional<std::string> ProfileFile::Value(std::string_view section, std::str
     const Section* s = FindSection(section);
     if (!s)
         return std::nullopt;
-    const auto it = s->keyIndex.find(Lower(key));
-    if (it == s->keyIndex.end())
+    const Line* line = FindEntry(*s, key);
+    if (!line)
         return std::nullopt;
-    return s->lines[it->second].value;
+    return line->value;
 }
 
 void ProfileFile::SetValue(std::string_view section, std::string_view key, std::string_view value)
 {
-    const auto found = sectionIndex_.find(Lower(section));
-    std::size_t index = 0;
-    if (found == sectionIndex_.end()) {
-        sections_.push_back(Section{OneLine(section), {}, {}});
-        index = sections_.size() - 1;
-        sectionIndex_.emplace(Lower(section), index);
-    } else {
-        index = found->second;
+    Section* found = FindSection(section);
+    if (!found) {
+        sections_.push_back(Section{OneLine(section), {}});
+        found = &sections_.back();
     }
-    Section& s = sections_[index];
-    const auto it = s.keyIndex.find(Lower(key));
-    if (it != s.keyIndex.end()) {
-        s.lines[it->second].value = OneLine(value);
-        return;
+    Section& s = *found;
+    for (Line& line : s.lines) {
+        if (line.isEntry && EqualsIgnoringCase(line.key, key)) {
+            line.value = OneLine(value);
+            return;
+        }
     }
     // A new key goes after the section's last entry, before any trailing blank lines or
     // comments, so that the blank line between two sections stays where it was.
@@ -162,10 +169,6 @@ void ProfileFile::SetValue(std::string_view section, std::string_view key, std::
     if (at == 0)
         at = s.lines.size();
     s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(at), Line{true, OneLine(key), OneLine(value)});
-    s.keyIndex.clear();
-    for (std::size_t i = 0; i < s.lines.size(); ++i)
-        if (s.lines[i].isEntry)
-            s.keyIndex.try_emplace(Lower(s.lines[i].key), i);
 }
 
 bool ProfileFile::HasSection(std::string_view section) const
@@ -186,13 +189,7 @@ std::size_t ProfileFile::EntryCount(std::string_view section) const
 
 bool ProfileFile::EraseSection(std::string_view section)
 {
-    const std::string name = Lower(section);
-    const auto before = sections_.size();
-    std::erase_if(sections_, [&](const Section& s) { return Lower(s.name) == name; });
-    if (sections_.size() == before)
-        return false;
-    RebuildSectionIndex();
-    return true;
+    return std::erase_if(sections_, [&](const Section& s) { return EqualsIgnoringCase(s.name, section); }) > 0;
 }
 
 std::optional<ProfileFile> LoadProfileFile(const std::filesystem::path& path)

@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class ProfileFile {
@@ -47,16 +46,16 @@ private:
     struct Section {
         std::string name;
         std::vector<Line> lines;
-        std::unordered_map<std::string, std::size_t> keyIndex; // lower-case key -> first line
     };
 
     const Section* FindSection(std::string_view name) const;
-    void AddLine(Section& section, Line line);
-    void RebuildSectionIndex();
+    Section* FindSection(std::string_view name);
+    // Names are looked up a few dozen times per file, so a plain search costs less than
+    // building an index, even for a junk file of a million sections.
+    static const Line* FindEntry(const Section& section, std::string_view key);
 
     std::vector<Line> preamble_; // lines before the first section
     std::vector<Section> sections_;
-    std::unordered_map<std::string, std::size_t> sectionIndex_; // lower-case name -> first section
     TextEncoding encoding_ = TextEncoding::Utf8;
 };
 
