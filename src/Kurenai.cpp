@@ -10,7 +10,6 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QString());
     ApplyDarkStyle(app);
 
     const QString folda = QDir(QApplication::applicationDirPath()).absolutePath() + u'/';

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "../clock/time_display.h"
+#include "../schedule/wall_clock.h"
 #include "bevel_label.h"
 #include "desktop_services.h"
 #include "image_widget.h"
@@ -285,6 +286,8 @@ void TFormMain::FormCreate()
         DrawTime(i);
     }
     IsTurnEnable = true;
+    // The date line is right from the first paint, not from the first tick.
+    LblNow->setText(QString::fromStdString(NowLabelText(time_.now())));
     TimerNow->start();
 }
 

@@ -60,7 +60,7 @@ void QtDesktopServices::ReportSoundProblem()
 
 void QtDesktopServices::message(QWidget* owner, const QString& text)
 {
-    ShowBox(owner, QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    ShowBox(owner, QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok);
 }
 
 bool QtDesktopServices::question(QWidget* owner, const QString& text)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -27,9 +28,30 @@ void SetTextColor(QWidget* widget, const QColor& color)
     widget->setPalette(p);
 }
 
+namespace {
+
+// Fusion as it is, but with plain text on dialog buttons: without a desktop theme it
+// would put stock icons on them.
+class KurenaiStyle final : public QProxyStyle {
+public:
+    KurenaiStyle()
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    {
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
 void ApplyDarkStyle(QApplication& app)
 {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(new KurenaiStyle);
     QPalette p;
     const QColor window(43, 43, 43);
     const QColor base(30, 30, 30);
