@@ -146,23 +146,6 @@ void Subprocess::close_input()
     in_ = -1;
 }
 
-std::vector<char> Subprocess::read_to_end(std::size_t limit)
-{
-    std::vector<char> out;
-    char chunk[16384];
-    while (out_ >= 0) {
-        const ssize_t n = ::read(out_, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        out.insert(out.end(), chunk, chunk + n);
-        if (out.size() > limit)
-            break;
-    }
-    return out;
-}
-
 void Subprocess::kill()
 {
     close_input();

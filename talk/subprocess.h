@@ -23,8 +23,6 @@ public:
     bool write_all(std::string_view data);
     bool read_exact(void* buffer, std::size_t size);
     void close_input();
-    // Everything the program writes until it closes its output.
-    std::vector<char> read_to_end(std::size_t limit);
     // Writes `input` and closes the input while collecting the output until the program closes it.
     bool pump(std::string_view input, std::vector<char>& out, std::size_t limit);
     // Ends the program now and reaps it.
