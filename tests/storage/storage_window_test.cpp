@@ -102,6 +102,7 @@ TEST_F(StorageWindow, TheFirstRunGreetsOnceAndTheNextRunDoesNot)
         TFormMain& w = shown();
         EXPECT_EQ(services.informations.size(), 1);
         w.MenuIsTurnByClockClicked->setChecked(true);
+        w.Taikyokusha = {"羽生", "谷川"}; // as the settings dialog leaves them
         w.close();
         window.reset();
     }
@@ -110,6 +111,8 @@ TEST_F(StorageWindow, TheFirstRunGreetsOnceAndTheNextRunDoesNot)
     TFormMain& again = shown();
     EXPECT_TRUE(services.informations.isEmpty());
     EXPECT_TRUE(again.MenuIsTurnByClockClicked->isChecked());
+    EXPECT_EQ(again.LblSente->text(), "先手 羽生");
+    EXPECT_EQ(again.LblGote->text(), "後手 谷川");
 }
 
 TEST_F(StorageWindow, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStillCloses)
