@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +79,27 @@ TEST_F(AtomicWrite, AReadOnlyFolderFailsWithoutTouchingTheFile)
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_NE(WriteFileAtomically(p, "new"), "");
     EXPECT_EQ(Read(p), "old");
+}
+
+TEST_F(AtomicWrite, AFullDiskLeavesTheOldFileWhole)
+{
+    const fs::path p = dir_ / "Config.ini";
+    std::ofstream(p) << "old settings";
+    // A file size limit fails writes past it with EFBIG, as a full disk fails them with
+    // ENOSPC, and it works for root too.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string error = WriteFileAtomically(p, std::string(100000, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_EQ(Read(p), "old settings");
+    EXPECT_EQ(FilesInDir(), 1u);
 }
 
 TEST_F(AtomicWrite, AFailedRenameRemovesTheTemporaryFile)
