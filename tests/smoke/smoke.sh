@@ -39,10 +39,15 @@ run() {
   xdotool windowfocus --sync "$main" 2>/dev/null || true
   eval "$(xdotool getwindowgeometry --shell "$main")"
   xdotool mousemove --window "$main" 200 200 click 1
-  sleep 3.6
-  labels=$("$here/read_labels.py" kurenai || true)
-  echo "$labels" | grep -qE '^00:59:5[5-7]$' || { echo "sente's clock did not run:"; echo "$labels"; exit 1; }
-  echo "$labels" | grep -qx '今回消費 00:00:0[3-4]' || { echo "no used time shown"; echo "$labels"; exit 1; }
+  # The clock starts when the start announcement has ended; then it counts down.
+  labels=""
+  for _ in $(seq 30); do
+    sleep 0.5
+    labels=$("$here/read_labels.py" kurenai || true)
+    echo "$labels" | grep -qE '^00:59:5[0-7]$' && break
+  done
+  echo "$labels" | grep -qE '^00:59:5[0-7]$' || { echo "sente's clock did not run:"; echo "$labels"; exit 1; }
+  echo "$labels" | grep -qE '^今回消費 00:00:(0[3-9]|10)$' || { echo "no used time shown"; echo "$labels"; exit 1; }
 
   # Quit through the menu: the menu button, then the exit item's accelerator.
   xdotool mousemove --window "$main" $((WIDTH - 26)) 28 click 1
