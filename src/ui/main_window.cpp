@@ -102,7 +102,7 @@ void TFormMain::CreateControls()
         f.setUnderline(true);
         name->setFont(f);
         name->move(3, 10);
-        name->adjustSize();
+        FitToText(name);
         figures = new TBevelLabel(panel);
         figures->setFont(KurenaiFont(72, true));
         SetTextColor(figures, ToQColor(kSilver));
@@ -119,7 +119,7 @@ void TFormMain::CreateControls()
         used = MakeLabel(panel, QStringLiteral("今回消費 00:00:00"), 27);
         SetTextColor(used, Qt::white);
         used->move(115, 230);
-        used->adjustSize();
+        FitToText(used);
     };
 
     PanelSente = makePanel(10);
@@ -169,7 +169,7 @@ void TFormMain::CreateControls()
     LblLimitTime->move(135, 31);
     SetTextColor(LblLimitTime, QColor(255, 255, 0));
     for (QLabel* l : {Label1, LblMaxTime, Label2, LblLimitTime})
-        l->adjustSize();
+        FitToText(l);
 
     BtnStopTimer = Place(new QPushButton(QStringLiteral("時計ストップ"), this), 650, 356, 102, 57);
     BtnStopTimer->setFont(KurenaiFont(16));

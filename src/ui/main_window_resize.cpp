@@ -2,6 +2,7 @@
 #include "main_window.h"
 
 #include "bevel_label.h"
+#include "window_style.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -40,8 +41,8 @@ void ScaleChildren(QWidget* parent, double factor)
         }
         ScaleChildren(w, factor);
         w->setGeometry(left, top, right - left, bottom - top);
-        if (auto* bevel = qobject_cast<TBevelLabel*>(w))
-            bevel->adjustSize();
+        if (qobject_cast<TBevelLabel*>(w) || FitsToText(w))
+            w->adjustSize();
     }
 }
 

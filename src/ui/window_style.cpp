@@ -14,6 +14,17 @@ QFont KurenaiFont(int pixels, bool bold)
     return f;
 }
 
+void FitToText(QWidget* label)
+{
+    label->setProperty("fitToText", true);
+    label->adjustSize();
+}
+
+bool FitsToText(const QWidget* label)
+{
+    return label->property("fitToText").toBool();
+}
+
 void SetBackground(QWidget* widget, const QColor& color)
 {
     QPalette p = widget->palette();

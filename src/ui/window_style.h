@@ -8,6 +8,9 @@ class QWidget;
 
 // The Japanese sans-serif face at a height in pixels.
 QFont KurenaiFont(int pixels, bool bold = false);
+// Marks a label as sized to its text, so it is fitted again whenever its font changes.
+void FitToText(QWidget* label);
+bool FitsToText(const QWidget* label);
 void SetBackground(QWidget* widget, const QColor& color);
 void SetTextColor(QWidget* widget, const QColor& color);
 // Fusion with a dark palette for every window; controls with own colours keep them.

@@ -121,3 +121,18 @@ TEST_F(Layout, HeightSnapsBelowTheHintLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Layout, LabelsSizedToTheirTextStayWholeWhenScaled)
+{
+    TFormMain& w = ready();
+    w.resize(1140, 455);
+    w.FormResize();
+    for (QLabel* label : {w.LblSente, w.LblSenteKeikaTime, w.LblGoteKeikaTime, w.LblMaxTime, w.LblLimitTime}) {
+        const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+        EXPECT_GE(label->width(), textWidth) << label->text().toStdString();
+    }
+}
+
+} // namespace
