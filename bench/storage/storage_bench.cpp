@@ -13,9 +13,9 @@
 #include <random>
 #include <unistd.h>
 
-namespace {
-
 namespace fs = std::filesystem;
+
+namespace {
 
 fs::path WorkFolder()
 {
@@ -117,4 +117,12 @@ BENCHMARK(BM_LoadJunk10MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Itera
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(WorkFolder(), ec); // 20 MB of junk has no business staying
+    return 0;
+}

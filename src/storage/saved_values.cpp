@@ -16,5 +16,9 @@ int ClampMoves(int moves)
 
 std::string ClampText(std::string_view text)
 {
-    return TruncateUtf8(text, kMaxTextCodePoints);
+    std::string cut = TruncateUtf8(text, kMaxTextCodePoints);
+    // Blanks at the end of a value do not survive the file; a cut must not leave any.
+    while (!cut.empty() && (cut.back() == ' ' || cut.back() == '\t'))
+        cut.pop_back();
+    return cut;
 }

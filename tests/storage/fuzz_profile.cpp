@@ -8,16 +8,20 @@
 #include "storage/text_encoding.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
-namespace {
+// Names the broken property before the fuzzer's crash report.
+#define CHECK(condition)                                                                      \
+    do {                                                                                      \
+        if (!(condition)) {                                                                   \
+            std::fprintf(stderr, "check failed, line %d: %s\n", __LINE__, #condition);       \
+            std::abort();                                                                     \
+        }                                                                                     \
+    } while (false)
 
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
+namespace {
 
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
@@ -29,34 +33,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ProfileFile file = ProfileFile::Parse(bytes);
     const std::string once = file.Serialize();
-    Check(IsValidUtf8(once));
-    Check(ProfileFile::Parse(once).Serialize() == once);
+    CHECK(IsValidUtf8(once));
+    CHECK(ProfileFile::Parse(once).Serialize() == once);
 
     if (IsSavedGame(file)) {
         const LoadedGame l = ReadGame(file, GameFields{}, "名人戦第1局");
         const GameFields& g = l.fields;
-        Check(g.Teban == kNoSide || IsSide(g.Teban));
+        CHECK(g.Teban == kNoSide || IsSide(g.Teban));
         for (int i : {kSente, kGote}) {
-            Check(InRange(g.NokoriTime[i], 0, kMaxStoredSeconds));
-            Check(InRange(g.KeikaTime[i], 0, kMaxStoredSeconds));
-            Check(InRange(g.MaxTime[i], 0, kMaxStoredSeconds));
-            Check(InRange(g.LimitTime[i], 0, kMaxStoredSeconds));
-            Check(InRange(g.SpeakNokoriSeconds_FirstSec[i], 0, 60));
-            Check(g.IsMaxTime0[i] == (g.NokoriTime[i] == 0));
-            Check(IsValidUtf8(g.Taikyokusha[i]) && IsValidUtf8(g.TaiKyokushaYomi[i]));
+            CHECK(InRange(g.NokoriTime[i], 0, kMaxStoredSeconds));
+            CHECK(InRange(g.KeikaTime[i], 0, kMaxStoredSeconds));
+            CHECK(InRange(g.MaxTime[i], 0, kMaxStoredSeconds));
+            CHECK(InRange(g.LimitTime[i], 0, kMaxStoredSeconds));
+            CHECK(InRange(g.SpeakNokoriSeconds_FirstSec[i], 0, 60));
+            CHECK(g.IsMaxTime0[i] == (g.NokoriTime[i] == 0));
+            CHECK(IsValidUtf8(g.Taikyokusha[i]) && IsValidUtf8(g.TaiKyokushaYomi[i]));
         }
         for (double t : g.TaikyokuStopTime)
-            Check(t == kUnsetTime || (t >= 0 && t < 1));
-        Check(IsValidUtf8(l.window.caption));
+            CHECK(t == kUnsetTime || (t >= 0 && t < 1));
+        CHECK(IsValidUtf8(l.window.caption));
 
         // What was loaded saves and loads back to the same game.
         ProfileFile saved;
         WriteGame(saved, g, l.window);
         ProfileFile again = ProfileFile::Parse(saved.Serialize());
         const LoadedGame back = ReadGame(again, GameFields{}, "");
-        Check(back.fields.Teban == g.Teban && back.fields.NokoriTime == g.NokoriTime && back.fields.Tesu == g.Tesu);
-        Check(back.fields.Taikyokusha == g.Taikyokusha && back.window.caption == l.window.caption);
-        Check(back.fields.TaikyokuStartTime == g.TaikyokuStartTime);
+        CHECK(back.fields.Teban == g.Teban && back.fields.NokoriTime == g.NokoriTime && back.fields.Tesu == g.Tesu);
+        CHECK(back.fields.Taikyokusha == g.Taikyokusha && back.window.caption == l.window.caption);
+        CHECK(back.fields.TaikyokuStartTime == g.TaikyokuStartTime);
     }
 
     GameFields settings;
@@ -65,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadWindowSizeSettings(file, {false, 776, 494});
 
     if (const auto t = ParseTimeOfDay(bytes))
-        Check(ParseTimeOfDay(FormatTimeOfDay(*t)) == *t);
+        CHECK(ParseTimeOfDay(FormatTimeOfDay(*t)) == *t);
     return 0;
 }

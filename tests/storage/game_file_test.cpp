@@ -250,6 +250,17 @@ TEST(GameFile, VeryLongNamesAreCut)
     EXPECT_EQ(l.window.caption.size(), kMaxTextCodePoints * 3);
 }
 
+TEST(GameFile, ACutNameSavesAndLoadsBackTheSame)
+{
+    // Cut at 256 characters the name would end in a blank, which the file cannot keep.
+    const std::string name = std::string(kMaxTextCodePoints - 1, 'a') + " b";
+    const LoadedGame l = Load("[Teban]\nValue=0\n[Taikyokusha]\nName0=" + name + "\n");
+    EXPECT_EQ(l.fields.Taikyokusha[0], std::string(kMaxTextCodePoints - 1, 'a'));
+    ProfileFile saved;
+    WriteGame(saved, l.fields, l.window);
+    EXPECT_EQ(Load(saved.Serialize()).fields.Taikyokusha[0], l.fields.Taikyokusha[0]);
+}
+
 TEST(GameFile, AShiftJisFileFromTheEarlierProgramLoads)
 {
     // Names 山田 and 川口 and title 名人戦第1局 as code page 932, with CRLF.
