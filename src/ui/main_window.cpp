@@ -4,6 +4,7 @@
 #include "../schedule/wall_clock.h"
 #include "bevel_label.h"
 #include "desktop_services.h"
+#include "hint_texts.h"
 #include "image_widget.h"
 #include "window_style.h"
 #include "../clock/time_source.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-const QString kStartHint = QStringLiteral("画面上のどこかをクリックすれば対局を開始します。\n[Enter]キー押下でも対局を開始します。");
 const QString kMissingVoice = QStringLiteral("声のデータが存在しないためしゃべることができません。");
 const QString kSpeakFailed = QStringLiteral("しゃべるのに失敗しました。");
 
@@ -171,7 +171,7 @@ void TFormMain::CreateControls()
     for (QLabel* l : {Label1, LblMaxTime, Label2, LblLimitTime})
         FitToText(l);
 
-    BtnStopTimer = Place(new QPushButton(QStringLiteral("時計ストップ"), this), 650, 356, 102, 57);
+    BtnStopTimer = Place(new QPushButton(kStopCaption, this), 650, 356, 102, 57);
     BtnStopTimer->setFont(KurenaiFont(16));
     BtnStopTimer->setEnabled(false);
     BtnStopTimer->setFocusPolicy(Qt::NoFocus);

@@ -7,6 +7,7 @@
 #include "../clock/time_source.h"
 #include "bevel_label.h"
 #include "desktop_services.h"
+#include "hint_texts.h"
 #include "image_widget.h"
 #include "window_style.h"
 
@@ -20,11 +21,6 @@
 
 namespace {
 
-const QString kStartHint = QStringLiteral("画面上のどこかをクリックすれば対局を開始します。\n[Enter]キー押下でも対局を開始します。");
-const QString kPausedHint = QStringLiteral("[時計スタート]ボタンを押せば対局を再開します。");
-const QString kEndedHint = QStringLiteral("メニューの[時計リセット]をクリックすれば対局を開始できます。");
-const QString kStopCaption = QStringLiteral("時計ストップ");
-const QString kStartCaption = QStringLiteral("時計スタート");
 
 QString Q(const std::string& s)
 {

@@ -9,6 +9,7 @@
 #include "../schedule/wall_clock.h"
 #include "bevel_label.h"
 #include "desktop_services.h"
+#include "hint_texts.h"
 #include "image_widget.h"
 #include "window_style.h"
 
@@ -22,8 +23,6 @@
 
 namespace {
 
-const QString kStartHint = QStringLiteral("画面上のどこかをクリックすれば対局を開始します。\n[Enter]キー押下でも対局を開始します。");
-const QString kStopCaption = QStringLiteral("時計ストップ");
 
 int RandomPictureNumber()
 {

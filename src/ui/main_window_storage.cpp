@@ -10,6 +10,7 @@
 #include "../storage/settings_file.h"
 #include "bevel_label.h"
 #include "desktop_services.h"
+#include "hint_texts.h"
 #include "window_style.h"
 
 #include <QAction>
@@ -30,8 +31,6 @@ const QString kNotASavedGame = QStringLiteral("選択したファイルは対局
 const QString kOldDataExists = QStringLiteral("指定されたファイルは既に存在します");
 const QString kSaveTitle = QStringLiteral("現在の対局状態を保存");
 const QString kOpenTitle = QStringLiteral("保存された対局状態ファイルを開く");
-const QString kPausedHint = QStringLiteral("[時計スタート]ボタンを押せば対局を再開します。");
-const QString kStartCaption = QStringLiteral("時計スタート");
 
 std::filesystem::path ToPath(const QString& name)
 {

@@ -1,0 +1,10 @@
+// The hint line's texts and the stop button's two captions, which double as its state.
+#pragma once
+#include <QString>
+
+inline const QString kStartHint =
+    QStringLiteral("画面上のどこかをクリックすれば対局を開始します。\n[Enter]キー押下でも対局を開始します。");
+inline const QString kPausedHint = QStringLiteral("[時計スタート]ボタンを押せば対局を再開します。");
+inline const QString kEndedHint = QStringLiteral("メニューの[時計リセット]をクリックすれば対局を開始できます。");
+inline const QString kStopCaption = QStringLiteral("時計ストップ");
+inline const QString kStartCaption = QStringLiteral("時計スタート");
