@@ -22,15 +22,6 @@ const std::string kRestart = kScheduledRestartSpeech;
 
 class ScheduleWindow : public WindowFixture {
 protected:
-    TFormMain& opened()
-    {
-        TFormMain& w = open();
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QCoreApplication::processEvents();
-        return w;
-    }
-
     // A tick of the wall-clock timer at a time of day, if the timer runs.
     void tickAt(TFormMain& w, int h, int m, int s, int ms = 0)
     {
@@ -56,14 +47,14 @@ protected:
 TEST_F(ScheduleWindow, TheDateLineShowsMonthDayWeekdayHourAndMinute)
 {
     time.setDate(2023, 12, 19);
-    TFormMain& w = opened();
+    TFormMain& w = shown();
     tickAt(w, 9, 5, 30);
     EXPECT_EQ(w.LblNow->text(), "12/19(火) 9:05");
 }
 
 TEST_F(ScheduleWindow, ScheduledStartAtTenWithTheCountdownFromNine)
 {
-    TFormMain& w = opened();
+    TFormMain& w = shown();
     w.IsSetTaikyokuTime = true;
     tickAt(w, 9, 0, 0);
     EXPECT_EQ(countDown(w), "対局開始まで 1:00:00");
@@ -88,7 +79,7 @@ TEST_F(ScheduleWindow, ScheduledStartAtTenWithTheCountdownFromNine)
 
 TEST_F(ScheduleWindow, InterruptionAtNoonAndRestartAtOne)
 {
-    TFormMain& w = opened();
+    TFormMain& w = shown();
     w.IsSetTaikyokuTime = true;
     time.setTime(11, 0);
     w.ChangeTeban(); // the players started by hand
@@ -122,7 +113,7 @@ TEST_F(ScheduleWindow, InterruptionAtNoonAndRestartAtOne)
 
 TEST_F(ScheduleWindow, CountsDownToTheNearestRestartAndIgnoresEventsOutOfState)
 {
-    TFormMain& w = opened();
+    TFormMain& w = shown();
     w.IsSetTaikyokuTime = true;
     w.TaikyokuRestartTime = {TimeOfDay(19, 0), TimeOfDay(15, 15), TimeOfDay(13, 0)};
     time.setTime(11, 0);
@@ -147,7 +138,7 @@ TEST_F(ScheduleWindow, CountsDownToTheNearestRestartAndIgnoresEventsOutOfState)
 
 TEST_F(ScheduleWindow, TheDateLineGoesOnWhileTheStartIsAnnounced)
 {
-    TFormMain& w = opened();
+    TFormMain& w = shown();
     w.IsSetTaikyokuTime = true;
     voice->setPolls(20'100); // about a minute of the clock's 3 ms waits
     tickAt(w, 10, 0, 0, 0);
@@ -157,7 +148,7 @@ TEST_F(ScheduleWindow, TheDateLineGoesOnWhileTheStartIsAnnounced)
 
 TEST_F(ScheduleWindow, WithoutAVoiceTheTimetableStillActs)
 {
-    TFormMain& w = opened();
+    TFormMain& w = shown();
     w.Speech().Release([] {});
     ASSERT_FALSE(w.Speech().HasEngine());
     w.IsSetTaikyokuTime = true;
@@ -175,7 +166,7 @@ TEST_F(ScheduleWindow, WithoutAVoiceTheTimetableStillActs)
 
 TEST_F(ScheduleWindow, WithTheScheduleOffNothingIsCountedOrStarted)
 {
-    TFormMain& w = opened();
+    TFormMain& w = shown();
     tickAt(w, 9, 0, 0);
     tickAt(w, 10, 0, 0, 100);
     EXPECT_EQ(w.Teban, kNoSide);
@@ -207,7 +198,7 @@ TEST_F(ScheduleWindow, StartUpPicturesBySixAndEighteen)
 TEST_F(ScheduleWindow, PicturesChangeAtSixAndEighteenOnPanelsWithMainTime)
 {
     time.setTime(5, 59, 59);
-    TFormMain& w = opened();
+    TFormMain& w = shown();
     ASSERT_EQ(w.BackPictureMode, 1);
     tickAt(w, 6, 0, 0, 100);
     EXPECT_EQ(w.BackPictureMode, 0);
@@ -228,7 +219,7 @@ TEST_F(ScheduleWindow, AnUnreadablePictureIsReportedOnceAndTheTickGoesOn)
     for (const char* name : {"Blue0.png", "Blue1.png", "星空0.png", "星空1.png"})
         QFile::remove(folda + "Data/" + QString::fromUtf8(name));
     time.setTime(5, 0);
-    TFormMain& w = opened();
+    TFormMain& w = shown();
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_TRUE(services.messages[0].contains("Data/星空")) << services.messages[0].toStdString();
     w.IsSetTaikyokuTime = true;
@@ -242,7 +233,7 @@ TEST_F(ScheduleWindow, AnUnreadablePictureIsReportedOnceAndTheTickGoesOn)
 
 TEST_F(ScheduleWindow, TheDateLineStopsAfterALossOnTimeUntilReset)
 {
-    TFormMain& w = opened();
+    TFormMain& w = shown();
     w.MaxTime = {0, 0};
     w.LimitTime = {10, 10};
     w.MenuResetClockClick();
@@ -271,7 +262,7 @@ protected:
     // A game that ran and is now paused, with the given times.
     TFormMain& pausedGame(int maxTime, int sente, int gote)
     {
-        TFormMain& w = opened();
+        TFormMain& w = shown();
         w.MaxTime = {maxTime, maxTime};
         w.MenuResetClockClick();
         w.ChangeTeban();
@@ -368,7 +359,7 @@ TEST_F(ReplayWindow, AnEmptyNameKeepsTheFullWidthSpace)
 
 TEST_F(ReplayWindow, AfterALossOnTimeTheWallClockRunsAgainForTheTimetable)
 {
-    TFormMain& w = opened();
+    TFormMain& w = shown();
     w.IsSetTaikyokuTime = true;
     w.TaikyokuStartTime = TimeOfDay(14, 0);
     w.MaxTime = {0, 0};

@@ -18,15 +18,6 @@ namespace {
 
 class StorageWindow : public WindowFixture {
 protected:
-    TFormMain& shown()
-    {
-        TFormMain& w = open();
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QCoreApplication::processEvents(); // the first idle moment
-        return w;
-    }
-
     void writeFile(const QString& path, const QByteArray& bytes)
     {
         QFile f(path);

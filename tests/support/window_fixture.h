@@ -7,6 +7,7 @@
 #include "fake_voice.h"
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -58,6 +59,16 @@ protected:
     {
         window = std::make_unique<TFormMain>(services, time, folda);
         return *window;
+    }
+
+    // Builds the window, shows it as the active window and lets its first idle moment pass.
+    TFormMain& shown()
+    {
+        TFormMain& w = open();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QCoreApplication::processEvents();
+        return w;
     }
 
     QTemporaryDir folder;

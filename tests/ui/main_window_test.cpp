@@ -17,15 +17,6 @@ namespace {
 
 class ClockWindow : public WindowFixture {
 protected:
-    TFormMain& shown()
-    {
-        TFormMain& w = open();
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QCoreApplication::processEvents(); // the first idle moment
-        return w;
-    }
-
     void pressEnter(TFormMain& w) { QTest::keyClick(w.windowHandle(), Qt::Key_Return); }
 
     // A left click at a point of the window, delivered like a real one.
