@@ -3,6 +3,7 @@
 // The engine library runs it because libHTSEngine is only shipped as a non-PIC static archive.
 #include <HTS_engine.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +38,60 @@ bool write_all(const void* buffer, std::size_t size)
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// The models open and close every text with about half a second of silence, which the library
+// trims off again; vocoding it was most of the work for a short breath group and delayed its first
+// sound. Keeping the 100 ms of each edge silence next to the speech leaves the speech itself as it
+// was: the parameter smoothing reaches only a few frames into the silence, and the voice's global
+// variance already leaves silence out.
+constexpr std::size_t kept_silence_frames = 20;
+
+bool is_silence(const std::string& label)
+{
+    return label.find("-sil+") != std::string::npos;
+}
+
+// Shortens the states of one silent phoneme, starting with the state farthest from the speech.
+void shorten_silence(HTS_SStreamSet& states, std::size_t first_state, bool speech_follows)
+{
+    const std::size_t n = states.nstate;
+    if (first_state + n > states.total_state)
+        return;
+    std::size_t frames = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        frames += states.duration[first_state + k];
+    if (frames <= kept_silence_frames)
+        return;
+    std::size_t excess = frames - kept_silence_frames;
+    for (std::size_t k = 0; k < n && excess > 0; ++k) {
+        const std::size_t state = speech_follows ? first_state + k : first_state + n - 1 - k;
+        // Every state keeps at least one frame.
+        const std::size_t cut = std::min(excess, states.duration[state] - 1);
+        states.duration[state] -= cut;
+        states.total_frame -= cut;
+        excess -= cut;
+    }
+}
+
+bool synthesize(HTS_Engine& engine, std::vector<std::string>& lines)
+{
+    std::vector<char*> pointers;
+    for (auto& l : lines)
+        pointers.push_back(l.data());
+    if (pointers.empty() ||
+        HTS_Engine_generate_state_sequence_from_strings(&engine, pointers.data(), pointers.size()) != TRUE)
+        return false;
+    // The library offers no setter for state durations; the state stream is part of its public header.
+    HTS_SStreamSet& states = engine.sss;
+    if (states.nstate > 0 && states.total_state >= 2 * states.nstate) {
+        if (is_silence(lines.front()))
+            shorten_silence(states, 0, true);
+        if (is_silence(lines.back()))
+            shorten_silence(states, states.total_state - states.nstate, false);
+    }
+    return HTS_Engine_generate_parameter_sequence(&engine) == TRUE &&
+           HTS_Engine_generate_sample_sequence(&engine) == TRUE;
 }
 
 }  // namespace
@@ -89,15 +144,12 @@ int main(int argc, char** argv)
                 lines.push_back(text.substr(start, end - start));
             start = end + 1;
         }
-        std::vector<char*> pointers;
-        for (auto& l : lines)
-            pointers.push_back(l.data());
 
         const double speed = request.speed > 0.2 && request.speed < 5 ? request.speed : 1.0;
         HTS_Engine_set_speed(&engine, speed);
         HTS_Engine_add_half_tone(&engine, std::isfinite(request.half_tones) ? request.half_tones : 0.0);
         std::vector<std::int16_t> samples;
-        if (!pointers.empty() && HTS_Engine_synthesize_from_strings(&engine, pointers.data(), pointers.size()) == TRUE) {
+        if (synthesize(engine, lines)) {
             const std::size_t n = HTS_Engine_get_nsamples(&engine);
             samples.resize(n);
             for (std::size_t i = 0; i < n; ++i) {
