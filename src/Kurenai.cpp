@@ -6,11 +6,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     ApplyDarkStyle(app);
+    // The standard dialogs (files, Yes/No) speak Japanese like the rest of the clock.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     const QString folda = QDir(QApplication::applicationDirPath()).absolutePath() + u'/';
     QtDesktopServices services(folda + QStringLiteral("Data/decision2.mp3"));
