@@ -58,6 +58,7 @@ run() {
   wait "$pid" || { echo "exited with $?"; cat "$work/log"; exit 1; }
 }
 
-export -f run 2>/dev/null || true
 dbus-run-session -- bash -c "$(declare -f run); work='$work' here='$here' DISPLAY='$DISPLAY' run"
-echo "smoke: the clock started, ran and closed"
+grep -q '^\[TaikyokuName\]' "$work/kurenai/Config.ini" 2>/dev/null || { echo "closing wrote no settings file"; exit 1; }
+[ -d "$work/kurenai/TaikyokuData" ] || { echo "no saved-game folder"; exit 1; }
+echo "smoke: the clock started, ran, closed and kept its settings"
