@@ -84,7 +84,7 @@ public:
         out->flush_ = out->lib_.get<decltype(&pa_simple_flush)>("pa_simple_flush");
         if (!out->new_ || !out->free_ || !out->write_ || !out->drain_ || !out->flush_)
             return nullptr;
-        pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 1};
+        pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 1};
         pa_buffer_attr attr;
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.tlength = static_cast<std::uint32_t>(rate * 2 / 10);  // 100 ms
@@ -92,7 +92,7 @@ public:
         attr.minreq = static_cast<std::uint32_t>(-1);
         attr.fragsize = static_cast<std::uint32_t>(-1);
         int error = 0;
-        out->stream_ = out->new_(nullptr, "くれない", PA_STREAM_PLAYBACK, nullptr, "announcement", &spec, nullptr,
+        out->stream_ = out->new_(nullptr, "くれない", PA_STREAM_PLAYBACK, nullptr, "announcement", &format, nullptr,
                                  &attr, &error);
         if (!out->stream_)
             return nullptr;
