@@ -99,6 +99,12 @@ void TFormMain::ChangeTeban()
     if (!IsTaikyokuStartByTimer && Tesu == 0) {
         SpeakTime(kStartText);
         WaitForSilence();
+        // A pause, reset or further move while the announcement played has already
+        // decided what the clock does next; starting it here would undo that.
+        if (Teban != t || BtnStopTimer->text() != kStopCaption) {
+            TimerNow->start();
+            return;
+        }
     }
     MenuConfig->setEnabled(false);
     Timer1->start();
@@ -246,7 +252,9 @@ void TFormMain::Timer1Timer()
         QCoreApplication::processEvents();
         SpeakTime(step.speech);
         WaitForSilence();
-        Timer1->start();
+        // Paused or reset while the announcement played: the clock stays stopped.
+        if (IsSide(Teban) && BtnStopTimer->text() == kStopCaption)
+            Timer1->start();
         TimerNow->start();
         break;
     case TickCase::TimeOver: {

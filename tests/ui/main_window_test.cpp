@@ -328,3 +328,49 @@ TEST_F(ClockWindow, WholeMinuteModeFillsTheBarAtEveryMove)
 }
 
 } // namespace
+
+namespace {
+
+// A pause pressed while an announcement is still playing must not be undone when the
+// announcement ends.
+class PauseDuringAnnouncement : public ClockWindow {};
+
+TEST_F(PauseDuringAnnouncement, StartAnnouncement)
+{
+    voice->setPolls(50);
+    TFormMain& w = shown();
+    QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.BtnStopTimer->click(); });
+    w.IsSetTaikyokuTime = true; // the start stops the wall clock for its announcement
+    pressEnter(w);
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.IsTurnEnable);
+    EXPECT_TRUE(w.TimerNow->isActive()) << "a scheduled restart can still resume the game";
+}
+
+TEST_F(PauseDuringAnnouncement, MainTimeSpentAnnouncement)
+{
+    TFormMain& w = shown();
+    w.MaxTime = {1, 1};
+    w.MenuResetClockClick();
+    pressEnter(w);
+    voice->setPolls(50);
+    QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.BtnStopTimer->click(); });
+    w.Timer1Timer();
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
+    EXPECT_FALSE(w.Timer1->isActive()) << "paused stays paused";
+    EXPECT_TRUE(w.TimerNow->isActive()) << "the wall clock goes on for the timetable";
+}
+
+TEST_F(PauseDuringAnnouncement, ResetDuringTheStartLeavesTheClockReady)
+{
+    voice->setPolls(50);
+    TFormMain& w = shown();
+    QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.MenuResetClock->trigger(); });
+    pressEnter(w);
+    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_TRUE(w.MenuConfig->isEnabled());
+}
+
+} // namespace
