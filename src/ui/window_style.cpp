@@ -27,6 +27,9 @@ bool FitsToText(const QWidget* label)
 
 void SetBackground(QWidget* widget, const QColor& color)
 {
+    // Called on every tick; an unchanged colour must not repaint the whole panel.
+    if (widget->testAttribute(Qt::WA_SetPalette) && widget->palette().color(QPalette::Window) == color)
+        return;
     QPalette p = widget->palette();
     p.setColor(QPalette::Window, color);
     widget->setPalette(p);
@@ -34,6 +37,8 @@ void SetBackground(QWidget* widget, const QColor& color)
 
 void SetTextColor(QWidget* widget, const QColor& color)
 {
+    if (widget->testAttribute(Qt::WA_SetPalette) && widget->palette().color(QPalette::WindowText) == color)
+        return;
     QPalette p = widget->palette();
     p.setColor(QPalette::WindowText, color);
     widget->setPalette(p);
