@@ -419,11 +419,6 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
     return false;
 }
 
-void TFormMain::keyPressEvent(QKeyEvent* e)
-{
-    QWidget::keyPressEvent(e);
-}
-
 QWidget* TFormMain::HitControl(QPoint clientPos) const
 {
     // Panels and buttons are searched before plain labels; the topmost one wins.

@@ -120,12 +120,10 @@ public:
     void MenuSennichiteClick();
     void ChooseBackPictures();
 
-    // --- added for the wall clock (main_window_schedule.cpp) ---
     // A background picture that cannot be read is reported once, not on every change.
     bool IsBackPictureErrorShown = false;
     // Loads one side's background picture; false (and the one report) when unreadable.
     bool LoadBackPicture(int side, const std::string& file);
-    // --- end of the wall-clock additions ---
 
     // --- files (main_window_storage.cpp) ---
     bool ConfigFileExists() const;
@@ -158,7 +156,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
