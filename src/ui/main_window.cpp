@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
@@ -61,6 +62,7 @@ TFormMain::TFormMain(DesktopServices& services, TimeSource& time, const QString&
     Folda = folda;
     setWindowTitle(QStringLiteral("名人戦第1局"));
     resize(760, 455);
+    CentreOnScreen();
     CreateControls();
     CreateMenu();
     FormCreate();
@@ -343,6 +345,17 @@ void TFormMain::MenuChangePosClick()
 void TFormMain::ImgMenuClick()
 {
     PopupMenu1->popup(QCursor::pos());
+}
+
+void TFormMain::CentreOnScreen()
+{
+    // Window managers place a new window wherever they like, some in a corner; the clock
+    // opens in the middle of its screen, and never with its top-left corner off it.
+    const QRect work = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int left = std::max(work.left(), work.left() + (work.width() - frame.width()) / 2);
+    const int top = std::max(work.top(), work.top() + (work.height() - frame.height()) / 2);
+    move(pos() + QPoint(left, top) - frame.topLeft());
 }
 
 void TFormMain::SetPanelTebanTo(int side)

@@ -164,6 +164,8 @@ private:
     void FormCreate();
     void CreateControls();
     void CreateMenu();
+    // Moves the window, at its present size, to the middle of its screen's work area.
+    void CentreOnScreen();
     void SetPanelTebanTo(int side);
     void SetFigureColors(int side);
     QWidget* HitControl(QPoint clientPos) const;

@@ -86,6 +86,8 @@ void TFormMain::ReadWindowSize()
     const auto client = [](int outer, int frame) { return std::clamp(outer - frame, 1, QWIDGETSIZE_MAX); };
     resize(client(size.width, frameWidth), height());
     resize(width(), client(size.height, frameHeight));
+    // Centred at the size it comes back with, not at the design size it opened with.
+    CentreOnScreen();
 }
 
 void TFormMain::WriteConfigFile()

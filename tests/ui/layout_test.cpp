@@ -9,6 +9,9 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+
+#include <cstdlib>
 
 namespace {
 
@@ -79,6 +82,27 @@ TEST_F(Layout, MenuItemsInOrder)
     EXPECT_TRUE(enabled[3]);
     EXPECT_FALSE(enabled[12]) << "the replay waits for a pause";
     EXPECT_TRUE(w.MenuIsTurnByClockClicked->isCheckable());
+}
+
+TEST_F(Layout, OpensCentredOnItsScreen)
+{
+    // At the design size on a first run, at the restored size afterwards.
+    for (const char* config : {"", "[WindowSize]\nIsMaximized=0\nWidth=600\nHeight=360\n"}) {
+        QFile::remove(folda + "Config.ini");
+        if (*config) {
+            QFile file(folda + "Config.ini");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(config);
+        }
+        TFormMain& w = shown();
+        const QRect work = w.screen()->availableGeometry();
+        const QPoint offset = w.frameGeometry().center() - work.center();
+        // The window system may add its frame only after the window is shown.
+        const int slack = std::max(w.frameGeometry().width() - w.width(), w.frameGeometry().height() - w.height()) / 2 + 1;
+        EXPECT_LE(std::abs(offset.x()), slack) << w.frameGeometry().x() << " with settings: " << config;
+        EXPECT_LE(std::abs(offset.y()), slack) << w.frameGeometry().y() << " with settings: " << config;
+        window.reset();
+    }
 }
 
 TEST_F(Layout, SwappingTwiceRestoresAndMovesTheHiddenMarker)
