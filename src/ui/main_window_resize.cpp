@@ -11,12 +11,25 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 
 namespace {
 
 int Round(double v)
 {
     return static_cast<int>(v < 0 ? v - 0.5 : v + 0.5);
+}
+
+// The unrounded edges and font height each control had after the last scaling. Scaling
+// from them rather than from the rounded values keeps the rounding of a very narrow
+// window out of the layout when it is widened again. A value that no longer rounds to
+// what the control shows (it was moved or sized since) is taken afresh from the control.
+constexpr const char* kExactEdges = "kurenaiExactEdges";
+constexpr const char* kExactFontPixels = "kurenaiExactFontPixels";
+
+double Exact(double remembered, bool known, int shown)
+{
+    return known && Round(remembered) == shown ? remembered : shown;
 }
 
 // Multiplies the edges of every control below `parent`, and every font of its own, by
@@ -28,19 +41,27 @@ void ScaleChildren(QWidget* parent, double factor)
         if (!w || w->isWindow())
             continue;
         const QRect g = w->geometry();
-        const int left = Round(g.left() * factor);
-        const int top = Round(g.top() * factor);
-        const int right = Round((g.left() + g.width()) * factor);
-        const int bottom = Round((g.top() + g.height()) * factor);
+        const QVariant remembered = w->property(kExactEdges);
+        const bool known = remembered.isValid();
+        const QRectF e = remembered.toRectF();
+        const double left = Exact(e.left(), known, g.left()) * factor;
+        const double top = Exact(e.top(), known, g.top()) * factor;
+        const double right = Exact(e.right(), known, g.left() + g.width()) * factor;
+        const double bottom = Exact(e.bottom(), known, g.top() + g.height()) * factor;
+        w->setProperty(kExactEdges, QRectF(QPointF(left, top), QPointF(right, bottom)));
         if (w->testAttribute(Qt::WA_SetFont)) {
             QFont f = w->font();
             if (f.pixelSize() > 0) {
-                f.setPixelSize(std::max(1, Round(f.pixelSize() * factor)));
+                const QVariant fontRemembered = w->property(kExactFontPixels);
+                const double pixels =
+                    Exact(fontRemembered.toDouble(), fontRemembered.isValid(), f.pixelSize()) * factor;
+                w->setProperty(kExactFontPixels, pixels);
+                f.setPixelSize(std::max(1, Round(pixels)));
                 w->setFont(f);
             }
         }
         ScaleChildren(w, factor);
-        w->setGeometry(left, top, right - left, bottom - top);
+        w->setGeometry(Round(left), Round(top), Round(right) - Round(left), Round(bottom) - Round(top));
         if (qobject_cast<TBevelLabel*>(w) || FitsToText(w))
             w->adjustSize();
     }

@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -147,6 +148,35 @@ TEST_F(Layout, HeightSnapsBelowTheHintLine)
 } // namespace
 
 namespace {
+
+TEST_F(Layout, ShrinkingAndGrowingBackRestoresTheDesign)
+{
+    TFormMain& w = ready();
+    struct Look {
+        QWidget* widget;
+        QRect geometry;
+        int fontPixels;
+    };
+    std::vector<Look> design;
+    for (QWidget* child : w.findChildren<QWidget*>()) {
+        if (!child->isWindow())
+            design.push_back({child, child->geometry(), child->font().pixelSize()});
+    }
+    // A window dragged very narrow and back again: rounding at the small size must not
+    // stay in the layout.
+    for (int width : {190, 400, 760}) {
+        w.resize(width, 455);
+        w.FormResize();
+    }
+    for (const Look& look : design) {
+        const QRect now = look.widget->geometry();
+        const char* name = look.widget->metaObject()->className();
+        EXPECT_EQ(look.widget->font().pixelSize(), look.fontPixels) << name;
+        EXPECT_LE((now.topLeft() - look.geometry.topLeft()).manhattanLength(), 2) << name;
+        EXPECT_LE(std::abs(now.right() - look.geometry.right()), 2) << name;
+        EXPECT_LE(std::abs(now.bottom() - look.geometry.bottom()), 2) << name;
+    }
+}
 
 TEST_F(Layout, LabelsSizedToTheirTextStayWholeWhenScaled)
 {
