@@ -127,7 +127,9 @@ void TFormMain::MenuSaveDataClick()
 void TFormMain::MenuLoadDataClick()
 {
     const QString name = services_.openFileName(this, kOpenTitle, Folda + kGameFolderName + u'/');
-    if (name.isEmpty())
+    // The timers ran while the dialog was open: a game the timetable started or resumed
+    // meanwhile goes on, and a paused game loaded over it would leave its clock running.
+    if (name.isEmpty() || !MenuLoadData->isEnabled())
         return;
     const std::filesystem::path path = ToPath(name);
     std::optional<ProfileFile> file = LoadProfileFile(path);

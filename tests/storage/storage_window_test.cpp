@@ -248,6 +248,42 @@ TEST_F(StorageWindow, APausedGameSavedAndLoadedComesBackWhole)
     EXPECT_EQ(w.KeikaTime[kSente], 4);
 }
 
+// The timers run while the open dialog is shown. When the timetable starts or resumes
+// the game meanwhile, the chosen file comes too late: loading it would show a paused game
+// whose clock keeps running.
+TEST_F(StorageWindow, AGameTheTimetableSetGoingWhileTheOpenDialogWasShownGoesOn)
+{
+    QDir(folda).mkpath("TaikyokuData");
+    writeFile(gamePath("paused.ini"), "[Teban]\nValue=1\n[Tesu]\nValue=30\n");
+    struct Case {
+        const char* what;
+        bool pausedFirst;
+        int eventHour;
+    };
+    for (const Case c : {Case{"scheduled start", false, 10}, Case{"scheduled restart", true, 13}}) {
+        time.setTime(c.eventHour - 1, 59, 50);
+        TFormMain& w = shown();
+        w.IsSetTaikyokuTime = true; // start at 10:00, restart at 13:00
+        if (c.pausedFirst) {
+            w.ChangeTeban();
+            w.BtnStopTimerClick(w.BtnStopTimer);
+        }
+        services.nextFileName = gamePath("paused.ini");
+        services.whileDialogOpen = [&] {
+            time.setTime(c.eventHour, 0, 0);
+            w.TimerNowTimer(w.TimerNow);
+        };
+        w.MenuLoadDataClick();
+        services.whileDialogOpen = nullptr;
+        EXPECT_EQ(w.Teban, kSente) << c.what;
+        EXPECT_EQ(w.Tesu, 0) << c.what;
+        EXPECT_TRUE(w.Timer1->isActive()) << c.what;
+        EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ") << c.what;
+        EXPECT_TRUE(w.IsTurnEnable) << c.what;
+        window.reset();
+    }
+}
+
 TEST_F(StorageWindow, AGameThatHadNotStartedLoadsReady)
 {
     QDir(folda).mkpath("TaikyokuData");

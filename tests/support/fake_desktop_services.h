@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 class FakeDesktopServices final : public DesktopServices {
 public:
@@ -25,12 +26,16 @@ public:
         dialogTitles.append(title);
         dialogFolders.append(folder);
         proposedNames.append(proposed);
+        if (whileDialogOpen)
+            whileDialogOpen();
         return nextFileName;
     }
     QString openFileName(QWidget*, const QString& title, const QString& folder) override
     {
         dialogTitles.append(title);
         dialogFolders.append(folder);
+        if (whileDialogOpen)
+            whileDialogOpen();
         return nextFileName;
     }
     void playMoveSound() override { ++moveSounds; }
@@ -39,6 +44,8 @@ public:
     QStringList messages, questions, informations, dialogTitles, dialogFolders, proposedNames;
     std::deque<bool> answers; // for question(); No when empty
     QString nextFileName;     // what the next file dialog returns
+    // Runs while a file dialog is "open", as the timers do in a real dialog's event loop.
+    std::function<void()> whileDialogOpen;
     int moveSounds = 0;
     int keepAwakes = 0;
 };
