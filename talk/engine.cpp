@@ -99,6 +99,8 @@ Engine::~Engine()
         stop_ = true;
         queue_.clear();
     }
+    // A thread waiting on a helper program gives up now instead of when the helper answers.
+    voice_->stop();
     wake_.notify_all();
     if (prefetcher_.joinable())
         prefetcher_.join();

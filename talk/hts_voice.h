@@ -1,6 +1,7 @@
 // The HTS voice runs in a helper program (koe-hts beside the library) that stays loaded between
 // texts: labels go in through a pipe, samples come back.
 #pragma once
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -8,29 +9,29 @@
 
 #include "moras.h"
 #include "sound.h"
+#include "subprocess.h"
 
 namespace koe {
-
-class Subprocess;
 
 class HtsVoice {
 public:
     HtsVoice(std::string helper, std::string voice_file);
     ~HtsVoice();
 
-    bool start();
+    bool start(const Patience& patience = {});
     std::optional<Sound> synthesize(const MoraGroup& group, double tempo, double half_tones, int lead_ms,
-                                    int tail_ms);
+                                    int tail_ms, const Patience& patience = {});
     int rate() const { return rate_; }
 
 private:
-    bool start_locked();
+    bool start_locked(const Patience& patience);
 
     std::string helper_;
     std::string voice_file_;
     std::mutex mutex_;
     std::unique_ptr<Subprocess> child_;
-    int rate_ = 48000;
+    // Set again when a helper restarts, read by any thread.
+    std::atomic<int> rate_{48000};
 };
 
 }  // namespace koe

@@ -176,13 +176,13 @@ MbrolaVoice::MbrolaVoice(std::string program, std::string database, PhoneSet set
 {
 }
 
-std::optional<Sound> MbrolaVoice::synthesize(const std::vector<Phone>& phones) const
+std::optional<Sound> MbrolaVoice::synthesize(const std::vector<Phone>& phones, const Patience& patience) const
 {
     const std::string pho = to_pho(phones, set_);
     bool ok = false;
     // -e: a diphone missing from the database is bridged instead of stopping the whole text.
     const std::vector<char> raw =
-        run_filter({program_, "-e", database_, "-", "-.raw"}, pho, 64u << 20, ok);
+        run_filter({program_, "-e", database_, "-", "-.raw"}, pho, 64u << 20, ok, patience);
     if (!ok || raw.size() < 2)
         return std::nullopt;
     Sound sound;

@@ -7,6 +7,7 @@
 
 #include "prosody.h"
 #include "sound.h"
+#include "subprocess.h"
 
 namespace koe {
 
@@ -19,7 +20,7 @@ std::string to_pho(const std::vector<Phone>& phones, PhoneSet set);
 class MbrolaVoice {
 public:
     MbrolaVoice(std::string program, std::string database, PhoneSet set);
-    std::optional<Sound> synthesize(const std::vector<Phone>& phones) const;
+    std::optional<Sound> synthesize(const std::vector<Phone>& phones, const Patience& patience = {}) const;
     static constexpr int rate = 22050;
 
 private:

@@ -1,6 +1,7 @@
 #include "subprocess.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <algorithm>
@@ -68,6 +69,9 @@ Subprocess::Subprocess(const std::vector<std::string>& argv)
     pid_ = pid;
     in_ = to_child[1];
     out_ = from_child[0];
+    // Our ends never block, so every wait for the helper goes through poll and can be given up.
+    for (const int fd : {in_, out_})
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
 Subprocess::~Subprocess()
@@ -107,34 +111,73 @@ private:
     sigset_t pending_before_;
 };
 
+// Waits in short slices, so that a closing engine is noticed within a few milliseconds and a
+// helper that stopped answering is given up on instead of holding IsPlay and Release forever.
+class Waiter {
+public:
+    explicit Waiter(const Patience& patience) : patience_(patience), last_(std::chrono::steady_clock::now()) {}
+
+    void progressed() { last_ = std::chrono::steady_clock::now(); }
+
+    // False when the engine is closing, the helper stayed quiet too long, or poll failed.
+    bool wait(pollfd* fds, nfds_t count) const
+    {
+        for (;;) {
+            if (patience_.stop && patience_.stop->load())
+                return false;
+            if (std::chrono::steady_clock::now() - last_ > patience_.quiet)
+                return false;
+            const int ready = poll(fds, count, 20);
+            if (ready > 0)
+                return true;
+            if (ready < 0 && errno != EINTR)
+                return false;
+        }
+    }
+
+private:
+    const Patience& patience_;
+    std::chrono::steady_clock::time_point last_;
+};
+
 }  // namespace
 
-bool Subprocess::write_all(std::string_view data)
+bool Subprocess::write_all(std::string_view data, const Patience& patience)
 {
     const SigpipeGuard guard;
+    Waiter waiter(patience);
     while (!data.empty() && in_ >= 0) {
+        pollfd fd{in_, POLLOUT, 0};
+        if (!waiter.wait(&fd, 1))
+            return false;
         const ssize_t n = ::write(in_, data.data(), data.size());
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR || errno == EAGAIN)
                 continue;
             return false;
         }
         data.remove_prefix(static_cast<std::size_t>(n));
+        waiter.progressed();
     }
     return data.empty();
 }
 
-bool Subprocess::read_exact(void* buffer, std::size_t size)
+bool Subprocess::read_exact(void* buffer, std::size_t size, const Patience& patience)
 {
+    Waiter waiter(patience);
     auto* p = static_cast<char*>(buffer);
     while (size > 0 && out_ >= 0) {
+        pollfd fd{out_, POLLIN, 0};
+        if (!waiter.wait(&fd, 1))
+            return false;
         const ssize_t n = ::read(out_, p, size);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
             return false;
         p += n;
         size -= static_cast<std::size_t>(n);
+        waiter.progressed();
     }
     return size == 0;
 }
@@ -177,7 +220,7 @@ bool Subprocess::wait()
 }
 
 std::vector<char> run_filter(const std::vector<std::string>& argv, std::string_view input, std::size_t limit,
-                             bool& ok)
+                             bool& ok, const Patience& patience)
 {
     ok = false;
     Subprocess child(argv);
@@ -185,7 +228,7 @@ std::vector<char> run_filter(const std::vector<std::string>& argv, std::string_v
         return {};
     // Feed and drain at the same time: a long phone list would otherwise fill both pipes.
     std::vector<char> out;
-    if (!child.pump(input, out, limit)) {
+    if (!child.pump(input, out, limit, patience)) {
         child.kill();
         return {};
     }
@@ -193,9 +236,10 @@ std::vector<char> run_filter(const std::vector<std::string>& argv, std::string_v
     return out;
 }
 
-bool Subprocess::pump(std::string_view input, std::vector<char>& out, std::size_t limit)
+bool Subprocess::pump(std::string_view input, std::vector<char>& out, std::size_t limit, const Patience& patience)
 {
     const SigpipeGuard guard;
+    Waiter waiter(patience);
     if (input.empty())
         close_input();
     char chunk[16384];
@@ -205,24 +249,27 @@ bool Subprocess::pump(std::string_view input, std::vector<char>& out, std::size_
         fds[count++] = {out_, POLLIN, 0};
         if (in_ >= 0)
             fds[count++] = {in_, POLLOUT, 0};
-        if (poll(fds, count, 10000) <= 0)
+        if (!waiter.wait(fds, count))
             return false;
         if (count == 2 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t n = ::write(in_, input.data(), std::min<std::size_t>(input.size(), 4096));
+            const ssize_t n = ::write(in_, input.data(), input.size());
             if (n < 0 && errno != EINTR && errno != EAGAIN)
                 return false;
-            if (n > 0)
+            if (n > 0) {
                 input.remove_prefix(static_cast<std::size_t>(n));
+                waiter.progressed();
+            }
             if (input.empty())
                 close_input();
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = ::read(out_, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (n <= 0)
                 return input.empty();
             out.insert(out.end(), chunk, chunk + n);
+            waiter.progressed();
             if (out.size() > limit)
                 return false;
         }

@@ -1,5 +1,7 @@
 // Helper programs run without a shell: the arguments go in as a list, data only through pipes.
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +11,13 @@
 #include <sys/types.h>
 
 namespace koe {
+
+// How long to wait for a helper. The wait ends early once `stop` is set (the engine is closing),
+// and fails when the helper has neither read nor written anything for `quiet`.
+struct Patience {
+    const std::atomic<bool>* stop = nullptr;
+    std::chrono::milliseconds quiet{10000};
+};
 
 class Subprocess {
 public:
@@ -20,11 +29,11 @@ public:
     Subprocess& operator=(const Subprocess&) = delete;
 
     bool running() const { return pid_ > 0; }
-    bool write_all(std::string_view data);
-    bool read_exact(void* buffer, std::size_t size);
+    bool write_all(std::string_view data, const Patience& patience = {});
+    bool read_exact(void* buffer, std::size_t size, const Patience& patience = {});
     void close_input();
     // Writes `input` and closes the input while collecting the output until the program closes it.
-    bool pump(std::string_view input, std::vector<char>& out, std::size_t limit);
+    bool pump(std::string_view input, std::vector<char>& out, std::size_t limit, const Patience& patience = {});
     // Ends the program now and reaps it.
     void kill();
     // Waits for a normal end; true when it exited with status 0.
@@ -39,6 +48,6 @@ private:
 // Runs a program once: feeds it `input`, returns all it writes (empty on failure).
 // Writing and reading overlap, so a program that answers while reading cannot block.
 std::vector<char> run_filter(const std::vector<std::string>& argv, std::string_view input, std::size_t limit,
-                             bool& ok);
+                             bool& ok, const Patience& patience = {});
 
 }  // namespace koe

@@ -37,7 +37,8 @@ public:
         style.base_hz = config_.pitch_hz;
         style.range = config_.range;
         style.tempo = tempo * config_.speed;
-        auto sound = mbrola_.synthesize(plan_prosody(group, style, lead_ms, tail_ms));
+        auto sound =
+            mbrola_.synthesize(plan_prosody(group, style, lead_ms, tail_ms), {&stopping_, config_.helper_timeout});
         if (!sound)
             return std::nullopt;
         if (config_.robot)
@@ -59,7 +60,8 @@ public:
 
     std::optional<Sound> render(const MoraGroup& group, double tempo, int lead_ms, int tail_ms) override
     {
-        auto sound = hts_.synthesize(group, tempo * config_.speed, config_.pitch_hz, lead_ms, tail_ms);
+        auto sound = hts_.synthesize(group, tempo * config_.speed, config_.pitch_hz, lead_ms, tail_ms,
+                                     {&stopping_, config_.helper_timeout});
         if (!sound)
             return std::nullopt;
         if (config_.robot)
@@ -69,7 +71,7 @@ public:
     }
 
     int rate() const override { return hts_.rate(); }
-    bool ready() { return hts_.start(); }
+    bool ready() { return hts_.start({&stopping_, config_.helper_timeout}); }
 
 private:
     VoiceConfig config_;

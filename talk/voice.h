@@ -1,5 +1,6 @@
 // A voice turns one breath group into sound; MBROLA and HTS voices differ only here.
 #pragma once
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,13 @@ public:
     // May be called from several threads at once.
     virtual std::optional<Sound> render(const MoraGroup& group, double tempo, int lead_ms, int tail_ms) = 0;
     virtual int rate() const = 0;
+
+    // Makes a render in progress, and every later one, give up at once: the engine is closing and
+    // must not wait for a helper program.
+    void stop() { stopping_ = true; }
+
+protected:
+    std::atomic<bool> stopping_{false};
 };
 
 // The voice the description asks for, or nothing (with a reason) when its parts are missing.

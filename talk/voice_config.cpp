@@ -71,6 +71,10 @@ std::optional<VoiceConfig> load_voice_config(const std::string& folder, std::str
             to_double(value, config.speed);
         } else if (key == "volume") {
             to_double(value, config.volume);
+        } else if (key == "helper_timeout") {
+            double seconds = 0;
+            if (to_double(value, seconds) && seconds > 0 && seconds < 3600)
+                config.helper_timeout = std::chrono::milliseconds(static_cast<long>(seconds * 1000));
         } else if (key == "robot") {
             config.robot = value == "1" || value == "yes" || value == "true";
         }

@@ -1,5 +1,6 @@
 // The small description beside each copy of the library: which database, pitch, speed, timbre.
 #pragma once
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,8 @@ struct VoiceConfig {
     double speed = 1.0;        // tempo relative to the normal speed
     double volume = 1.0;
     bool robot = false;        // ring modulation and a comb filter on top
+    // A helper silent this long is taken for hung (HTS adds time for the length of the text).
+    std::chrono::milliseconds helper_timeout{10000};
 };
 
 // Reads `folder`/voice.ini; relative paths in it are taken from `folder`.

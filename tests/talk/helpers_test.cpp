@@ -1,0 +1,177 @@
+// The helper programs behind a voice can hang or die at any moment. The engine must neither hang
+// (IsPlay falls back to 0, Release returns at once) nor die with them (no SIGPIPE), and leaves no
+// helper process behind.
+#include "engine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+const std::string program_dir = KURENAI_DIR;
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The processes this test process started and has not reaped (zombies included).
+std::vector<pid_t> our_children()
+{
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return found;
+    while (const dirent* entry = readdir(proc)) {
+        const pid_t pid = std::atoi(entry->d_name);
+        if (pid <= 0)
+            continue;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto paren = line.rfind(')');
+        if (paren == std::string::npos || paren + 4 >= line.size())
+            continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(line.c_str() + paren + 2, "%c %d", &state, &parent) == 2 && parent == getpid())
+            found.push_back(pid);
+    }
+    closedir(proc);
+    return found;
+}
+
+// Destroys the engine (what Release does) on another thread and says how long it took. A release
+// still stuck after a few seconds is freed by killing the helpers, so a failing test still ends.
+double release_time(std::unique_ptr<koe::Engine>& engine)
+{
+    std::atomic<bool> done{false};
+    const auto start = Clock::now();
+    std::thread releasing([&] {
+        engine.reset();
+        done = true;
+    });
+    while (!done && seconds_since(start) < 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const double took = seconds_since(start);
+    if (!done)
+        for (const pid_t pid : our_children())
+            kill(pid, SIGKILL);
+    releasing.join();
+    return took;
+}
+
+bool silent_within(const koe::Engine& engine, double limit)
+{
+    const auto start = Clock::now();
+    while (engine.is_playing() && seconds_since(start) < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    return !engine.is_playing();
+}
+
+// A voice folder whose helper program is a small script standing in for mbrola or koe-hts.
+struct FakeHelper {
+    const char* name;
+    const char* engine;
+    const char* script;
+};
+
+void PrintTo(const FakeHelper& helper, std::ostream* out)
+{
+    *out << helper.name;
+}
+
+// koe-hts first answers with its sample rate, 24000 as four little-endian bytes.
+#define KOE_HTS_HELLO "printf '\\300\\135\\000\\000'\n"
+
+const FakeHelper fake_helpers[] = {
+    {"MbrolaHangs", "mbrola", "exec /bin/sleep 600\n"},
+    {"MbrolaQuits", "mbrola", "exit 0\n"},
+    {"HtsHangs", "hts", KOE_HTS_HELLO "exec /bin/sleep 600\n"},
+    {"HtsQuitsAfterHello", "hts", KOE_HTS_HELLO "exit 0\n"},
+};
+
+class BrokenHelper : public testing::TestWithParam<FakeHelper> {
+protected:
+    void SetUp() override
+    {
+        // The host program keeps SIGPIPE's default action: a write into a dead helper must not use it.
+        std::signal(SIGPIPE, SIG_DFL);
+        folder_ = fs::path(testing::TempDir()) / ("koe_broken_" + std::string(GetParam().name));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        std::ofstream(folder_ / "voice.db") << "not a voice\n";
+        std::ofstream(folder_ / "helper") << "#!/bin/sh\n" << GetParam().script;
+        fs::permissions(folder_ / "helper", fs::perms::owner_all);
+        std::ofstream(folder_ / "voice.ini") << "engine=" << GetParam().engine
+                                             << "\ndatabase=voice.db\nprogram=helper\nphones=jp2\n"
+                                                "helper_timeout=1\n";
+        std::string error;
+        engine_ = koe::Engine::create(folder_.string(), error, koe::make_silent_output, false);
+        ASSERT_TRUE(engine_) << error;
+    }
+    void TearDown() override
+    {
+        if (engine_)
+            release_time(engine_);
+        EXPECT_TRUE(our_children().empty()) << "a helper was left behind";
+        fs::remove_all(folder_);
+    }
+
+    fs::path folder_;
+    std::unique_ptr<koe::Engine> engine_;
+};
+
+TEST_P(BrokenHelper, SpeakingEndsInsteadOfWaitingForever)
+{
+    ASSERT_EQ(engine_->play("たいきょくを/かいしします。", koe::normal_speed), 0);
+    // One breath group: the helper's timeout of one second plus its allowance for the text.
+    EXPECT_TRUE(silent_within(*engine_, 4)) << "IsPlay stayed 1";
+    // The engine stays usable: the next text is tried with a fresh helper and ends as well.
+    ASSERT_EQ(engine_->play("<NUM VAL=3>。", koe::normal_speed), 0);
+    EXPECT_TRUE(silent_within(*engine_, 4)) << "IsPlay stayed 1";
+}
+
+TEST_P(BrokenHelper, ReleaseReturnsAtOnceWhileTheHelperIsBusy)
+{
+    ASSERT_EQ(engine_->play("たいきょくを/かいしします。", koe::normal_speed), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_LT(release_time(engine_), 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Helpers, BrokenHelper, testing::ValuesIn(fake_helpers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The HTS voice renders a whole breath group before it answers; an engine released meanwhile
+// must not wait for that answer (the clock unloads the library right after Release).
+TEST(ReleaseDuringSynthesis, DoesNotWaitForALongBreathGroup)
+{
+    std::string error;
+    auto engine = koe::Engine::create(program_dir + "/m1", error, koe::make_silent_output, false);
+    ASSERT_TRUE(engine) << error;
+    std::string long_group;
+    for (int k = 0; k < 300; ++k)
+        long_group += "たいきょくを/";
+    long_group += "かいしします。";
+    ASSERT_EQ(engine->play(long_group, koe::normal_speed), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(engine->is_playing());
+    EXPECT_LT(release_time(engine), 0.5);
+    EXPECT_TRUE(our_children().empty()) << "koe-hts was left behind";
+}
+
+}  // namespace
