@@ -21,6 +21,9 @@ int consonant_ms(const std::string& c)
 
 // Pitch of a mora in semitones above the voice's base, from the Tokyo accent pattern:
 // the first mora is low unless it carries the accent, the following ones high up to the nucleus, low after it.
+constexpr double max_declination_st = 6.0;
+constexpr double lowest_st = -15.0;
+
 double mora_semitones(int position, int accent, int count)
 {
     (void)count;
@@ -66,9 +69,13 @@ std::vector<Phone> plan_prosody(const MoraGroup& group, const ProsodyStyle& styl
             ++mora_index;
             const bool last = mora_index == total_moras;
             double st = register_st + mora_semitones(k + 1, phrase.accent, count);
-            st -= 1.4 * elapsed_ms / 1000.0;  // declination over the breath group
+            // Declination over the breath group. It levels off after about four seconds, and nothing
+            // goes below the floor: a group of a minute without a pause would otherwise sink towards
+            // 0 Hz, which mbrola cannot render (it crashes and the whole group is lost).
+            st -= std::min(1.4 * elapsed_ms / 1000.0, max_declination_st);
             if (last && group.end != BreathGroup::End::Pause)
                 st -= 1.5;
+            st = std::max(st, lowest_st);
             const double hz = style.base_hz * std::pow(2.0, style.range * st / 12.0);
             const double hz_flat = style.range == 0 ? style.base_hz : hz;
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -44,6 +46,26 @@ TEST(Melody, HeadAccentStartsHigh)
     const auto hz = mora_pitches("か'ちです");
     ASSERT_GE(hz.size(), 2u);
     EXPECT_GT(hz[0], hz[1] * 1.1);
+}
+
+// However long a breath group runs without a pause, the melody stays in the voice's range: the
+// declination and the steps down after accents used to reach 0 Hz, which mbrola cannot render
+// (it crashed and the whole group went silent).
+TEST(Melody, LongBreathGroupStaysInTheVoicesRange)
+{
+    std::string flat;          // many flat phrases
+    std::string falling;       // many accented phrases, each stepping down
+    std::string one_long = "か'";  // one phrase falling on and on after its first mora
+    for (int k = 0; k < 200; ++k) {
+        flat += "たいきょくを/";
+        falling += "か'ちです/";
+        one_long += "ちで";
+    }
+    for (const std::string& text : {flat, falling, one_long}) {
+        const auto hz = mora_pitches(text.c_str());
+        ASSERT_GT(hz.size(), 400u);
+        EXPECT_GT(*std::min_element(hz.begin(), hz.end()), 200.0 * 0.4) << text.substr(0, 20);
+    }
 }
 
 TEST(Melody, RangeZeroIsMonotone)

@@ -106,6 +106,22 @@ TEST_P(VoiceFolder, RefusesWhatItCannotRead)
 
 INSTANTIATE_TEST_SUITE_P(Voices, VoiceFolder, testing::Values("f1", "f2", "m1", "m2", "r1"));
 
+// A text of a minute and a half without a single pause is still spoken, by both MBROLA symbol sets.
+TEST(Voices, LongTextWithoutAPauseIsSpoken)
+{
+    std::string text;
+    for (int k = 0; k < 200; ++k)
+        text += "たいきょく";
+    for (const char* voice : {"f1", "m2"}) {
+        std::string error;
+        auto engine = koe::Engine::create(program_dir + "/" + voice, error, koe::make_silent_output, false);
+        ASSERT_TRUE(engine) << error;
+        const auto sound = engine->render(text, koe::normal_speed, error);
+        ASSERT_TRUE(sound) << voice << ": " << error;
+        EXPECT_GT(sound->seconds(), 60.0) << voice;
+    }
+}
+
 // Pitch of each voiced 40 ms frame by autocorrelation, 60 to 400 Hz.
 std::vector<double> pitch_track(const koe::Sound& s)
 {
