@@ -37,6 +37,9 @@ Subprocess::Subprocess(const std::vector<std::string>& argv)
     posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
     posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // Not even the host's descriptors opened without O_CLOEXEC: koe-hts lives as long as the
+    // engine and would keep the host's files and pipes open all that time.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     std::vector<char*> args;
     for (const auto& a : argv)

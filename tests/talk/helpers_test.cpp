@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -172,6 +173,41 @@ TEST(ReleaseDuringSynthesis, DoesNotWaitForALongBreathGroup)
     EXPECT_TRUE(engine->is_playing());
     EXPECT_LT(release_time(engine), 0.5);
     EXPECT_TRUE(our_children().empty()) << "koe-hts was left behind";
+}
+
+// koe-hts lives as long as the engine. It must not keep the host program's own files and pipes
+// open: a pipe whose writing end it inherited would never report its end to the host.
+TEST(HelperProcesses, InheritNothingButTheirPipes)
+{
+    int host_pipe[2];
+    ASSERT_EQ(pipe(host_pipe), 0);  // without O_CLOEXEC, as some libraries still open theirs
+    std::string error;
+    auto engine = koe::Engine::create(program_dir + "/m1", error, koe::make_silent_output, false);
+    ASSERT_TRUE(engine) << error;
+    close(host_pipe[1]);
+    pollfd end{host_pipe[0], POLLIN, 0};
+    EXPECT_EQ(poll(&end, 1, 200), 1);
+    EXPECT_TRUE(end.revents & POLLHUP) << "koe-hts holds the host's pipe open";
+    close(host_pipe[0]);
+}
+
+// A host started with its standard input and output closed hands the helpers' pipes out as
+// descriptors 0 and 1; the helpers must still get them the right way round.
+TEST(HelperProcesses, WorkInAHostWithoutStandardInputAndOutput)
+{
+    for (const char* voice : {"m2", "m1"}) {
+        EXPECT_EXIT(
+            {
+                close(0);
+                close(1);
+                std::string error;
+                auto engine = koe::Engine::create(program_dir + "/" + voice, error, koe::make_silent_output, false);
+                const auto sound = engine ? engine->render("たいきょく", koe::normal_speed, error) : std::nullopt;
+                std::_Exit(sound && sound->seconds() > 0.3 ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << voice;
+    }
 }
 
 }  // namespace
