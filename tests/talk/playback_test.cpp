@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -160,16 +162,39 @@ TEST(TwoVoices, LiveInOneProcess)
     m2.release(b);
 }
 
-TEST(MissingVoice, CreateFailsWithoutItsDescription)
+// A voice folder that cannot speak gives no engine (the clock then shows its missing-voice
+// message) and leaves no helper process running.
+TEST(MissingVoice, CreateFailsWhenThePartsOfTheVoiceAreMissing)
 {
+    struct Case {
+        const char* what;
+        const char* ini;  // nullptr: no voice.ini at all
+    };
+    const Case cases[] = {
+        {"no description", nullptr},
+        {"MBROLA database missing", "engine=mbrola\ndatabase=/nonexistent/jp2\nphones=jp2\n"},
+        {"mbrola program missing", "engine=mbrola\ndatabase=voice.db\nprogram=/nonexistent/mbrola\n"},
+        {"HTS voice missing", "engine=hts\ndatabase=/nonexistent/voice.htsvoice\n"},
+        {"koe-hts missing", "engine=hts\ndatabase=voice.db\n"},
+        {"HTS voice unreadable by koe-hts", "engine=hts\ndatabase=voice.db\n"
+                                            "program=" KURENAI_DIR "/m1/koe-hts\n"},
+        {"unknown engine", "engine=espeak\ndatabase=voice.db\n"},
+    };
+    setenv("KOE_SOUND", "silent", 1);
     const auto folder = std::filesystem::path(testing::TempDir()) / "koe_no_voice";
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(program_dir + "/f1/libkoe.so", folder / "libkoe.so",
-                               std::filesystem::copy_options::overwrite_existing);
-    {
-        Library lib((folder / "libkoe.so").string());
-        ASSERT_TRUE(lib.complete());
-        EXPECT_EQ(lib.create(), 0u);
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(program_dir + "/f1/libkoe.so", folder / "libkoe.so");
+        std::ofstream(folder / "voice.db") << "not a voice\n";
+        if (c.ini)
+            std::ofstream(folder / "voice.ini") << c.ini;
+        {
+            Library lib((folder / "libkoe.so").string());
+            ASSERT_TRUE(lib.complete()) << c.what;
+            EXPECT_EQ(lib.create(), 0u) << c.what;
+        }
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << c.what << ": a helper is still running";
     }
     std::filesystem::remove_all(folder);
 }
