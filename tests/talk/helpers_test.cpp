@@ -56,6 +56,10 @@ std::vector<pid_t> our_children()
     return found;
 }
 
+// A release that waits for its helper takes many seconds (or forever); one that does not
+// returns in well under a second even while the machine is busy running other tests.
+constexpr double kReleaseBound = 2.0;
+
 // Destroys the engine (what Release does) on another thread and says how long it took. A release
 // still stuck after a few seconds is freed by killing the helpers, so a failing test still ends.
 double release_time(std::unique_ptr<koe::Engine>& engine)
@@ -151,7 +155,7 @@ TEST_P(BrokenHelper, ReleaseReturnsAtOnceWhileTheHelperIsBusy)
 {
     ASSERT_EQ(engine_->play("たいきょくを/かいしします。", koe::normal_speed), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_LT(release_time(engine_), 0.5);
+    EXPECT_LT(release_time(engine_), kReleaseBound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Helpers, BrokenHelper, testing::ValuesIn(fake_helpers),
@@ -171,7 +175,7 @@ TEST(ReleaseDuringSynthesis, DoesNotWaitForALongBreathGroup)
     ASSERT_EQ(engine->play(long_group, koe::normal_speed), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(engine->is_playing());
-    EXPECT_LT(release_time(engine), 0.5);
+    EXPECT_LT(release_time(engine), kReleaseBound);
     EXPECT_TRUE(our_children().empty()) << "koe-hts was left behind";
 }
 

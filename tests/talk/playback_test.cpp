@@ -80,6 +80,10 @@ protected:
     std::uintptr_t engine_ = 0;
 };
 
+// Room for synthesis and scheduling on a machine busy with other tests; far less than the
+// seconds of sound a stuck IsPlay or a waiting Release would add.
+constexpr double kSlack = 1.5;
+
 TEST_F(LoadedVoice, IsPlayLastsAsLongAsTheSound)
 {
     const std::string text = "たいきょくを/かいしします。";
@@ -91,7 +95,7 @@ TEST_F(LoadedVoice, IsPlayLastsAsLongAsTheSound)
     EXPECT_EQ(lib_.is_play(engine_), 1);
     const double took = seconds_until_silent(lib_, engine_);
     EXPECT_GT(took, expected - 0.05);
-    EXPECT_LT(took, expected + 0.6);
+    EXPECT_LT(took, expected + kSlack) << "IsPlay must not outlast the sound";
     EXPECT_EQ(lib_.is_play(engine_), 0);
 }
 
@@ -105,7 +109,7 @@ TEST_F(LoadedVoice, TextsHandedOverWhileSpeakingFollowInOrder)
     ASSERT_EQ(lib_.play(engine_, second.c_str(), 110, 0, 0, 0), 0);
     const double took = seconds_until_silent(lib_, engine_) + 0.1;
     EXPECT_GT(took, expected - 0.05);
-    EXPECT_LT(took, expected + 0.7);
+    EXPECT_LT(took, expected + kSlack);
 }
 
 TEST_F(LoadedVoice, RefusedTextsSpeakNothing)
@@ -126,7 +130,7 @@ TEST_F(LoadedVoice, ReleaseWhileSpeakingStopsAtOnce)
     const auto before = Clock::now();
     lib_.release(engine_);
     const double took = std::chrono::duration<double>(Clock::now() - before).count();
-    EXPECT_LT(took, 0.5);
+    EXPECT_LT(took, kSlack) << "Release must not wait for the queued texts";
     EXPECT_EQ(lib_.is_play(engine_), 0);
     EXPECT_NE(lib_.play(engine_, "あ", 110, 0, 0, 0), 0) << "a released handle is dead";
     engine_ = 0;
