@@ -260,7 +260,7 @@ QImage daySky(int variant)
     // thin enough for the white labels drawn over them to read.
     CloudLayer clouds;
     if (variant == 0) {
-        fillVertical(painter, {{0.0, QColor(30, 78, 150)}, {0.6, QColor(58, 116, 186)}, {1.0, QColor(104, 152, 206)}});
+        fillVertical(painter, {{0.0, QColor(28, 72, 142)}, {0.6, QColor(50, 104, 172)}, {1.0, QColor(72, 122, 182)}});
         clouds.cirrus(random, QPointF(330, 40), 360, -5);
         clouds.cirrus(random, QPointF(-30, 410), 420, 3);
         clouds.layOver(painter, 3, 0.4);
@@ -268,7 +268,7 @@ QImage daySky(int variant)
         clouds.cumulus(random, QPointF(100, 575), 280, 95);
         clouds.layOver(painter, 5, 0.55);
     } else {
-        fillVertical(painter, {{0.0, QColor(24, 70, 140)}, {0.55, QColor(52, 108, 180)}, {1.0, QColor(96, 146, 202)}});
+        fillVertical(painter, {{0.0, QColor(22, 64, 132)}, {0.55, QColor(46, 98, 166)}, {1.0, QColor(68, 118, 178)}});
         // the sun just outside the top right corner
         softBlob(painter, QPointF(700, -20), 260, 260, QColor(255, 248, 225, 70));
         softBlob(painter, QPointF(700, -20), 90, 90, QColor(255, 250, 235, 110));
