@@ -244,7 +244,7 @@ void TFormMain::CreateMenu()
 void TFormMain::FormCreate()
 {
     IsStart = true;
-    // The move sound and the desktop folder are the services' business.
+    // The move sound is opened by the desktop services, before the window.
     DesktopFoldaName = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!DesktopFoldaName.isEmpty() && !DesktopFoldaName.endsWith(u'/'))
         DesktopFoldaName += u'/';
