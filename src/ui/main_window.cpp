@@ -257,7 +257,7 @@ void TFormMain::FormCreate()
     ImgBack = {ImgSente, ImgGote};
 
     for (int i : {kSente, kGote})
-        LblTime[i]->move((PanelTime[i]->width() - LblTime[i]->width()) / 2, LblTime[i]->y());
+        CentreFigures(i);
     PanelTimeLeftPos = PanelTime[kSente]->x();
     PanelTimeRightPos = PanelTime[kGote]->x();
     SetHint(kStartHint);
@@ -356,6 +356,11 @@ void TFormMain::CentreOnScreen()
     const int left = std::max(work.left(), work.left() + (work.width() - frame.width()) / 2);
     const int top = std::max(work.top(), work.top() + (work.height() - frame.height()) / 2);
     move(pos() + QPoint(left, top) - frame.topLeft());
+}
+
+void TFormMain::CentreFigures(int side)
+{
+    LblTime[side]->move((PanelTime[side]->width() - LblTime[side]->width()) / 2, LblTime[side]->y());
 }
 
 void TFormMain::SetPanelTebanTo(int side)

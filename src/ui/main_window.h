@@ -168,6 +168,8 @@ private:
     void CentreOnScreen();
     void SetPanelTebanTo(int side);
     void SetFigureColors(int side);
+    // Puts a side's figures in the middle of its panel, after their text or size changed.
+    void CentreFigures(int side);
     QWidget* HitControl(QPoint clientPos) const;
 
     DesktopServices& services_;

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
@@ -51,7 +50,7 @@ void TFormMain::DrawTime(int n)
     if (n == Teban)
         SetBackground(PanelTeban, PanelTime[n]->palette().color(QPalette::Window));
     LblTime[n]->SetCaption(Q(t.figures));
-    LblTime[n]->move((PanelTime[n]->width() - LblTime[n]->width()) / 2, LblTime[n]->y());
+    CentreFigures(n);
     LblKeikaTime[n]->setText(Q(t.usedLine));
     LblKeikaTime[n]->adjustSize();
 }
@@ -242,13 +241,9 @@ void TFormMain::Timer1Timer()
     case TickCase::MainTimeSpent:
         TimerNow->stop();
         Timer1->stop();
-        LblKeikaTime[s]->hide();
-        SetBackground(PanelTime[s], ToQColor(kLimitColor));
-        ImgBack[s]->hide();
-        LblTime[s]->SetCaption(QStringLiteral("000"));
-        LblTime[s]->move((PanelTime[s]->width() - LblTime[s]->width()) / 2, LblTime[s]->y());
+        // The side now plays under the limit with nothing used yet: red panel, 000.
+        DrawTime(s);
         ProgressBarSecond[s]->hide();
-        SetBackground(PanelTeban, PanelTime[s]->palette().color(QPalette::Window));
         QCoreApplication::processEvents();
         SpeakTime(step.speech);
         WaitForSilence();

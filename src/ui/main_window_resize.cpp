@@ -114,7 +114,7 @@ void TFormMain::FormResize()
     QCoreApplication::processEvents();
 
     for (int i : {kSente, kGote})
-        LblTime[i]->move((PanelTime[i]->width() - LblTime[i]->width()) / 2, LblTime[i]->y());
+        CentreFigures(i);
     PanelTimeLeftPos = std::min(PanelTime[kSente]->x(), PanelTime[kGote]->x());
     PanelTimeRightPos = std::max(PanelTime[kSente]->x(), PanelTime[kGote]->x());
     if (Teban >= 0)
