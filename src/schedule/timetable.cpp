@@ -52,3 +52,15 @@ std::optional<std::string> CountDownText(const GameFields& g, bool gameTimerRunn
         return std::nullopt;
     return prefix + CountDownDuration(*remaining);
 }
+
+std::optional<std::string> NextStopTimeText(const GameFields& g, double nowOfDay)
+{
+    double best = 1.1; // beyond any time of day
+    for (const double stop : g.TaikyokuStopTime) {
+        if (stop != kUnsetTime && nowOfDay < stop && stop < best)
+            best = stop;
+    }
+    if (best >= 1.0)
+        return std::nullopt;
+    return kNextStopPrefix + CountDownDuration(static_cast<int>(DayFractionToMs(best) / 1000));
+}

@@ -30,3 +30,9 @@ inline constexpr const char* kRestartCountDownPrefix = "対局再開まで ";
 // before the game, the time to a start time later today; while the game timer stands,
 // the time to the nearest restart later today; while it runs, nothing.
 std::optional<std::string> CountDownText(const GameFields& g, bool gameTimerRunning, double nowOfDay);
+
+inline constexpr const char* kNextStopPrefix = "対局中断時刻: ";
+
+// The line shown while the clock runs: the earliest interruption time still ahead today
+// ("対局中断時刻: 15:00:00"; of two equal times the first), or nothing when none is left.
+std::optional<std::string> NextStopTimeText(const GameFields& g, double nowOfDay);

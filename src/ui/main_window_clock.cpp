@@ -5,6 +5,7 @@
 #include "../clock/tick.h"
 #include "../clock/time_display.h"
 #include "../clock/time_source.h"
+#include "../schedule/timetable.h"
 #include "bevel_label.h"
 #include "desktop_services.h"
 #include "hint_texts.h"
@@ -112,23 +113,13 @@ void TFormMain::ChangeTeban()
 
 void TFormMain::ShowNextStopTime()
 {
-    const double now = time_.now().timeOfDay();
-    double best = 1.1;
-    for (double stop : TaikyokuStopTime) {
-        if (stop != kUnsetTime && now < stop && stop < best)
-            best = stop;
-    }
-    if (best >= 1.0) {
+    const auto text = NextStopTimeText(*this, time_.now().timeOfDay());
+    if (!text) {
         LblStartCountDown->hide();
         return;
     }
-    const int secs = static_cast<int>(best * 86400.0 + 0.5);
-    const QString text = QStringLiteral("対局中断時刻: %1:%2:%3")
-                             .arg(secs / 3600)
-                             .arg((secs % 3600) / 60, 2, 10, QChar(u'0'))
-                             .arg(secs % 60, 2, 10, QChar(u'0'));
-    LblStartCountDown->setText(text);
-    LblStartCountDown->resize(LblStartCountDown->fontMetrics().horizontalAdvance(text) + 20,
+    LblStartCountDown->setText(Q(*text));
+    LblStartCountDown->resize(LblStartCountDown->fontMetrics().horizontalAdvance(LblStartCountDown->text()) + 20,
                               LblStartCountDown->height());
     LblStartCountDown->show();
 }

@@ -113,3 +113,30 @@ TEST_F(CountDownTextTest, NothingWhileTheClockRuns)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NextStopTimeText, EarliestInterruptionStillAheadToday)
+{
+    GameFields g; // interruptions 12:00, 15:00, 18:00
+    const std::pair<double, std::optional<std::string>> cases[] = {
+        {TimeOfDay(9, 0), "対局中断時刻: 12:00:00"},
+        {TimeOfDay(12, 30), "対局中断時刻: 15:00:00"},
+        {TimeOfDay(17, 59, 59), "対局中断時刻: 18:00:00"},
+        {TimeOfDay(18, 0), std::nullopt},
+        {TimeOfDay(23, 0), std::nullopt},
+    };
+    for (const auto& [now, text] : cases)
+        EXPECT_EQ(NextStopTimeText(g, now), text) << now;
+}
+
+TEST(NextStopTimeText, UnsetTimesNeverQualifyAndOrderDoesNotMatter)
+{
+    GameFields g;
+    g.TaikyokuStopTime = {kUnsetTime, TimeOfDay(16, 30), TimeOfDay(14, 5)};
+    EXPECT_EQ(NextStopTimeText(g, TimeOfDay(13, 0)), "対局中断時刻: 14:05:00");
+    g.TaikyokuStopTime = {kUnsetTime, kUnsetTime, kUnsetTime};
+    EXPECT_EQ(NextStopTimeText(g, TimeOfDay(0, 0)), std::nullopt);
+}
+
+} // namespace
