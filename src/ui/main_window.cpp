@@ -158,20 +158,17 @@ void TFormMain::CreateControls()
     PanelInfo->setAutoFillBackground(true);
     SetBackground(PanelInfo, QColor(128, 0, 128));
     PanelInfo->setFocusPolicy(Qt::StrongFocus);
-    Label1 = MakeLabel(PanelInfo, QStringLiteral("持ち時間:"), 16);
-    Label1->move(7, 6);
-    SetTextColor(Label1, Qt::black);
-    LblMaxTime = MakeLabel(PanelInfo, QStringLiteral("10時間00分"), 21, true);
-    LblMaxTime->move(8, 31);
-    SetTextColor(LblMaxTime, QColor(255, 255, 0));
-    Label2 = MakeLabel(PanelInfo, QStringLiteral("消費後1手"), 16);
-    Label2->move(135, 6);
-    SetTextColor(Label2, Qt::black);
-    LblLimitTime = MakeLabel(PanelInfo, QStringLiteral("30秒以内"), 21, true);
-    LblLimitTime->move(135, 31);
-    SetTextColor(LblLimitTime, QColor(255, 255, 0));
-    for (QLabel* l : {Label1, LblMaxTime, Label2, LblLimitTime})
-        FitToText(l);
+    auto infoLabel = [this](const QString& text, int pixels, bool bold, QPoint at, const QColor& colour) {
+        QLabel* label = MakeLabel(PanelInfo, text, pixels, bold);
+        label->move(at);
+        SetTextColor(label, colour);
+        FitToText(label);
+        return label;
+    };
+    Label1 = infoLabel(QStringLiteral("持ち時間:"), 16, false, {7, 6}, Qt::black);
+    LblMaxTime = infoLabel(QStringLiteral("10時間00分"), 21, true, {8, 31}, QColor(255, 255, 0));
+    Label2 = infoLabel(QStringLiteral("消費後1手"), 16, false, {135, 6}, Qt::black);
+    LblLimitTime = infoLabel(QStringLiteral("30秒以内"), 21, true, {135, 31}, QColor(255, 255, 0));
 
     BtnStopTimer = Place(new QPushButton(kStopCaption, this), 650, 356, 102, 57);
     BtnStopTimer->setFont(KurenaiFont(16));
