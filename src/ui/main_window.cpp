@@ -307,6 +307,10 @@ bool TFormMain::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate)
         PanelInfo->setFocus(); // FormActivate
+    // The window manager's frame has arrived: the saved size can be applied now.
+    if ((e->type() == QEvent::Move || e->type() == QEvent::WindowActivate) && pendingOuterSize_ &&
+        frameGeometry().size() != size())
+        ApplyPendingOuterSize();
     return QWidget::event(e);
 }
 

@@ -9,7 +9,9 @@
 #include "../speech/speech_binding.h"
 
 #include <QWidget>
+#include <QSize>
 #include <array>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -176,6 +178,9 @@ private:
     TimeSource& time_;
     SpeechBinding speech_;
     bool resizing_ = false;
+    // The outer size read from the settings while the window had no frame yet.
+    std::optional<QSize> pendingOuterSize_;
+    void ApplyPendingOuterSize();
 };
 
 // The window's colours and fonts in one place.

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -80,12 +81,29 @@ void TFormMain::ReadWindowSize()
         setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
+    pendingOuterSize_ = QSize(size.width, size.height);
+    if (frame.size() != this->size()) {
+        ApplyPendingOuterSize();
+        return;
+    }
+    // A window manager puts its frame around the window only after this moment. The size
+    // is applied once the frame is known, or the window would grow by the frame at every
+    // run; without a window manager no frame ever comes, and the size goes on as it is.
+    static constexpr int kFrameWaitMs = 500;
+    QTimer::singleShot(kFrameWaitMs, this, [this] { ApplyPendingOuterSize(); });
+}
+
+void TFormMain::ApplyPendingOuterSize()
+{
+    if (!pendingOuterSize_)
+        return;
+    const QSize outer = *pendingOuterSize_;
+    pendingOuterSize_.reset();
     // The file holds the outer size; the frame around the client area stays as it is.
-    const int frameWidth = frame.width() - width();
-    const int frameHeight = frame.height() - height();
-    const auto client = [](int outer, int frame) { return std::clamp(outer - frame, 1, QWIDGETSIZE_MAX); };
-    resize(client(size.width, frameWidth), height());
-    resize(width(), client(size.height, frameHeight));
+    const QSize frame = frameGeometry().size() - size();
+    const auto client = [](int outerSide, int frameSide) { return std::clamp(outerSide - frameSide, 1, QWIDGETSIZE_MAX); };
+    resize(client(outer.width(), frame.width()), height());
+    resize(width(), client(outer.height(), frame.height()));
     // Centred at the size it comes back with, not at the design size it opened with.
     CentreOnScreen();
 }
