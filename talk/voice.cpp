@@ -23,6 +23,17 @@ void normalize(Sound& sound, double volume)
         s = static_cast<std::int16_t>(std::lround(std::clamp(s * gain, -32767.0, 32767.0)));
 }
 
+// What every voice does to a rendered group: the robot's timbre where asked, then the level.
+std::optional<Sound> finish(std::optional<Sound> sound, const VoiceConfig& config)
+{
+    if (!sound)
+        return std::nullopt;
+    if (config.robot)
+        make_robotic(*sound);
+    normalize(*sound, config.volume);
+    return sound;
+}
+
 class MbrolaBacked : public Voice {
 public:
     explicit MbrolaBacked(const VoiceConfig& config)
@@ -37,14 +48,9 @@ public:
         style.base_hz = config_.pitch_hz;
         style.range = config_.range;
         style.tempo = tempo * config_.speed;
-        auto sound =
-            mbrola_.synthesize(plan_prosody(group, style, lead_ms, tail_ms), {&stopping_, config_.helper_timeout});
-        if (!sound)
-            return std::nullopt;
-        if (config_.robot)
-            make_robotic(*sound);
-        normalize(*sound, config_.volume);
-        return sound;
+        return finish(
+            mbrola_.synthesize(plan_prosody(group, style, lead_ms, tail_ms), {&stopping_, config_.helper_timeout}),
+            config_);
     }
 
     int rate() const override { return MbrolaVoice::rate; }
@@ -60,14 +66,9 @@ public:
 
     std::optional<Sound> render(const MoraGroup& group, double tempo, int lead_ms, int tail_ms) override
     {
-        auto sound = hts_.synthesize(group, tempo * config_.speed, config_.pitch_hz, lead_ms, tail_ms,
-                                     {&stopping_, config_.helper_timeout});
-        if (!sound)
-            return std::nullopt;
-        if (config_.robot)
-            make_robotic(*sound);
-        normalize(*sound, config_.volume);
-        return sound;
+        return finish(hts_.synthesize(group, tempo * config_.speed, config_.pitch_hz, lead_ms, tail_ms,
+                                      {&stopping_, config_.helper_timeout}),
+                      config_);
     }
 
     int rate() const override { return hts_.rate(); }

@@ -25,6 +25,17 @@ protected:
         f.write(bytes);
     }
 
+    // Writes a game file into the game folder, opens the window and loads the file.
+    TFormMain& loadedFrom(const char* name, const QByteArray& bytes)
+    {
+        QDir(folda).mkpath("TaikyokuData");
+        writeFile(gamePath(name), bytes);
+        TFormMain& w = shown();
+        services.nextFileName = gamePath(name);
+        w.MenuLoadDataClick();
+        return w;
+    }
+
     QByteArray readFile(const QString& path)
     {
         QFile f(path);
@@ -286,12 +297,8 @@ TEST_F(StorageWindow, AGameTheTimetableSetGoingWhileTheOpenDialogWasShownGoesOn)
 
 TEST_F(StorageWindow, AGameThatHadNotStartedLoadsReady)
 {
-    QDir(folda).mkpath("TaikyokuData");
-    writeFile(gamePath("ready.ini"), "[Teban]\nValue=-1\n[MaxTime]\nValue=5400\n[NokoriTime]\n0=100\n1=200\n"
+    TFormMain& w = loadedFrom("ready.ini", "[Teban]\nValue=-1\n[MaxTime]\nValue=5400\n[NokoriTime]\n0=100\n1=200\n"
                                      "[Tesu]\nValue=40\n[Taikyokusha]\nName0=\nName1=羽生\n");
-    TFormMain& w = shown();
-    services.nextFileName = gamePath("ready.ini");
-    w.MenuLoadDataClick();
     EXPECT_EQ(w.Teban, kNoSide);
     EXPECT_EQ(w.NokoriTime, (std::array{5400, 5400}));
     EXPECT_EQ(w.Tesu, 0);
@@ -306,11 +313,7 @@ TEST_F(StorageWindow, AGameThatHadNotStartedLoadsReady)
 
 TEST_F(StorageWindow, ASideToMoveOutsideTheTwoSidesLoadsReady)
 {
-    QDir(folda).mkpath("TaikyokuData");
-    writeFile(gamePath("bad.ini"), "[Teban]\nValue=7\n[NokoriTime]\n0=-50\n1=99999999999\n[KeikaTime]\n0=-3\n");
-    TFormMain& w = shown();
-    services.nextFileName = gamePath("bad.ini");
-    w.MenuLoadDataClick();
+    TFormMain& w = loadedFrom("bad.ini", "[Teban]\nValue=7\n[NokoriTime]\n0=-50\n1=99999999999\n[KeikaTime]\n0=-3\n");
     EXPECT_EQ(w.Teban, kNoSide);
     EXPECT_TRUE(w.IsTurnEnable);
     EXPECT_EQ(w.LblTime[kSente]->text(), "01:00:00");
@@ -318,12 +321,8 @@ TEST_F(StorageWindow, ASideToMoveOutsideTheTwoSidesLoadsReady)
 
 TEST_F(StorageWindow, WholeMinuteModeDropsTheUsedSecondsAndRaisesTheFirstSecondInTheFile)
 {
-    QDir(folda).mkpath("TaikyokuData");
-    writeFile(gamePath("minutes.ini"), "[Teban]\nValue=1\n[IsNoNokoriSecond]\nValue=1\n[NokoriTime]\n0=1800\n1=0\n"
+    TFormMain& w = loadedFrom("minutes.ini", "[Teban]\nValue=1\n[IsNoNokoriSecond]\nValue=1\n[NokoriTime]\n0=1800\n1=0\n"
                                        "[KeikaTime]\n0=37\n1=12\n[SpeakNokoriSeconds]\nFirstSec0=25\nMaxMin0=5\n");
-    TFormMain& w = shown();
-    services.nextFileName = gamePath("minutes.ini");
-    w.MenuLoadDataClick();
     EXPECT_EQ(w.KeikaTime, (std::array{0, 0}));
     EXPECT_EQ(w.SpeakNokoriSeconds_FirstSec[kSente], 30);
     EXPECT_EQ(profile(gamePath("minutes.ini")).Value("SpeakNokoriSeconds", "FirstSec0"), "30");
