@@ -2,7 +2,6 @@
 // file deletes it here in the same commit.
 #include "main_window.h"
 
-void TFormMain::MenuConfigClick() {}
 void TFormMain::MenuHelpClick() {}
 void TFormMain::MenuVersionClick() {}
 void TFormMain::MenuCreateShortcutClick() {}
