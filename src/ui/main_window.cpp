@@ -66,6 +66,8 @@ TFormMain::TFormMain(DesktopServices& services, TimeSource& time, const QString&
     CreateControls();
     CreateMenu();
     FormCreate();
+    CreateConfigDialog();
+    CreateVersionDialog();
     qApp->installEventFilter(this);
     QTimer::singleShot(0, this, &TFormMain::ApplicationEvents1Idle);
 }

@@ -24,6 +24,8 @@ class TBevelLabel;
 class TImage;
 class DesktopServices;
 class TimeSource;
+class TFormConfig;
+class TFormVersion;
 
 class TFormMain : public QWidget, public GameFields {
     Q_OBJECT
@@ -137,6 +139,9 @@ public:
     void MenuLoadDataClick();
 
     // --- program commands ---
+    // The two dialogs, created once after the window itself and living as long as it.
+    TFormConfig* FormConfig = nullptr;   // main_window_config.cpp
+    TFormVersion* FormVersion = nullptr; // main_window_pending.cpp until written
     void MenuConfigClick();
     void MenuHelpClick();
     void MenuVersionClick();
@@ -164,6 +169,8 @@ protected:
 
 private:
     void FormCreate();
+    void CreateConfigDialog();
+    void CreateVersionDialog();
     void CreateControls();
     void CreateMenu();
     // Moves the window, at its present size, to the middle of its screen's work area.

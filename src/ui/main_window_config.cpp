@@ -2,3 +2,4 @@
 #include "main_window.h"
 
 void TFormMain::MenuConfigClick() {}
+void TFormMain::CreateConfigDialog() {}

@@ -5,3 +5,4 @@
 void TFormMain::MenuHelpClick() {}
 void TFormMain::MenuVersionClick() {}
 void TFormMain::MenuCreateShortcutClick() {}
+void TFormMain::CreateVersionDialog() {}
