@@ -1,0 +1,165 @@
+#include "config_rules.h"
+
+#include "../storage/saved_values.h"
+
+#include <cmath>
+#include <limits>
+
+std::optional<int> WholeNumber(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    if (i == text.size())
+        return std::nullopt;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        // One past the largest magnitude is enough to know it does not fit.
+        if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+int WholeNumberOr0(const std::string& text)
+{
+    return WholeNumber(text).value_or(0);
+}
+
+std::string TwoDigits(int value)
+{
+    return (value >= 0 && value < 10 ? "0" : "") + std::to_string(value);
+}
+
+MaxTimeChoice MaxTimeChoiceFor(int maxTime)
+{
+    const int s = std::max(maxTime, 0);
+    const int h = s / 3600;
+    MaxTimeChoice c;
+    if (h <= 0 && s % 600 == 0)
+        c.row = s / 600;
+    else if (h >= 1 && h <= 7 && s % 3600 == 0)
+        c.row = h + 5;
+    else {
+        c.row = kMaxTimeOtherRow;
+        c.hours = TwoDigits(h);
+        c.minutes = TwoDigits(s % 3600 / 60);
+    }
+    return c;
+}
+
+LimitChoice LimitChoiceFor(int limitTime)
+{
+    // Truncated toward zero: 25 and 35 both land on "30秒".
+    const int k = (limitTime - 30) / 10;
+    if (k >= 0 && k <= 3)
+        return {k, {}};
+    return {kLimitOtherRow, std::to_string(limitTime)};
+}
+
+ClockTexts TimetableTexts(double timeOfDay)
+{
+    if (timeOfDay < 0)
+        return {};
+    const long long seconds = std::llround(timeOfDay * 86400.0) % 86400;
+    return {std::to_string(seconds / 3600), TwoDigits(static_cast<int>(seconds % 3600 / 60))};
+}
+
+TimetableEntry ReadTimetableEntry(const std::string& hour, const std::string& minute)
+{
+    if (hour.empty() || minute.empty())
+        return {};
+    const int h = WholeNumber(hour).value_or(-1);
+    const int m = WholeNumber(minute).value_or(-1);
+    if (h >= 0 && h <= 23 && m >= 0 && m <= 59)
+        return {TimeOfDay(h, m), false};
+    return {kUnsetTime, true};
+}
+
+std::string StartTimeMessage()
+{
+    return "対局開始時刻の設定が不正です。";
+}
+
+std::string StopTimeMessage(int row)
+{
+    return "対局中断時刻" + std::to_string(row + 1) + "の設定が不正です。";
+}
+
+std::string RestartTimeMessage(int row)
+{
+    return "対局再開時刻" + std::to_string(row + 1) + "の設定が不正です。";
+}
+
+namespace {
+
+// An empty edit counts as 0, text that is not a whole number as -1.
+int EditNumber(const std::string& text)
+{
+    return text.empty() ? 0 : WholeNumber(text).value_or(-1);
+}
+
+TimeCheck Refused(TimeField field, const char* message)
+{
+    return {std::nullopt, field, message};
+}
+
+} // namespace
+
+TimeCheck CheckTimeSettings(const TimeSettingsInput& in)
+{
+    TimeSettings s;
+    if (in.maxTimeRow == kMaxTimeOtherRow) {
+        const long long hours = EditNumber(in.maxTimeHours);
+        if (hours < 0)
+            return Refused(TimeField::MaxTimeHours, kHoursMessage);
+        const long long minutes = EditNumber(in.maxTimeMinutes);
+        if (minutes < 0 || minutes > 60)
+            return Refused(TimeField::MaxTimeMinutes, kMinutesMessage);
+        // Longer than the files keep would come back shorter, or wrap around.
+        const long long total = hours * 3600 + minutes * 60;
+        if (total > kMaxStoredSeconds)
+            return Refused(TimeField::MaxTimeHours, kHoursMessage);
+        s.maxTime = static_cast<int>(total);
+    } else {
+        const int r = std::max(in.maxTimeRow, 0);
+        s.maxTime = r <= 5 ? r * 600 : (r - 5) * 3600;
+    }
+    s.wholeMinutes = in.wholeMinutes;
+    if (in.limitRow == kLimitOtherRow) {
+        const int limit = WholeNumberOr0(in.limitSeconds);
+        if (limit < 10 || limit % 10 != 0 || limit > kMaxStoredSeconds)
+            return Refused(TimeField::LimitSeconds, kLimitMessage);
+        s.limitTime = limit;
+    } else {
+        s.limitTime = 30 + 10 * std::max(in.limitRow, 0);
+    }
+    return {s, TimeField::MaxTimeHours, {}};
+}
+
+Players ApplyPlayers(const PlayersInput& in)
+{
+    Players p;
+    if (!in.registered) {
+        p.addSan = false;
+        return p;
+    }
+    p.names = in.names;
+    p.readings = in.readings;
+    for (int i : {kSente, kGote})
+        if (p.names[i].empty())
+            p.readings[i].clear();
+    p.addSan = in.addSan;
+    return p;
+}

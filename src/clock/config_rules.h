@@ -1,0 +1,108 @@
+// What the settings dialog decides without its widgets: which rows and texts show a
+// game's settings, whether what the user typed can be applied, and what applying the
+// players yields.
+#pragma once
+#include "game_fields.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+// The main-time list: "なし", "10分" … "50分", "1時間" … "7時間", "その他".
+inline constexpr int kMaxTimeRowCount = 14;
+inline constexpr int kMaxTimeOtherRow = 13;
+// The limit list: "30秒", "40秒", "50秒", "60秒", "その他".
+inline constexpr int kLimitRowCount = 5;
+inline constexpr int kLimitOtherRow = 4;
+
+// A whole number as a user may type it: blanks in front, a sign, decimal digits, and
+// nothing after; nothing when the text is not one or does not fit in 32 bits.
+std::optional<int> WholeNumber(const std::string& text);
+// The same, with 0 for text that is not a whole number (the countdown lists).
+int WholeNumberOr0(const std::string& text);
+
+// "08" below 10, "12" from 10 on.
+std::string TwoDigits(int value);
+
+// The main-time row and, for "その他", the texts of the hour and minute edits.
+struct MaxTimeChoice {
+    int row = 0;
+    std::string hours;   // empty unless row is "その他"
+    std::string minutes; // empty unless row is "その他"
+};
+MaxTimeChoice MaxTimeChoiceFor(int maxTime);
+
+// The limit row and, for "その他", the text of its edit.
+struct LimitChoice {
+    int row = 0;
+    std::string seconds; // empty unless row is "その他"
+};
+LimitChoice LimitChoiceFor(int limitTime);
+
+// The texts of an hour:minute pair of the timetable; both empty when the time is not set.
+struct ClockTexts {
+    std::string hour;
+    std::string minute;
+};
+ClockTexts TimetableTexts(double timeOfDay);
+
+// A timetable pair as typed: not set (silently) when either edit is empty, the time of
+// day when both are in range, otherwise not set and reported.
+struct TimetableEntry {
+    double value = kUnsetTime;
+    bool invalid = false;
+};
+TimetableEntry ReadTimetableEntry(const std::string& hour, const std::string& minute);
+
+// The messages of a timetable row that cannot be read.
+std::string StartTimeMessage();
+std::string StopTimeMessage(int row);    // row 0..2
+std::string RestartTimeMessage(int row); // row 0..2
+
+// What the time settings hold when the user applies them.
+struct TimeSettingsInput {
+    int maxTimeRow = 6;
+    std::string maxTimeHours;
+    std::string maxTimeMinutes;
+    bool wholeMinutes = false;
+    int limitRow = 0;
+    std::string limitSeconds;
+};
+
+// The edit a refused apply points at.
+enum class TimeField { MaxTimeHours, MaxTimeMinutes, LimitSeconds };
+
+struct TimeSettings {
+    int maxTime = 0;
+    int limitTime = 0;
+    bool wholeMinutes = false;
+};
+
+struct TimeCheck {
+    std::optional<TimeSettings> settings; // set when every check passed
+    TimeField field = TimeField::MaxTimeHours;
+    std::string message;
+};
+// Runs every check before anything is written, so a refused apply changes nothing.
+TimeCheck CheckTimeSettings(const TimeSettingsInput& input);
+
+inline constexpr const char* kHoursMessage = "持ち時間は正の整数を入力してください。";
+inline constexpr const char* kMinutesMessage = "持ち時間は1分から59分を入力してください。";
+inline constexpr const char* kLimitMessage =
+    "持ち時間消費後の制限時間は10秒以上10秒単位で正の整数を入力してください。";
+
+// The players as the dialog's edits hold them.
+struct PlayersInput {
+    bool registered = true; // "登録する"
+    std::array<std::string, 2> names;
+    std::array<std::string, 2> readings;
+    bool addSan = true;
+};
+struct Players {
+    std::array<std::string, 2> names;
+    std::array<std::string, 2> readings;
+    bool addSan = true;
+};
+// Unregistered players have no names, readings or "さん"; a side without a name has no
+// reading either.
+Players ApplyPlayers(const PlayersInput& input);
