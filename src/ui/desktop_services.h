@@ -1,9 +1,10 @@
 // What the main window needs from the desktop besides its own widgets: message boxes,
-// file dialogs, the move sound and the keep-awake request. Tests put a recording fake
-// in its place, so no modal box ever blocks a test.
+// file dialogs, the move sound, the keep-awake request and opening files and web
+// pages. Tests put a recording fake in its place, so no modal box ever blocks a test.
 #pragma once
 #include <QString>
 
+class QUrl;
 class QWidget;
 
 class DesktopServices {
@@ -26,4 +27,7 @@ public:
     virtual void playMoveSound() = 0;
     // Asks the desktop session to treat the user as active for a while.
     virtual void keepAwake() = 0;
+    // Opens a file or web page with the desktop's default application; a failure is
+    // not reported.
+    virtual void openUrl(const QUrl& url) = 0;
 };

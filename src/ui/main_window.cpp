@@ -4,6 +4,7 @@
 #include "../schedule/wall_clock.h"
 #include "bevel_label.h"
 #include "desktop_services.h"
+#include "desktop_shortcut.h"
 #include "hint_texts.h"
 #include "image_widget.h"
 #include "window_style.h"
@@ -247,6 +248,7 @@ void TFormMain::FormCreate()
     DesktopFoldaName = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (!DesktopFoldaName.isEmpty() && !DesktopFoldaName.endsWith(u'/'))
         DesktopFoldaName += u'/';
+    MenuCreateShortcut->setEnabled(!DesktopShortcutExists(DesktopFoldaName));
 
     PanelTime = {PanelSente, PanelGote};
     LblSenGo = {LblSente, LblGote};

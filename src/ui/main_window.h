@@ -3,7 +3,7 @@
 // several files by subject: main_window.cpp (start-up, layout, closing),
 // main_window_clock.cpp (moves, pause, reset, the tick), main_window_resize.cpp,
 // main_window_schedule.cpp (wall clock, timetable, replay), main_window_storage.cpp
-// (settings file, saved games).
+// (settings file, saved games), main_window_commands.cpp (launcher, usage notes, version).
 #pragma once
 #include "../clock/game_fields.h"
 #include "../speech/speech_binding.h"
@@ -141,7 +141,7 @@ public:
     // --- program commands ---
     // The two dialogs, created once after the window itself and living as long as it.
     TFormConfig* FormConfig = nullptr;   // main_window_config.cpp
-    TFormVersion* FormVersion = nullptr; // main_window_pending.cpp until written
+    TFormVersion* FormVersion = nullptr; // main_window_commands.cpp
     void MenuConfigClick();
     void MenuHelpClick();
     void MenuVersionClick();

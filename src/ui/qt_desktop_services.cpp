@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMediaPlayer>
@@ -121,4 +122,9 @@ void QtDesktopServices::keepAwake()
         QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
         QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("SimulateUserActivity"));
     QDBusConnection::sessionBus().asyncCall(call);
+}
+
+void QtDesktopServices::openUrl(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
 }

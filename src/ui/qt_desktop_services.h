@@ -1,5 +1,6 @@
 // The real desktop: Qt message boxes and file dialogs, the move sound through Qt
-// Multimedia and the keep-awake request over the session bus.
+// Multimedia, the keep-awake request over the session bus and QDesktopServices for
+// opening files and web pages.
 #pragma once
 #include "desktop_services.h"
 
@@ -24,6 +25,7 @@ public:
     QString openFileName(QWidget* owner, const QString& title, const QString& folder) override;
     void playMoveSound() override;
     void keepAwake() override;
+    void openUrl(const QUrl& url) override;
 
 private:
     void ReportSoundProblem();

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <deque>
 #include <functional>
 
@@ -40,12 +41,14 @@ public:
     }
     void playMoveSound() override { ++moveSounds; }
     void keepAwake() override { ++keepAwakes; }
+    void openUrl(const QUrl& url) override { openedUrls.append(url); }
 
     QStringList messages, questions, informations, dialogTitles, dialogFolders, proposedNames;
     std::deque<bool> answers; // for question(); No when empty
     QString nextFileName;     // what the next file dialog returns
     // Runs while a file dialog is "open", as the timers do in a real dialog's event loop.
     std::function<void()> whileDialogOpen;
+    QList<QUrl> openedUrls; // files and pages asked to be opened, in order
     int moveSounds = 0;
     int keepAwakes = 0;
 };

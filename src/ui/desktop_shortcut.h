@@ -1,0 +1,12 @@
+// The program's own launcher on the user's desktop, between the window and the plain
+// shortcut routines: which program, which name, which folder.
+#pragma once
+#include <QString>
+
+// The running executable, which the launcher starts.
+QString ProgramFile();
+
+// `desktopFolda` is the desktop folder with its trailing '/', or empty when the
+// desktop does not tell it; then there is no launcher and none can be made.
+bool DesktopShortcutExists(const QString& desktopFolda);
+bool CreateDesktopShortcut(const QString& desktopFolda);
