@@ -80,11 +80,13 @@ private:
 
 // Decodes with iconv; a unit that starts no valid character becomes U+FFFD and decoding
 // goes on after it.
-std::string DecodeWith(const char* from, std::string_view bytes, std::size_t unit)
+std::string DecodeWith(const char* from, std::string_view bytes, std::size_t unit, bool& clean)
 {
     const Iconv cd(from);
-    if (!cd.ok())
+    if (!cd.ok()) {
+        clean = false;
         return SanitizeUtf8(bytes);
+    }
     std::string out;
     out.reserve(bytes.size() * 3 / 2 + 16);
     char buffer[4096];
@@ -101,13 +103,16 @@ std::string DecodeWith(const char* from, std::string_view bytes, std::size_t uni
         if (errno == E2BIG)
             continue;
         // EILSEQ or EINVAL (a character cut off at the end): skip one unit.
+        clean = false;
         out += kReplacement;
         const std::size_t skip = inLeft < unit ? inLeft : unit;
         in += skip;
         inLeft -= skip;
         iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
     }
-    // A decoder may still produce a NUL (the byte 0 is valid Shift_JIS).
+    // A decoder may still produce a NUL.
+    if (out.find('\0') != std::string::npos)
+        clean = false;
     return SanitizeUtf8(out);
 }
 
@@ -208,8 +213,8 @@ private:
 };
 
 // A byte that starts no character becomes U+FFFD, and decoding goes on with the next
-// byte; so does a NUL.
-std::string DecodeCp932(std::string_view bytes)
+// byte; so does a NUL. `errors` counts them.
+std::string DecodeCp932(std::string_view bytes, std::size_t* errors = nullptr)
 {
     const Cp932Table& table = Cp932Table::Get();
     std::string out;
@@ -224,9 +229,11 @@ std::string DecodeCp932(std::string_view bytes)
             used = 2;
         else
             c = table.single(b);
-        if (c == Cp932Table::kNone || c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        if (c == Cp932Table::kNone || c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             out += kReplacement;
-        else
+            if (errors)
+                ++*errors;
+        } else
             AppendUtf8(out, c);
         i += used;
     }
@@ -253,32 +260,104 @@ bool IsValidUtf8(std::string_view bytes)
 
 namespace {
 
-DecodedText Decode(std::string_view bytes)
+// Well-formed multi-byte UTF-8 against bytes that start nothing, in one line.
+struct Utf8Evidence {
+    std::size_t multiByte = 0;
+    std::size_t broken = 0;
+};
+
+Utf8Evidence WeighUtf8(std::string_view bytes)
 {
-    if (StartsWith(bytes, "\xEF\xBB\xBF"))
-        return {SanitizeUtf8(bytes.substr(3)), TextEncoding::Utf8WithBom};
-    if (StartsWith(bytes, "\xFF\xFE"))
-        return {DecodeWith("UTF-16LE", bytes.substr(2), 2), TextEncoding::Utf16Le};
-    if (StartsWith(bytes, "\xFE\xFF"))
-        return {DecodeWith("UTF-16BE", bytes.substr(2), 2), TextEncoding::Utf16Be};
-    // Japanese text in Shift_JIS is practically never well-formed UTF-8 (its lead
-    // bytes 0x81-0x9F are UTF-8 continuation bytes), so well-formed means UTF-8.
-    if (IsValidUtf8(bytes))
-        return {SanitizeUtf8(bytes), TextEncoding::Utf8};
-    return {DecodeCp932(bytes), TextEncoding::ShiftJis};
+    Utf8Evidence e;
+    while (!bytes.empty()) {
+        const std::size_t n = Utf8SequenceLength(bytes);
+        if (n == 0) {
+            ++e.broken;
+            bytes.remove_prefix(1);
+        } else {
+            if (n > 1)
+                e.multiByte += n;
+            bytes.remove_prefix(n);
+        }
+    }
+    return e;
+}
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+void StripDecodedMarks(std::string& utf8)
+{
+    std::size_t marks = 0;
+    while (utf8.compare(marks, kUtf8Mark.size(), kUtf8Mark) == 0)
+        marks += kUtf8Mark.size();
+    utf8.erase(0, marks);
 }
 
 } // namespace
 
+bool HasUtf16ByteOrderMark(std::string_view bytes)
+{
+    return StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF");
+}
+
+std::string_view SkipUtf8Marks(std::string_view bytes)
+{
+    // An editor may add a mark to a file that had one; a mark left in would turn into text.
+    while (StartsWith(bytes, kUtf8Mark))
+        bytes.remove_prefix(kUtf8Mark.size());
+    return bytes;
+}
+
+DecodedLine DecodeProfileLine(std::string_view bytes, bool markedUtf8)
+{
+    const bool hasNul = bytes.find('\0') != std::string_view::npos;
+    const Utf8Evidence e = WeighUtf8(bytes);
+    if (e.broken == 0)
+        return {SanitizeUtf8(bytes), !hasNul, false};
+    std::size_t sjisErrors = 0;
+    std::string sjis = DecodeCp932(bytes, &sjisErrors);
+    // A line with as much well-formed UTF-8 as broken bytes is UTF-8 that lost a byte
+    // or was cut off in a character; read as Shift_JIS, all of it would turn to
+    // nonsense that merely happens to decode. Shift_JIS text is mostly bytes that start
+    // no UTF-8 character, since its lead bytes 0x81-0x9F continue one.
+    if (e.multiByte >= e.broken || (markedUtf8 && sjisErrors > 0))
+        return {SanitizeUtf8(bytes), false, false};
+    return {std::move(sjis), sjisErrors == 0, true};
+}
+
 DecodedText DecodeProfileText(std::string_view bytes)
 {
-    DecodedText d = Decode(bytes);
-    // A second byte-order mark (an editor adding one to a file that had one) is no text;
-    // left in, it would turn into the mark of the file written next.
-    std::size_t marks = 0;
-    while (d.utf8.compare(marks, 3, "\xEF\xBB\xBF") == 0)
-        marks += 3;
-    d.utf8.erase(0, marks);
+    DecodedText d;
+    if (HasUtf16ByteOrderMark(bytes)) {
+        const bool le = bytes[0] == '\xFF';
+        d.encoding = le ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
+        d.utf8 = DecodeWith(le ? "UTF-16LE" : "UTF-16BE", bytes.substr(2), 2, d.clean);
+        StripDecodedMarks(d.utf8);
+        return d;
+    }
+    const bool marked = StartsWith(bytes, kUtf8Mark);
+    if (marked)
+        d.encoding = TextEncoding::Utf8WithBom;
+    bytes = SkipUtf8Marks(bytes);
+    // Line by line, so that one line in another encoding or with a broken byte spoils
+    // no other. Line ends are ASCII in both encodings and never part of a Shift_JIS pair.
+    bool anyShiftJis = false;
+    d.utf8.reserve(bytes.size() + bytes.size() / 2);
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find_first_of("\r\n");
+        const std::size_t cut = end == std::string_view::npos ? bytes.size() : end;
+        DecodedLine line = DecodeProfileLine(bytes.substr(0, cut), marked);
+        d.utf8 += line.utf8;
+        d.clean = d.clean && line.clean;
+        anyShiftJis = anyShiftJis || line.shiftJis;
+        bytes.remove_prefix(cut);
+        while (!bytes.empty() && (bytes.front() == '\r' || bytes.front() == '\n')) {
+            d.utf8 += bytes.front();
+            bytes.remove_prefix(1);
+        }
+    }
+    if (anyShiftJis && d.encoding == TextEncoding::Utf8)
+        d.encoding = TextEncoding::ShiftJis;
     return d;
 }
 

@@ -4,15 +4,36 @@
 #include <string>
 #include <string_view>
 
+// What takes the place of bytes that do not decode.
+inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD"; // U+FFFD
+
 enum class TextEncoding { Utf8, Utf8WithBom, Utf16Le, Utf16Be, ShiftJis };
 
+// One line (without its line end) of a file that has no UTF-16 byte-order mark. A line
+// that is well-formed UTF-8 is UTF-8. Otherwise it is Shift_JIS, unless it holds at
+// least as many bytes of well-formed multi-byte UTF-8 as broken bytes (UTF-8 with a
+// stray byte or a character cut off), or the file starts with a UTF-8 byte-order mark
+// and the line is no clean Shift_JIS either: then it is UTF-8. Never fails: bytes that
+// do not decode become U+FFFD, and so does a NUL.
+struct DecodedLine {
+    std::string utf8;
+    bool clean = true;     // false when anything became U+FFFD
+    bool shiftJis = false; // read as Shift_JIS
+};
+DecodedLine DecodeProfileLine(std::string_view bytes, bool markedUtf8 = false);
+
+bool HasUtf16ByteOrderMark(std::string_view bytes);
+// `bytes` after any UTF-8 byte-order marks at its start.
+std::string_view SkipUtf8Marks(std::string_view bytes);
+
+// A whole file: UTF-16 by its byte-order mark, anything else line by line as above,
+// line ends kept. `encoding` is ShiftJis when any line was read as Shift_JIS. The rest
+// of the program only ever sees valid UTF-8 without embedded NULs.
 struct DecodedText {
     std::string utf8;
     TextEncoding encoding = TextEncoding::Utf8;
+    bool clean = true; // every byte decoded
 };
-
-// Never fails: bytes that do not decode become U+FFFD, and so does a NUL, so the rest
-// of the program only ever sees valid UTF-8 without embedded NULs.
 DecodedText DecodeProfileText(std::string_view bytes);
 
 // True when `bytes` is well-formed UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).

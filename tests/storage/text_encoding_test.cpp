@@ -46,6 +46,56 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Utf16LeOddLength", "\xFF\xFE" "a\0b"s, "a\xEF\xBF\xBD", TextEncoding::Utf16Le}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
+// One line on its own: which encoding it is read in, and whether every byte decoded.
+struct LineCase {
+    const char* name;
+    std::string bytes;
+    std::string utf8;
+    bool clean;
+    bool shiftJis;
+};
+
+class DecodeLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(DecodeLineTest, ReadsTheLineInItsOwnEncoding)
+{
+    const DecodedLine d = DecodeProfileLine(GetParam().bytes);
+    EXPECT_EQ(d.utf8, GetParam().utf8);
+    EXPECT_EQ(d.clean, GetParam().clean);
+    EXPECT_EQ(d.shiftJis, GetParam().shiftJis);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DecodeLineTest,
+    testing::Values(
+        LineCase{"Utf8", "Name0=山田", "Name0=山田", true, false},
+        LineCase{"Ascii", "Value=5400", "Value=5400", true, false},
+        LineCase{"ShiftJis", "Name0=\x8E\x52\x93\x63", "Name0=山田", true, true},
+        LineCase{"ShiftJisComment", "; \x83\x81\x83\x82", "; メモ", true, true},
+        // UTF-8 that lost a byte or was cut off in a character stays UTF-8: as Shift_JIS
+        // these bytes happen to decode, into nonsense.
+        LineCase{"Utf8WithStrayByte", "Name0=山田\xFF", "Name0=山田\xEF\xBF\xBD", false, false},
+        LineCase{"Utf8CutInACharacter", "Value=名人\xE6\x88", "Value=名人\xEF\xBF\xBD\xEF\xBF\xBD", false, false},
+        LineCase{"ShiftJisWithBadByte", "\x8E\x52\xA0", "山\xEF\xBF\xBD", false, true},
+        LineCase{"Nul", std::string("a\0b", 3), "a\xEF\xBF\xBD" "b", false, false}),
+    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+// One line in another encoding or with a broken byte spoils no other line.
+TEST(DecodeFile, ABadLineLeavesTheOtherLinesAsTheyAre)
+{
+    const DecodedText strayByte = DecodeProfileText("[Taikyokusha]\r\nName0=山田\r\nName1=川口\xFF\r\n[TaikyokuName]\r\nValue=名人戦\r\n");
+    EXPECT_EQ(strayByte.utf8, "[Taikyokusha]\r\nName0=山田\r\nName1=川口\xEF\xBF\xBD\r\n[TaikyokuName]\r\nValue=名人戦\r\n");
+    EXPECT_FALSE(strayByte.clean);
+    EXPECT_EQ(strayByte.encoding, TextEncoding::Utf8);
+
+    const DecodedText comment = DecodeProfileText("Name0=山田\n; \x83\x81\x83\x82\nValue=名人戦");
+    EXPECT_EQ(comment.utf8, "Name0=山田\n; メモ\nValue=名人戦");
+    EXPECT_TRUE(comment.clean);
+
+    const DecodedText cut = DecodeProfileText("Name0=山田\nValue=名人\xE6\x88");
+    EXPECT_EQ(cut.utf8, "Name0=山田\nValue=名人\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 TEST(Utf8, ValidityFollowsTheStandard)
 {
     EXPECT_TRUE(IsValidUtf8("山田 \xF0\x9F\x98\x80"));
