@@ -1,6 +1,7 @@
 // Saving and loading a game file as the menu commands do (file system included, with the
-// flush to disk), and loading 10 MB of junk. Goals: under 5 ms per save and per load,
-// and the junk file well under a second. Files go to a folder beside the executable,
+// flush to disk), and loading the largest files still read. Goals: under 5 ms per save
+// and per load; the largest file well under a second and a few dozen times its size in
+// memory at most; a file over the limit refused at once. Files go to a folder beside the executable,
 // on the same file system as a program folder would be.
 #include "storage/game_file.h"
 #include "storage/profile_file.h"
@@ -8,12 +9,50 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <random>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+// Heap in use and its peak, counted by the global allocation functions below.
+namespace HeapCounter {
+std::atomic<std::size_t> live{0}, peak{0}, base{0};
+void Reset() { base = peak = live.load(); }
+std::size_t Peak() { return peak.load() - base.load(); }
+void Add(std::size_t n)
+{
+    const std::size_t now = live += n;
+    std::size_t old = peak.load();
+    while (now > old && !peak.compare_exchange_weak(old, now)) {
+    }
+}
+} // namespace HeapCounter
+
+// Each block carries its size in front, so that freeing can count it.
+void* operator new(std::size_t n)
+{
+    auto* p = static_cast<std::size_t*>(std::malloc(n + sizeof(std::max_align_t)));
+    if (!p)
+        throw std::bad_alloc();
+    *p = n;
+    HeapCounter::Add(n);
+    return reinterpret_cast<char*>(p) + sizeof(std::max_align_t);
+}
+void operator delete(void* q) noexcept
+{
+    if (!q)
+        return;
+    auto* p = reinterpret_cast<std::size_t*>(static_cast<char*>(q) - sizeof(std::max_align_t));
+    HeapCounter::live -= *p;
+    std::free(p);
+}
+void operator delete(void* q, std::size_t) noexcept { operator delete(q); }
 
 namespace {
 
@@ -51,9 +90,9 @@ void BM_SaveGame(benchmark::State& state)
     const fs::path path = WorkFolder() / "save.ini";
     const GameFields g = PausedGame();
     for (auto _ : state) {
-        ProfileFile file = LoadProfileFile(path).value_or(ProfileFile{});
+        ProfileFile file = LoadProfileFile(path).file.value_or(ProfileFile{});
         WriteGame(file, g, {"竜王戦第7局", true});
-        if (!SaveProfileFile(file, path).empty())
+        if (SaveProfileFile(file, path))
             state.SkipWithError("save failed");
     }
 }
@@ -67,7 +106,7 @@ void BM_LoadGame(benchmark::State& state)
     WriteBytes(path, saved.Serialize());
     const GameFields current;
     for (auto _ : state) {
-        std::optional<ProfileFile> file = LoadProfileFile(path);
+        std::optional<ProfileFile> file = LoadProfileFile(path).file;
         if (!file || !IsSavedGame(*file))
             state.SkipWithError("not loaded");
         benchmark::DoNotOptimize(ReadGame(*file, current, "名人戦第1局"));
@@ -81,7 +120,7 @@ void BM_LoadShiftJisSettings(benchmark::State& state)
     WriteBytes(path, "[MaxTime]\r\nValue=5400\r\n[Taikyokusha]\r\nName0=\x8E\x52\x93\x63\r\nName1=\x90\xEC\x8C\xFB\r\n"
                      "[TaikyokuName]\r\nValue=\x97\xB3\x89\xA4\x90\xED\x91\xE6\x37\x8B\xC7\r\n[VoiceNo]\r\nValue=2\r\n");
     for (auto _ : state) {
-        std::optional<ProfileFile> file = LoadProfileFile(path);
+        std::optional<ProfileFile> file = LoadProfileFile(path).file;
         GameFields g;
         WindowSettings w;
         ReadSettings(*file, g, w);
@@ -90,30 +129,74 @@ void BM_LoadShiftJisSettings(benchmark::State& state)
 }
 BENCHMARK(BM_LoadShiftJisSettings)->Unit(benchmark::kMillisecond);
 
-// Random bytes (decoded as Shift_JIS, almost every byte an error) and a file of a
-// million tiny sections with keys, the worst case for the lookup tables.
-void BM_LoadJunk10MB(benchmark::State& state)
+// The largest files still read, of the kinds that cost most per byte: random bytes
+// (almost every byte an error), a million tiny sections, empty lines and bare "=" entries
+// (the most lines per byte). Reports the peak heap use while loading, per byte of file,
+// so that memory stays linear with a small factor.
+std::string LargestAccepted(int kind)
 {
-    const bool lines = state.range(0) == 1;
-    const fs::path path = WorkFolder() / (lines ? "junk-lines.ini" : "junk-bytes.ini");
+    const std::size_t size = kMaxProfileFileBytes;
     std::string bytes;
-    bytes.reserve(10u << 20);
+    bytes.reserve(size + 64);
     std::mt19937 random(42);
-    if (lines) {
-        for (int i = 0; bytes.size() < (10u << 20); ++i)
-            bytes += "[S" + std::to_string(i) + "]\nKey" + std::to_string(i % 7) + "=" + std::to_string(random()) + "\n";
-    } else {
-        while (bytes.size() < (10u << 20))
+    switch (kind) {
+    case 0:
+        while (bytes.size() < size)
             bytes += static_cast<char>(random());
+        break;
+    case 1:
+        for (int i = 0; bytes.size() < size; ++i)
+            bytes += "[S" + std::to_string(i) + "]\nKey" + std::to_string(i % 7) + "=" + std::to_string(random()) + "\n";
+        break;
+    case 2:
+        bytes.assign(size, '\n');
+        break;
+    default:
+        bytes += "[s]\n";
+        while (bytes.size() + 2 <= size)
+            bytes += "=\n";
+        break;
     }
-    WriteBytes(path, bytes);
-    for (auto _ : state) {
-        std::optional<ProfileFile> file = LoadProfileFile(path);
-        benchmark::DoNotOptimize(file && IsSavedGame(*file));
-    }
-    state.SetLabel(lines ? "sections" : "random bytes");
+    bytes.resize(std::min(bytes.size(), size));
+    return bytes;
 }
-BENCHMARK(BM_LoadJunk10MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadLargestAccepted(benchmark::State& state)
+{
+    static const char* const kinds[] = {"random bytes", "sections", "empty lines", "bare entries"};
+    const int kind = static_cast<int>(state.range(0));
+    const fs::path path = WorkFolder() / ("largest-" + std::to_string(kind) + ".ini");
+    const std::string bytes = LargestAccepted(kind);
+    WriteBytes(path, bytes);
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        HeapCounter::Reset();
+        {
+            std::optional<ProfileFile> file = LoadProfileFile(path).file;
+            if (!file)
+                state.SkipWithError("not read");
+            benchmark::DoNotOptimize(file && IsSavedGame(*file));
+        }
+        peak = std::max(peak, HeapCounter::Peak());
+    }
+    state.counters["heap_per_byte"] = static_cast<double>(peak) / static_cast<double>(bytes.size());
+    state.SetLabel(kinds[kind]);
+}
+BENCHMARK(BM_LoadLargestAccepted)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A file over the limit is refused without being read, however large.
+void BM_RefuseOversized(benchmark::State& state)
+{
+    const fs::path path = WorkFolder() / "oversized.ini";
+    std::ofstream(path) << "[MaxTime]\nValue=60\n";
+    fs::resize_file(path, 60u << 20);
+    for (auto _ : state) {
+        const ProfileLoad load = LoadProfileFile(path);
+        if (load.error.problem != FileProblem::TooLarge)
+            state.SkipWithError("not refused");
+    }
+}
+BENCHMARK(BM_RefuseOversized)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,17 +1,16 @@
 #include "atomic_write.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
-namespace {
+namespace fs = std::filesystem;
 
-std::string Failure(const std::filesystem::path& path, const char* what, int error)
-{
-    return path.string() + ": " + what + ": " + std::strerror(error);
-}
+namespace {
 
 class Fd {
 public:
@@ -57,35 +56,121 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
+// mkstemp's suffix.
+constexpr std::size_t kSuffixLength = 6;
+
+std::string TemporaryTemplate(const fs::path& target)
+{
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    return (folder / ("." + target.filename().string() + "." + std::string(kSuffixLength, 'X'))).string();
+}
+
+bool IsSuffixChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
 } // namespace
 
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+FileError FollowLinks(const fs::path& path, fs::path& target)
 {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::string tempName = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    Fd fd(::mkstemp(tempName.data()));
-    if (fd.get() < 0)
-        return Failure(path, "cannot create a temporary file", errno);
+    // The kernel gives up after 40 links; so do we, which also ends a circle.
+    static constexpr int kMaxLinks = 40;
+    target = path;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        std::error_code ec;
+        const fs::file_status st = fs::symlink_status(target, ec);
+        if (ec || st.type() != fs::file_type::symlink)
+            return {}; // missing files are created; other errors show at the write
+        const fs::path link = fs::read_symlink(target, ec);
+        if (ec)
+            return ErrorFromErrno(ec.value(), FileStep::CheckTarget, target);
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return {FileProblem::LinkLoop, ELOOP, path};
+}
 
+FileError WriteFileAtomically(const fs::path& path, std::string_view bytes)
+{
+    fs::path target;
+    if (FileError e = FollowLinks(path, target))
+        return e;
+
+    mode_t mode = 0;
     struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+    const bool exists = ::lstat(target.c_str(), &old) == 0;
+    if (exists) {
+        if (!S_ISREG(old.st_mode))
+            return {FileProblem::NotRegular, 0, target};
+        // Opening for writing without truncating asks exactly what a write in place
+        // would: permission bits, a read-only file system, an immutable file.
+        const Fd probe(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (probe.get() < 0)
+            return ErrorFromErrno(errno, FileStep::CheckTarget, target);
+        mode = old.st_mode & 0777;
+    } else if (errno != ENOENT) {
+        return ErrorFromErrno(errno, FileStep::CreateBeside, target);
+    } else {
+        mode = NewFileMode();
+    }
 
-    const auto fail = [&](const char* what) {
+    std::string tempName = TemporaryTemplate(target);
+    Fd fd(::mkostemp(tempName.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        return ErrorFromErrno(errno, FileStep::CreateBeside, target);
+    // Held until the file is renamed or removed: start-up leaves a temporary file alone
+    // while a write in another running copy of the program still holds it.
+    ::flock(fd.get(), LOCK_EX);
+
+    const auto fail = [&] {
         const int error = errno;
         ::unlink(tempName.c_str());
-        return Failure(path, what, error);
+        return ErrorFromErrno(error, FileStep::Write, target);
     };
     if (!WriteAll(fd.get(), bytes))
-        return fail("cannot write");
+        return fail();
     if (::fchmod(fd.get(), mode) != 0)
-        return fail("cannot set permissions");
+        return fail();
+    if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        // Root editing a user's file leaves it the user's; others may fail, which only
+        // leaves the new file theirs.
+        [[maybe_unused]] const int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
+    }
     if (::fsync(fd.get()) != 0)
-        return fail("cannot flush to disk");
-    if (fd.close() != 0)
-        return fail("cannot close");
+        return fail();
     // The folder is not flushed after the rename: a crash before the system writes it
     // leaves the old file, which is whole, and saves a second wait for the disk.
-    if (::rename(tempName.c_str(), path.c_str()) != 0)
-        return fail("cannot replace");
+    if (::rename(tempName.c_str(), target.c_str()) != 0)
+        return fail();
+    if (fd.close() != 0)
+        return ErrorFromErrno(errno, FileStep::Write, target); // written and flushed already
     return {};
+}
+
+int RemoveStaleTemporaryFiles(const fs::path& folder, const std::function<bool(std::string_view)>& isOurs)
+{
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < 3 + kSuffixLength || name.front() != '.')
+            continue;
+        const std::size_t dot = name.size() - kSuffixLength - 1;
+        if (name[dot] != '.')
+            continue;
+        bool suffix = true;
+        for (std::size_t i = dot + 1; i < name.size(); ++i)
+            suffix = suffix && IsSuffixChar(name[i]);
+        if (!suffix || !isOurs(std::string_view(name).substr(1, dot - 1)))
+            continue;
+        const Fd fd(::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat st {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            continue; // a write is going on
+        if (::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }

@@ -1,11 +1,26 @@
 // Replacing a file so that a crash, a full disk or a killed process at any moment leaves
 // either the old file or the new one, whole.
 #pragma once
+#include "file_error.h"
+
 #include <filesystem>
-#include <string>
+#include <functional>
 #include <string_view>
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to disk and renames it over
-// `path`. An existing file's permissions are kept. An empty result means success;
-// otherwise it names the file and the reason, and `path` is untouched.
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// `path`. A symbolic link is followed: its target is replaced, in the target's folder,
+// and the link stays. Nothing is written when the file is there but is no regular file
+// or may not be written by this user; the user's wish that a file stays read-only holds
+// even though the folder would allow the rename. An existing file keeps its permissions
+// (without set-id bits) and, where allowed, its owner; a new file gets what the umask
+// gives. On failure `path` and its target are untouched and no temporary file is left.
+FileError WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Where `path` leads through symbolic links: the file that a write replaces or creates.
+// Fails with LinkLoop for a circle or a chain too long to follow.
+FileError FollowLinks(const std::filesystem::path& path, std::filesystem::path& target);
+
+// Temporary files of writes that were killed before their rename, in `folder`: those
+// named "." + a name accepted by `isOurs` + "." + six letters or digits, that are
+// regular files and that no running write holds. Returns how many were removed.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& isOurs);

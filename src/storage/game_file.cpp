@@ -114,3 +114,30 @@ LoadedGame ReadGame(ProfileFile& file, const GameFields& current, const std::str
         g.IsTurnEnable = false; // paused: only the start button resumes the game
     return loaded;
 }
+
+FileError SaveGameFile(const std::filesystem::path& path, const GameFields& g, const GameWindowState& window)
+{
+    ProfileLoad load = LoadProfileFile(path);
+    if (!load.file && !load.Missing())
+        return load.error;
+    ProfileFile file = load.file ? std::move(*load.file) : ProfileFile{};
+    WriteGame(file, g, window);
+    return SaveProfileFile(file, path);
+}
+
+GameFileLoad LoadGameFile(const std::filesystem::path& path, const GameFields& current, const std::string& currentCaption)
+{
+    GameFileLoad result;
+    ProfileLoad load = LoadProfileFile(path);
+    if (!load.file) {
+        result.readError = load.error;
+        return result;
+    }
+    if (!IsSavedGame(*load.file))
+        return result;
+    result.isSavedGame = true;
+    result.game = ReadGame(*load.file, current, currentCaption);
+    if (result.game.fileChanged)
+        result.writeBackError = SaveProfileFile(*load.file, path);
+    return result;
+}

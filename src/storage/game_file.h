@@ -4,6 +4,7 @@
 #include "../clock/game_fields.h"
 #include "profile_file.h"
 
+#include <filesystem>
 #include <string>
 
 // What a saved game holds besides game fields.
@@ -39,3 +40,15 @@ struct LoadedGame {
 // The side to move is ready to be used as an index whenever it is not -1. A paused game
 // (side to move 0 or 1) does not accept a click until it is resumed.
 LoadedGame ReadGame(ProfileFile& file, const GameFields& current, const std::string& currentCaption);
+
+// The menu commands' files. Saving updates an existing file, keeping whatever else it
+// holds; a file that is there but could not be read whole is not replaced.
+FileError SaveGameFile(const std::filesystem::path& path, const GameFields& g, const GameWindowState& window);
+
+struct GameFileLoad {
+    FileError readError;             // the file could not be read: no game
+    bool isSavedGame = false;        // read, and it is a saved game
+    LoadedGame game;                 // when isSavedGame
+    FileError writeBackError;        // the raised first called second could not be kept
+};
+GameFileLoad LoadGameFile(const std::filesystem::path& path, const GameFields& current, const std::string& currentCaption);

@@ -2,8 +2,11 @@
 
 #include "atomic_write.h"
 
-#include <fstream>
-#include <system_error>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,47 +48,70 @@ std::string OneLine(std::string_view s)
 
 } // namespace
 
+namespace {
+
+// Calls `take` with every line of `text` without its line end. CRLF is one line end; a
+// lone CR or LF is one too.
+template <typename Take>
+void ForEachLine(std::string_view text, Take take)
+{
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        take(text.substr(0, end));
+        if (end == std::string_view::npos)
+            return;
+        const std::size_t next = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? end + 2 : end + 1;
+        text.remove_prefix(next);
+    }
+}
+
+} // namespace
+
+void ProfileFile::AddLine(std::string_view text, std::string_view damagedBytes)
+{
+    const std::string_view line = Trim(text);
+    if (!line.empty() && line.front() == '[') {
+        const std::size_t close = line.find(']');
+        const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        sections_.push_back(Section{std::string(name), std::string(damagedBytes), {}});
+        return;
+    }
+    Line entry;
+    entry.raw = std::string(damagedBytes);
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos || sections_.empty()) {
+        entry.key = std::string(text);
+    } else {
+        entry.isEntry = true;
+        entry.key = std::string(Trim(line.substr(0, eq)));
+        entry.value = std::string(Trim(line.substr(eq + 1)));
+    }
+    (sections_.empty() ? preamble_ : sections_.back().lines).push_back(std::move(entry));
+}
+
 ProfileFile ProfileFile::Parse(std::string_view bytes)
 {
     ProfileFile file;
-    DecodedText decoded = DecodeProfileText(bytes);
-    file.encoding_ = decoded.encoding;
-    std::string_view text = decoded.utf8;
-
-    Section* current = nullptr;
-    while (!text.empty()) {
-        const std::size_t end = text.find_first_of("\r\n");
-        const std::string_view raw = text.substr(0, end);
-        if (end == std::string_view::npos) {
-            text = {};
-        } else {
-            // CRLF is one line end; a lone CR or LF is one too.
-            const std::size_t next = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? end + 2 : end + 1;
-            text.remove_prefix(next);
-        }
-
-        const std::string_view line = Trim(raw);
-        if (!line.empty() && line.front() == '[') {
-            const std::size_t close = line.find(']');
-            const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-            file.sections_.push_back(Section{std::string(name), {}});
-            current = &file.sections_.back();
-            continue;
-        }
-        Line entry;
-        const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos) {
-            entry.key = std::string(raw);
-        } else {
-            entry.isEntry = true;
-            entry.key = std::string(Trim(line.substr(0, eq)));
-            entry.value = std::string(Trim(line.substr(eq + 1)));
-        }
-        if (current)
-            current->lines.push_back(std::move(entry));
-        else
-            file.preamble_.push_back(Line{false, std::string(raw), {}});
+    if (HasUtf16ByteOrderMark(bytes)) {
+        // Lines of UTF-16 cannot be kept as bytes in a file written in UTF-8: a file with
+        // anything undecodable is read, but never rewritten.
+        const DecodedText decoded = DecodeProfileText(bytes);
+        file.encoding_ = decoded.encoding;
+        file.rewritable_ = decoded.clean;
+        ForEachLine(decoded.utf8, [&file](std::string_view line) { file.AddLine(line, {}); });
+        return file;
     }
+    const bool marked = SkipUtf8Marks(bytes).size() < bytes.size();
+    file.encoding_ = marked ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
+    bool anyShiftJis = false;
+    ForEachLine(SkipUtf8Marks(bytes), [&](std::string_view raw) {
+        const DecodedLine line = DecodeProfileLine(raw, marked);
+        anyShiftJis = anyShiftJis || line.shiftJis;
+        // A line that did not decode cleanly is written back as the bytes it was.
+        file.AddLine(line.utf8, line.clean ? std::string_view{} : raw);
+    });
+    if (anyShiftJis && file.encoding_ == TextEncoding::Utf8)
+        file.encoding_ = TextEncoding::ShiftJis;
     return file;
 }
 
@@ -93,6 +119,11 @@ std::string ProfileFile::Serialize() const
 {
     std::string out;
     const auto put = [&out](const Line& line) {
+        if (!line.raw.empty()) {
+            out += line.raw;
+            out += '\n';
+            return;
+        }
         out += line.key;
         if (line.isEntry) {
             out += '=';
@@ -103,12 +134,21 @@ std::string ProfileFile::Serialize() const
     for (const Line& line : preamble_)
         put(line);
     for (const Section& section : sections_) {
-        out += '[';
-        out += section.name;
-        out += "]\n";
+        if (section.rawHeader.empty()) {
+            out += '[';
+            out += section.name;
+            out += ']';
+        } else {
+            out += section.rawHeader;
+        }
+        out += '\n';
         for (const Line& line : section.lines)
             put(line);
     }
+    // Bytes kept from a line that did not decode could open the file with a UTF-16 mark,
+    // and the file would read as UTF-16 next time; a UTF-8 mark in front keeps it UTF-8.
+    if (HasUtf16ByteOrderMark(out))
+        out.insert(0, "\xEF\xBB\xBF");
     return out;
 }
 
@@ -151,12 +191,17 @@ void ProfileFile::SetValue(std::string_view section, std::string_view key, std::
 {
     Section* found = FindSection(section);
     if (!found) {
-        sections_.push_back(Section{OneLine(section), {}});
+        sections_.push_back(Section{OneLine(section), {}, {}});
         found = &sections_.back();
     }
     Section& s = *found;
     for (Line& line : s.lines) {
         if (line.isEntry && EqualsIgnoringCase(line.key, key)) {
+            // A value read from a line that did not decode holds U+FFFD where the bytes
+            // were; writing it back would destroy them. Only a new value replaces them.
+            if (!line.raw.empty() && (line.value == value || value.find(kReplacementCharacter) != std::string_view::npos))
+                return;
+            line.raw.clear();
             line.value = OneLine(value);
             return;
         }
@@ -168,7 +213,7 @@ void ProfileFile::SetValue(std::string_view section, std::string_view key, std::
         --at;
     if (at == 0)
         at = s.lines.size();
-    s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(at), Line{true, OneLine(key), OneLine(value)});
+    s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(at), Line{true, OneLine(key), OneLine(value), {}});
 }
 
 bool ProfileFile::HasSection(std::string_view section) const
@@ -192,26 +237,62 @@ bool ProfileFile::EraseSection(std::string_view section)
     return std::erase_if(sections_, [&](const Section& s) { return EqualsIgnoringCase(s.name, section); }) > 0;
 }
 
-std::optional<ProfileFile> LoadProfileFile(const std::filesystem::path& path)
+namespace {
+
+// The bytes of a regular file of at most kMaxProfileFileBytes.
+FileError ReadSmallFile(int fd, const std::filesystem::path& path, std::string& bytes)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return std::nullopt;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxProfileFileBytes)
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
-        return std::nullopt;
-    return ProfileFile::Parse(bytes);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return ErrorFromErrno(errno, FileStep::Read, path);
+    if (!S_ISREG(st.st_mode))
+        return {FileProblem::NotRegular, 0, path};
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxProfileFileBytes)
+        return {FileProblem::TooLarge, 0, path};
+    // Reading one byte more than the limit tells a file that grew since fstat.
+    bytes.assign(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > kMaxProfileFileBytes)
+                return {FileProblem::TooLarge, 0, path};
+            bytes.resize(std::min<std::size_t>(bytes.size() * 2, kMaxProfileFileBytes + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return ErrorFromErrno(errno, FileStep::Read, path);
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return {};
 }
 
-std::string SaveProfileFile(const ProfileFile& file, const std::filesystem::path& path)
+} // namespace
+
+ProfileLoad LoadProfileFile(const std::filesystem::path& path)
 {
+    ProfileLoad load;
+    // Not blocking: a pipe in the file's place must not hang the program at start-up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        load.error = ErrorFromErrno(errno, FileStep::Read, path);
+        return load;
+    }
+    std::string bytes;
+    load.error = ReadSmallFile(fd, path, bytes);
+    ::close(fd);
+    if (!load.error)
+        load.file = ProfileFile::Parse(bytes);
+    return load;
+}
+
+FileError SaveProfileFile(const ProfileFile& file, const std::filesystem::path& path)
+{
+    if (!file.Rewritable())
+        return {FileProblem::Undecodable, 0, path};
     return WriteFileAtomically(path, file.Serialize());
 }

@@ -4,6 +4,7 @@
 // program does not touch (other sections and keys, comments, blank lines) is kept, so
 // rewriting a file only changes the values that were set.
 #pragma once
+#include "file_error.h"
 #include "text_encoding.h"
 
 #include <cstddef>
@@ -18,13 +19,17 @@ class ProfileFile {
 public:
     ProfileFile() = default;
 
-    // Reads any bytes: Shift_JIS or UTF-8 (with or without a byte-order mark), lines
-    // ending in CR, LF or CRLF. Never fails.
+    // Reads any bytes: Shift_JIS or UTF-8 line by line (with or without a byte-order
+    // mark), or UTF-16 with its mark; lines ending in CR, LF or CRLF. Never fails.
     static ProfileFile Parse(std::string_view bytes);
-    // UTF-8 without a byte-order mark, lines ending in LF.
+    // UTF-8 without a byte-order mark, lines ending in LF. A line that did not decode
+    // cleanly keeps its bytes, unless a new value was set in it.
     std::string Serialize() const;
 
     TextEncoding SourceEncoding() const { return encoding_; }
+    // False for a UTF-16 file with bytes that did not decode: its text cannot be kept as
+    // it was in a UTF-8 file, so it must not be replaced.
+    bool Rewritable() const { return rewritable_; }
 
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
     // Replaces the value of an existing key or adds the key (and the section) at the end.
@@ -42,11 +47,16 @@ private:
         bool isEntry = false;
         std::string key;   // the whole text for a line that is not an entry
         std::string value;
+        std::string raw;   // the line's bytes when they did not decode cleanly
     };
     struct Section {
         std::string name;
+        std::string rawHeader; // as for Line::raw
         std::vector<Line> lines;
     };
+
+    // One decoded line; `damagedBytes` is empty unless the line did not decode cleanly.
+    void AddLine(std::string_view text, std::string_view damagedBytes);
 
     const Section* FindSection(std::string_view name) const;
     Section* FindSection(std::string_view name);
@@ -57,15 +67,23 @@ private:
     std::vector<Line> preamble_; // lines before the first section
     std::vector<Section> sections_;
     TextEncoding encoding_ = TextEncoding::Utf8;
+    bool rewritable_ = true;
 };
 
-// Files larger than this are not read: no profile file of this program comes near it.
-inline constexpr std::uintmax_t kMaxProfileFileBytes = 64u * 1024 * 1024;
+// Files larger than this are not read: settings and saved games take a few kilobytes,
+// and anything near this is no file of ours.
+inline constexpr std::uintmax_t kMaxProfileFileBytes = 1024 * 1024;
 
-// The file parsed, or nothing when it is missing, not a regular file, unreadable or too large.
-std::optional<ProfileFile> LoadProfileFile(const std::filesystem::path& path);
+struct ProfileLoad {
+    std::optional<ProfileFile> file; // set when the file was read whole
+    FileError error;                 // otherwise why not: Missing, or a reason to leave it alone
 
-// Writes the whole file so that it is either left as it was or replaced whole: the text
-// goes to a temporary file in the same folder, is flushed to disk and renamed over the
-// old file. An empty result means success, otherwise it says what failed.
-std::string SaveProfileFile(const ProfileFile& file, const std::filesystem::path& path);
+    bool Missing() const { return !file && error.problem == FileProblem::Missing; }
+};
+
+// Follows symbolic links. Refuses what is no regular file or is over the limit.
+ProfileLoad LoadProfileFile(const std::filesystem::path& path);
+
+// Replaces the file whole (see WriteFileAtomically). Refuses a file that is not
+// Rewritable().
+FileError SaveProfileFile(const ProfileFile& file, const std::filesystem::path& path);

@@ -55,3 +55,25 @@ void WriteSettings(ProfileFile& file, const GameFields& g, const WindowSettings&
         WriteInteger(file, "WindowSize", "Height", size.height);
     }
 }
+
+FileError LoadSettingsFile(const std::filesystem::path& path, GameFields& g, WindowSettings& window)
+{
+    ProfileLoad load = LoadProfileFile(path);
+    if (!load.file)
+        return load.error;
+    // A failure to erase shows again, with its reason, when the settings are saved.
+    if (ReadSettings(*load.file, g, window))
+        SaveProfileFile(*load.file, path);
+    return {};
+}
+
+FileError SaveSettingsFile(const std::filesystem::path& path, const GameFields& g, const WindowSettings& window,
+                           const WindowSize& size)
+{
+    ProfileLoad load = LoadProfileFile(path);
+    if (!load.file && !load.Missing())
+        return load.error;
+    ProfileFile file = load.file ? std::move(*load.file) : ProfileFile{};
+    WriteSettings(file, g, window, size);
+    return SaveProfileFile(file, path);
+}

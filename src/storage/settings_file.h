@@ -6,6 +6,7 @@
 #include "../clock/game_fields.h"
 #include "profile_file.h"
 
+#include <filesystem>
 #include <string>
 
 inline constexpr const char* kConfigFileName = "Config.ini";
@@ -34,3 +35,13 @@ WindowSize ReadWindowSizeSettings(const ProfileFile& file, const WindowSize& cur
 // Closing: every key in its order. A maximised window writes only "IsMaximized", keeping
 // the size of an earlier run.
 void WriteSettings(ProfileFile& file, const GameFields& g, const WindowSettings& window, const WindowSize& size);
+
+// The file on disk. Start-up: reads it over the current values and erases "IsAllPos" at
+// once. Missing gives FileProblem::Missing and changes nothing; so does a file that could
+// not be read, with the reason.
+FileError LoadSettingsFile(const std::filesystem::path& path, GameFields& g, WindowSettings& window);
+
+// Closing: updates the file, creating it when missing. A file that is there but could
+// not be read whole is left as it is, with the reason: writing would lose what it holds.
+FileError SaveSettingsFile(const std::filesystem::path& path, const GameFields& g, const WindowSettings& window,
+                           const WindowSize& size);

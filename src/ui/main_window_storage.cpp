@@ -6,6 +6,7 @@
 #include "../clock/time_display.h"
 #include "../clock/time_source.h"
 #include "../storage/game_file.h"
+#include "../storage/atomic_write.h"
 #include "../storage/game_folder.h"
 #include "../storage/settings_file.h"
 #include "bevel_label.h"
@@ -22,7 +23,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -43,6 +46,24 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
+QString Reason(const FileError& e)
+{
+    return Q(FileProblemText(e));
+}
+
+// Saved games are ".ini" files; only their temporary files are ours to remove.
+bool IsGameFileName(std::string_view name)
+{
+    constexpr std::string_view ext = ".ini";
+    if (name.size() <= ext.size())
+        return false;
+    const std::string_view tail = name.substr(name.size() - ext.size());
+    for (std::size_t i = 0; i < ext.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(tail[i])) != ext[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 // --- settings file ---
@@ -55,27 +76,28 @@ bool TFormMain::ConfigFileExists() const
 
 void TFormMain::ReadConfigFile()
 {
-    const std::filesystem::path path = ToPath(Folda + kConfigFileName);
-    std::optional<ProfileFile> file = LoadProfileFile(path);
-    if (!file)
-        return;
+    const QString name = Folda + kConfigFileName;
     WindowSettings settings{windowTitle().toStdString(), MenuIsTurnByClockClicked->isChecked()};
-    const bool erased = ReadSettings(*file, *this, settings);
+    const FileError error = LoadSettingsFile(ToPath(name), *this, settings);
+    if (error) {
+        // Closing leaves such a file alone, so nothing in it is lost.
+        if (error.problem != FileProblem::Missing)
+            services_.message(this, QStringLiteral("設定ファイル %1 を読み込めませんでした。%2\n"
+                                                   "既定の設定で始めます。このファイルは書き換えません。")
+                                        .arg(name, Reason(error)));
+        return;
+    }
     setWindowTitle(Q(settings.caption));
     MenuIsTurnByClockClicked->setChecked(settings.isTurnByClockClicked);
-    // The retired section goes at once, so that it is gone even if this run never ends
-    // normally. A failure here shows again, with a message, when the window closes.
-    if (erased)
-        SaveProfileFile(*file, path);
 }
 
 void TFormMain::ReadWindowSize()
 {
-    const std::optional<ProfileFile> file = LoadProfileFile(ToPath(Folda + kConfigFileName));
-    if (!file)
+    const ProfileLoad load = LoadProfileFile(ToPath(Folda + kConfigFileName));
+    if (!load.file)
         return;
     const QRect frame = frameGeometry();
-    const WindowSize size = ReadWindowSizeSettings(*file, {false, frame.width(), frame.height()});
+    const WindowSize size = ReadWindowSizeSettings(*load.file, {false, frame.width(), frame.height()});
     if (size.isMaximized) {
         // Also right for a window not shown yet: it opens maximised.
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -111,14 +133,12 @@ void TFormMain::ApplyPendingOuterSize()
 void TFormMain::WriteConfigFile()
 {
     const QString name = Folda + kConfigFileName;
-    const std::filesystem::path path = ToPath(name);
-    ProfileFile file = LoadProfileFile(path).value_or(ProfileFile{});
     const QRect frame = frameGeometry();
-    WriteSettings(file, *this, {windowTitle().toStdString(), MenuIsTurnByClockClicked->isChecked()},
-                  {isMaximized(), frame.width(), frame.height()});
-    const std::string error = SaveProfileFile(file, path);
-    if (!error.empty())
-        services_.message(this, QStringLiteral("設定ファイル %1 に書き込めませんでした。\n%2").arg(name, Q(error)));
+    const FileError error =
+        SaveSettingsFile(ToPath(name), *this, {windowTitle().toStdString(), MenuIsTurnByClockClicked->isChecked()},
+                         {isMaximized(), frame.width(), frame.height()});
+    if (error)
+        services_.message(this, QStringLiteral("設定を保存できませんでした。設定ファイル %1 は元のままです。\n%2").arg(name, Reason(error)));
 }
 
 // --- saved games ---
@@ -127,6 +147,10 @@ void TFormMain::PrepareGameFolder()
 {
     if (::PrepareGameFolder(ToPath(Folda)) == LegacyFileMove::TargetExists)
         services_.message(this, kOldDataExists);
+    // Writes killed before their rename leave hidden temporary files; nothing else would
+    // ever remove them.
+    RemoveStaleTemporaryFiles(ToPath(Folda), [](std::string_view n) { return n == kConfigFileName; });
+    RemoveStaleTemporaryFiles(ToPath(Folda + kGameFolderName), IsGameFileName);
 }
 
 void TFormMain::MenuSaveDataClick()
@@ -135,11 +159,12 @@ void TFormMain::MenuSaveDataClick()
     const QString name = services_.saveFileName(this, kSaveTitle, folder, Q(ProposedGameFileName(time_.now())));
     if (name.isEmpty())
         return;
-    const std::filesystem::path path = ToPath(name);
-    // An existing file is updated: whatever else it holds stays.
-    ProfileFile file = LoadProfileFile(path).value_or(ProfileFile{});
-    WriteGame(file, *this, {windowTitle().toStdString(), PanelTime[kSente]->x() == PanelTimeLeftPos});
-    services_.information(this, SaveProfileFile(file, path).empty() ? kSaved : kNotSaved);
+    const FileError error =
+        SaveGameFile(ToPath(name), *this, {windowTitle().toStdString(), PanelTime[kSente]->x() == PanelTimeLeftPos});
+    if (error)
+        services_.information(this, kNotSaved + u'\n' + name + u'\n' + Reason(error));
+    else
+        services_.information(this, kSaved);
 }
 
 void TFormMain::MenuLoadDataClick()
@@ -149,17 +174,16 @@ void TFormMain::MenuLoadDataClick()
     // meanwhile goes on, and a paused game loaded over it would leave its clock running.
     if (name.isEmpty() || !MenuLoadData->isEnabled())
         return;
-    const std::filesystem::path path = ToPath(name);
-    std::optional<ProfileFile> file = LoadProfileFile(path);
-    if (!file || !IsSavedGame(*file)) {
+    const GameFileLoad file = LoadGameFile(ToPath(name), *this, windowTitle().toStdString());
+    if (file.readError) {
+        services_.message(this, kNotASavedGame + u'\n' + name + u'\n' + Reason(file.readError));
+        return;
+    }
+    if (!file.isSavedGame) {
         services_.message(this, kNotASavedGame);
         return;
     }
-    const LoadedGame loaded = ReadGame(*file, *this, windowTitle().toStdString());
-    // The raised first called second goes back into the file; a read-only file simply
-    // keeps its old value, the loaded game uses the raised one either way.
-    if (loaded.fileChanged)
-        SaveProfileFile(*file, path);
+    const LoadedGame& loaded = file.game;
 
     static_cast<GameFields&>(*this) = loaded.fields;
     setWindowTitle(Q(loaded.window.caption));
@@ -200,4 +224,10 @@ void TFormMain::MenuLoadDataClick()
     } else {
         LblStartCountDown->hide();
     }
+
+    // The loaded game uses the raised first called second either way; the message waits
+    // until the game stands on the clock.
+    if (file.writeBackError)
+        services_.message(this, QStringLiteral("対局状態は読み込みましたが、切り上げた秒読みの開始秒をファイル %1 に書き込めませんでした。\n%2")
+                                    .arg(name, Reason(file.writeBackError)));
 }

@@ -33,8 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ProfileFile file = ProfileFile::Parse(bytes);
     const std::string once = file.Serialize();
-    CHECK(IsValidUtf8(once));
+    // Lines that did not decode keep their bytes; everything else is UTF-8.
+    CHECK(IsValidUtf8(once) || !DecodeProfileText(bytes).clean);
     CHECK(ProfileFile::Parse(once).Serialize() == once);
+    // What is read is always valid UTF-8, and writing back what was read changes nothing.
+    if (const auto name = file.Value("Taikyokusha", "Name0")) {
+        CHECK(IsValidUtf8(*name));
+        ProfileFile copy = file;
+        copy.SetValue("Taikyokusha", "Name0", *name);
+        CHECK(copy.Serialize() == once);
+    }
 
     if (IsSavedGame(file)) {
         const LoadedGame l = ReadGame(file, GameFields{}, "名人戦第1局");

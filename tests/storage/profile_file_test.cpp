@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -57,6 +58,48 @@ TEST(ProfileFile, ReadsShiftJisWithCrLf)
     EXPECT_EQ(f.Serialize(), "[Taikyokusha]\nName0=山田\nName1=川口\n");
 }
 
+// A UTF-8 file with a stray byte in one name, a Shift_JIS comment and a title cut off in
+// its last character, as an editor or a crash may leave one.
+const std::string kDamagedUtf8 = "[Taikyokusha]\nName0=山田\xFF\nName1=川口\n; \x83\x81\x83\x82\n"
+                                 "[TaikyokuName]\nValue=名人\xE6\x88\n";
+
+TEST(ProfileFile, LinesThatDidNotDecodeAreWrittenBackAsTheBytesTheyWere)
+{
+    ProfileFile f = ProfileFile::Parse(kDamagedUtf8);
+    EXPECT_EQ(f.Value("Taikyokusha", "Name1"), "川口");
+    EXPECT_EQ(f.Value("Taikyokusha", "Name0"), "山田\xEF\xBF\xBD");
+    // Writing back what was read, even cut shorter, keeps the bytes.
+    f.SetValue("Taikyokusha", "Name0", "山田\xEF\xBF\xBD");
+    f.SetValue("TaikyokuName", "Value", "名人\xEF\xBF\xBD");
+    f.SetValue("Taikyokusha", "Name1", "川口");
+    EXPECT_EQ(f.Serialize(), "[Taikyokusha]\nName0=山田\xFF\nName1=川口\n; メモ\n[TaikyokuName]\nValue=名人\xE6\x88\n");
+    EXPECT_EQ(ProfileFile::Parse(f.Serialize()).Serialize(), f.Serialize());
+
+    // A new value replaces the damaged one.
+    f.SetValue("Taikyokusha", "Name0", "羽生");
+    EXPECT_EQ(f.Value("Taikyokusha", "Name0"), "羽生");
+    EXPECT_EQ(f.Serialize(), "[Taikyokusha]\nName0=羽生\nName1=川口\n; メモ\n[TaikyokuName]\nValue=名人\xE6\x88\n");
+}
+
+// Found by fuzzing: kept bytes that look like a UTF-16 mark at the start of the file.
+TEST(ProfileFile, KeptBytesNeverMakeTheFileReadAsUtf16)
+{
+    const std::string text = "\xEF\xBB\xBF\xFE\xFFime]\nValue=1\n";
+    const std::string once = ProfileFile::Parse(text).Serialize();
+    EXPECT_EQ(once, text);
+    EXPECT_EQ(ProfileFile::Parse(once).Serialize(), once);
+    EXPECT_EQ(ProfileFile::Parse(once).SourceEncoding(), TextEncoding::Utf8WithBom);
+}
+
+TEST(ProfileFile, AUtf16FileWithBytesThatDoNotDecodeIsNotRewritable)
+{
+    using std::string_literals::operator""s;
+    EXPECT_TRUE(ProfileFile::Parse("\xFF\xFE" "a\0=\0\x71\x5C"s).Rewritable());
+    const ProfileFile odd = ProfileFile::Parse("\xFF\xFE" "a\0=\0b"s);
+    EXPECT_FALSE(odd.Rewritable());
+    EXPECT_TRUE(ProfileFile::Parse(kDamagedUtf8).Rewritable());
+}
+
 TEST(ProfileFile, RewritingKeepsWhatItDoesNotTouch)
 {
     ProfileFile f = ProfileFile::Parse("; written by hand\n[Unknown]\nx = 1\n\n[VoiceNo]\nValue=2\nExtra=yes\n\n[Last]\nfree text\n");
@@ -107,24 +150,56 @@ protected:
     std::filesystem::path dir_;
 };
 
-TEST_F(ProfileFileOnDisk, MissingOrUnsuitableFilesAreNotRead)
+TEST_F(ProfileFileOnDisk, MissingOrUnsuitableFilesAreNotReadAndSayWhy)
 {
-    EXPECT_FALSE(LoadProfileFile(dir_ / "none.ini"));
-    EXPECT_FALSE(LoadProfileFile(dir_)); // a folder
     std::ofstream(dir_ / "huge.ini") << "[Teban]\nValue=0\n";
     std::filesystem::resize_file(dir_ / "huge.ini", kMaxProfileFileBytes + 1);
-    EXPECT_FALSE(LoadProfileFile(dir_ / "huge.ini"));
+    std::ofstream(dir_ / "limit.ini") << "[Teban]\nValue=0\n";
+    std::filesystem::resize_file(dir_ / "limit.ini", kMaxProfileFileBytes);
+    std::filesystem::create_symlink("/dev/zero", dir_ / "zero.ini");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.ini").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        FileProblem problem;
+    } cases[] = {
+        {"none.ini", FileProblem::Missing},
+        {"", FileProblem::NotRegular}, // the folder itself
+        {"huge.ini", FileProblem::TooLarge},
+        {"zero.ini", FileProblem::NotRegular},
+        {"pipe.ini", FileProblem::NotRegular}, // and no hang waiting for a writer
+        {"limit.ini", FileProblem::None},
+    };
+    for (const auto& c : cases) {
+        const ProfileLoad load = LoadProfileFile(dir_ / c.name);
+        EXPECT_EQ(load.error.problem, c.problem) << c.name;
+        EXPECT_EQ(load.file.has_value(), c.problem == FileProblem::None) << c.name;
+        EXPECT_EQ(load.Missing(), c.problem == FileProblem::Missing) << c.name;
+    }
+    EXPECT_EQ(LoadProfileFile(dir_ / "limit.ini").file->Value("Teban", "Value"), "0");
 }
 
 TEST_F(ProfileFileOnDisk, SavesAndLoadsBack)
 {
     ProfileFile f;
     f.SetValue("TaikyokuName", "Value", "竜王戦第7局");
-    ASSERT_EQ(SaveProfileFile(f, dir_ / "a.ini"), "");
-    const auto back = LoadProfileFile(dir_ / "a.ini");
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->Value("taikyokuname", "value"), "竜王戦第7局");
-    EXPECT_EQ(back->SourceEncoding(), TextEncoding::Utf8);
+    ASSERT_FALSE(SaveProfileFile(f, dir_ / "a.ini"));
+    const ProfileLoad back = LoadProfileFile(dir_ / "a.ini");
+    ASSERT_TRUE(back.file);
+    EXPECT_EQ(back.file->Value("taikyokuname", "value"), "竜王戦第7局");
+    EXPECT_EQ(back.file->SourceEncoding(), TextEncoding::Utf8);
+}
+
+TEST_F(ProfileFileOnDisk, AFileThatCannotBeRewrittenWholeIsLeftAsItWas)
+{
+    using std::string_literals::operator""s;
+    const std::string utf16 = "\xFF\xFE[\0a\0]\0\n\0k\0=\0\x71"s; // cut in its last character
+    std::ofstream(dir_ / "u16.ini", std::ios::binary) << utf16;
+    ProfileLoad load = LoadProfileFile(dir_ / "u16.ini");
+    ASSERT_TRUE(load.file);
+    load.file->SetValue("a", "j", "1");
+    EXPECT_EQ(SaveProfileFile(*load.file, dir_ / "u16.ini").problem, FileProblem::Undecodable);
+    std::ifstream in(dir_ / "u16.ini", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), utf16);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -126,6 +127,106 @@ TEST_F(StorageWindow, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStil
     EXPECT_FALSE(w.isVisible());
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_TRUE(services.messages[0].contains(configPath())) << services.messages[0].toStdString();
+    EXPECT_TRUE(services.messages[0].contains("通常のファイルではありません。")) << services.messages[0].toStdString();
+}
+
+// UTF-8 with a stray byte in one name, a Shift_JIS comment and a title cut off in its last
+// character: every good line is read as what it is, and what did not decode is written
+// back as the bytes it was, not as the text it was read as.
+TEST_F(StorageWindow, ADamagedUtf8SettingsFileKeepsItsGoodLinesAndItsBadBytes)
+{
+    const QByteArray damaged = "[MaxTime]\nValue=5400\n[Taikyokusha]\nName0=羽生\nYomi0=はぶ\nName1=谷川\xFF\n"
+                               "; \x83\x81\x83\x82\n[TaikyokuName]\nValue=名人戦第\xE6\x88\n";
+    writeFile(configPath(), damaged);
+    TFormMain& w = shown();
+    EXPECT_EQ(w.LblSente->text(), "先手 羽生");
+    EXPECT_EQ(w.TaiKyokushaYomi[kSente], "はぶ");
+    EXPECT_EQ(w.LblMaxTime->text(), "1時間30分");
+    EXPECT_TRUE(w.windowTitle().startsWith("名人戦第")) << w.windowTitle().toStdString();
+    w.close();
+    const QByteArray written = readFile(configPath());
+    for (const QByteArray& line : {QByteArray("Name0=羽生\n"), QByteArray("Yomi0=はぶ\n"), QByteArray("Name1=谷川\xFF\n"),
+                                  QByteArray("Value=名人戦第\xE6\x88\n"), QByteArray("; メモ\n")})
+        EXPECT_TRUE(written.contains(line)) << line.toStdString() << " missing from\n" << written.toStdString();
+
+    // The next run reads the same, and a name changed meanwhile replaces the damaged one.
+    window.reset();
+    TFormMain& again = shown();
+    EXPECT_EQ(again.LblSente->text(), "先手 羽生");
+    again.Taikyokusha[kGote] = "渡辺";
+    again.close();
+    EXPECT_EQ(profile(configPath()).Value("Taikyokusha", "Name1"), "渡辺");
+    EXPECT_TRUE(readFile(configPath()).contains("Value=名人戦第\xE6\x88\n"));
+}
+
+// Files that may not be replaced survive a start and a close byte for byte, and both
+// times a message says which file and why. (Permissions are checked as an ordinary user
+// in file_keeping_test.cpp: they mean nothing to the root these tests run as on CI.)
+TEST_F(StorageWindow, SettingsFilesThatMustNotBeReplacedSurviveAStartAndAClose)
+{
+    const struct {
+        const char* name;
+        QString reason;
+    } cases[] = {{"Oversized", "ファイルが大きすぎます（1 MB まで）。"}, {"LinkToDevice", "通常のファイルではありません。"}};
+    for (const auto& c : cases) {
+        QFile::remove(configPath());
+        if (QString(c.name) == "Oversized") {
+            writeFile(configPath(), "[MaxTime]\nValue=5400\n");
+            QFile(configPath()).resize(2 << 20);
+        } else {
+            ASSERT_TRUE(QFile::link("/dev/zero", configPath()));
+        }
+        const QByteArray before = QString(c.name) == "Oversized" ? readFile(configPath()) : QByteArray();
+        services.messages.clear();
+        services.informations.clear();
+        TFormMain& w = shown();
+        ASSERT_EQ(services.messages.size(), 1) << c.name;
+        EXPECT_TRUE(services.messages[0].contains(configPath())) << services.messages[0].toStdString();
+        EXPECT_TRUE(services.messages[0].contains(c.reason)) << services.messages[0].toStdString();
+        EXPECT_TRUE(services.informations.isEmpty()) << "no first-run greeting for a file that is there";
+        EXPECT_EQ(w.MaxTime[kSente], 3600) << c.name;
+        EXPECT_TRUE(w.close());
+        ASSERT_EQ(services.messages.size(), 2) << c.name;
+        EXPECT_TRUE(services.messages[1].startsWith("設定を保存できませんでした。")) << services.messages[1].toStdString();
+        EXPECT_TRUE(services.messages[1].contains(configPath()));
+        EXPECT_TRUE(services.messages[1].contains(c.reason)) << services.messages[1].toStdString();
+        if (QString(c.name) == "Oversized")
+            EXPECT_EQ(readFile(configPath()), before);
+        else
+            EXPECT_EQ(QFileInfo(configPath()).symLinkTarget(), "/dev/zero");
+        EXPECT_EQ(QDir(folda).entryList({".Config.ini*"}, QDir::Hidden | QDir::Files).size(), 0) << c.name;
+        window.reset();
+    }
+}
+
+TEST_F(StorageWindow, ASettingsFileBehindALinkIsWrittenThroughIt)
+{
+    QDir(folda).mkpath("mine");
+    writeFile(folda + "mine/kurenai.ini", "[MaxTime]\nValue=5400\n");
+    ASSERT_TRUE(QFile::link("mine/kurenai.ini", configPath()));
+    TFormMain& w = shown();
+    EXPECT_EQ(w.MaxTime[kSente], 5400);
+    w.Taikyokusha[kSente] = "藤井";
+    w.close();
+    EXPECT_TRUE(QFileInfo(configPath()).isSymLink());
+    EXPECT_EQ(profile(folda + "mine/kurenai.ini").Value("Taikyokusha", "Name0"), "藤井");
+    EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
+}
+
+// A write killed before its rename leaves a hidden temporary file; the next start takes
+// it away, beside the settings and in the game folder, and leaves everything else.
+TEST_F(StorageWindow, StartUpRemovesTheTemporaryFilesOfKilledWrites)
+{
+    QDir(folda).mkpath("TaikyokuData");
+    for (const QString& name : {folda + ".Config.ini.aB3dE9", gamePath(".TaikyokuData_201711091305.ini.Q1w2E3"),
+                                folda + ".keep.txt.aB3dE9", gamePath(".notes.Q1w2E3"), gamePath("game.ini")})
+        writeFile(name, QByteArray(4096, 'x'));
+    shown();
+    EXPECT_FALSE(QFile::exists(folda + ".Config.ini.aB3dE9"));
+    EXPECT_FALSE(QFile::exists(gamePath(".TaikyokuData_201711091305.ini.Q1w2E3")));
+    EXPECT_TRUE(QFile::exists(folda + ".keep.txt.aB3dE9"));
+    EXPECT_TRUE(QFile::exists(gamePath(".notes.Q1w2E3")));
+    EXPECT_TRUE(QFile::exists(gamePath("game.ini")));
 }
 
 TEST_F(StorageWindow, AMaximisedWindowStaysMaximisedAndKeepsTheEarlierSize)
@@ -344,14 +445,18 @@ TEST_F(StorageWindow, AFileThatIsNoSavedGameIsRefusedAndNothingChanges)
     w.close(); // a settings file is no saved game either
     services.messages.clear();
     const QString title = w.windowTitle();
-    for (const QString& file : {gamePath("empty.ini"), gamePath("junk.ini"), gamePath("emptyteban.ini"),
-                                configPath(), gamePath("missing.ini")}) {
+    for (const QString& file : {gamePath("empty.ini"), gamePath("junk.ini"), gamePath("emptyteban.ini"), configPath()}) {
         services.nextFileName = file;
         w.MenuLoadDataClick();
         EXPECT_EQ(services.messages.size(), 1) << file.toStdString();
         EXPECT_EQ(services.messages.value(0), "選択したファイルは対局状態を保存したものではありません。");
         services.messages.clear();
     }
+    // A file that could not be read says why.
+    services.nextFileName = gamePath("missing.ini");
+    w.MenuLoadDataClick();
+    EXPECT_EQ(services.messages.value(0),
+              "選択したファイルは対局状態を保存したものではありません。\n" + gamePath("missing.ini") + "\nファイルがありません。");
     EXPECT_EQ(w.MaxTime[kSente], 3600);
     EXPECT_EQ(w.windowTitle(), title);
 }
@@ -368,12 +473,24 @@ TEST_F(StorageWindow, CancelledDialogsDoNothing)
     EXPECT_EQ(QDir(folda + "TaikyokuData").entryList(QDir::Files).size(), 0);
 }
 
-TEST_F(StorageWindow, AFailedSaveIsReported)
+TEST_F(StorageWindow, AFailedSaveIsReportedInJapaneseWithTheFileAndTheReason)
 {
+    QDir(folda).mkpath("TaikyokuData");
+    writeFile(gamePath("big.ini"), "[Teban]\nValue=0\n");
+    QFile(gamePath("big.ini")).resize(2 << 20);
+    const QByteArray big = readFile(gamePath("big.ini"));
     TFormMain& w = shown();
-    services.nextFileName = folda + "no-such-folder/game.ini";
-    w.MenuSaveDataClick();
-    EXPECT_EQ(services.informations.back(), "保存できませんでした。");
+    const struct {
+        QString file;
+        QString reason;
+    } cases[] = {{folda + "no-such-folder/game.ini", "フォルダがありません。"},
+                 {gamePath("big.ini"), "ファイルが大きすぎます（1 MB まで）。"}};
+    for (const auto& c : cases) {
+        services.nextFileName = c.file;
+        w.MenuSaveDataClick();
+        EXPECT_EQ(services.informations.back(), "保存できませんでした。\n" + c.file + "\n" + c.reason);
+    }
+    EXPECT_EQ(readFile(gamePath("big.ini")), big);
 }
 
 TEST_F(StorageWindow, SavingOverAnExistingFileKeepsItsOtherEntries)
