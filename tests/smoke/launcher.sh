@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The desktop launcher as a user meets it, in a real X server with a window manager:
+# the menu writes it into the desktop folder that the XDG user dirs name, the menu item
+# is off afterwards and after a restart, and the launcher starts the program from its
+# own folder. The program sits in a folder whose name has a blank and Japanese letters.
+set -euo pipefail
+program_dir=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+
+app="$work/将棋 clock"
+desktop="$work/デスクトップ"
+cp -r "$program_dir" "$app"
+mkdir -p "$work/config" "$desktop"
+printf 'XDG_DESKTOP_DIR="%s"\n' "$desktop" > "$work/config/user-dirs.dirs"
+export XDG_CONFIG_HOME="$work/config"
+
+for n in $(seq 131 170); do
+  [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { display=:$n; break; }
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+
+run() {
+  set -euo pipefail
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  sleep 0.5
+
+  # Waits for the program's main window, answering whatever box start-up shows.
+  wait_for_window() {
+    main=""
+    for _ in $(seq 60); do
+      sleep 0.3
+      main=$(xdotool search --all --pid "$pid" --onlyvisible --name '名人戦第1局' 2>/dev/null | head -n1 || true)
+      boxes=$(xdotool search --all --pid "$pid" --onlyvisible --name '' 2>/dev/null | grep -vx "${main:-none}" || true)
+      if [ -n "$main" ] && [ -z "$boxes" ]; then break; fi
+      for b in $boxes; do xdotool windowactivate --sync "$b" key Return 2>/dev/null || true; break; done
+    done
+    [ -n "$main" ] || { echo "no main window"; exit 1; }
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+  }
+  open_menu() {
+    xdotool mousemove --window "$main" $((WIDTH - 26)) 28 click 1
+    sleep 0.7
+  }
+  # Whether the menu's launcher item still acts: with the launcher moved aside, its
+  # accelerator writes a new one only while the item is on.
+  item_acts() {
+    mv "$launcher" "$work/kept.desktop"
+    open_menu
+    xdotool key d
+    sleep 0.7
+    local acted=no
+    [ -f "$launcher" ] && acted=yes
+    xdotool key Escape
+    sleep 0.3
+    mv -f "$work/kept.desktop" "$launcher"
+    echo "$acted"
+  }
+  quit() {
+    open_menu
+    xdotool key e
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then echo "did not exit"; exit 1; fi
+  }
+
+  launcher="$desktop/くれない.desktop"
+  "$app/kurenai" > "$work/log" 2>&1 &
+  pid=$!
+  wait_for_window
+  open_menu
+  xdotool key d
+  sleep 0.7
+  [ -f "$launcher" ] || { echo "no launcher in the desktop folder"; ls -la "$desktop"; exit 1; }
+  [ -x "$launcher" ] || { echo "launcher not executable"; exit 1; }
+  [ "$(item_acts)" = no ] || { echo "the launcher item still acts after creating the launcher"; exit 1; }
+  quit
+
+  "$app/kurenai" > "$work/log" 2>&1 &
+  pid=$!
+  wait_for_window
+  [ "$(item_acts)" = no ] || { echo "the launcher item acts again after a restart"; exit 1; }
+  quit
+
+  # The desktop's own way of starting a launcher.
+  gio launch "$launcher" > "$work/launch.log" 2>&1 || { echo "gio cannot launch it:"; cat "$work/launch.log"; exit 1; }
+  pid=""
+  for _ in $(seq 50); do
+    sleep 0.2
+    w=$(xdotool search --onlyvisible --name '名人戦第1局' 2>/dev/null | head -n1 || true)
+    [ -n "$w" ] && pid=$(xdotool getwindowpid "$w") && break
+  done
+  [ -n "$pid" ] || { echo "the launcher started no window"; exit 1; }
+  [ "$(readlink "/proc/$pid/exe")" = "$app/kurenai" ] || { echo "started $(readlink "/proc/$pid/exe")"; exit 1; }
+  [ "$(readlink "/proc/$pid/cwd")" = "$app" ] || { echo "runs in $(readlink "/proc/$pid/cwd")"; exit 1; }
+  wait_for_window
+  quit
+}
+
+dbus-run-session -- bash -c "$(declare -f run); work='$work' here='$here' app='$app' desktop='$desktop' DISPLAY='$DISPLAY' XDG_CONFIG_HOME='$XDG_CONFIG_HOME' run"
+echo "launcher: created from the menu, the item stays off after a restart, and it starts the program"
