@@ -24,7 +24,13 @@ void TImage::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(rect(), picture_);
+    if (!proportional_) {
+        painter.drawPixmap(rect(), picture_);
+        return;
+    }
+    const QSize fitted = picture_.size().scaled(size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    painter.drawPixmap(target, picture_);
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event)

@@ -12,6 +12,8 @@ public:
     bool LoadFromFile(const QString& path);
     const QPixmap& Picture() const { return picture_; }
     QString FileName() const { return fileName_; }
+    // Fits the picture inside the widget with its own proportions instead of stretching it.
+    void SetProportional(bool on) { proportional_ = on; update(); }
 
 signals:
     void clicked(Qt::MouseButton button);
@@ -23,4 +25,5 @@ protected:
 private:
     QPixmap picture_;
     QString fileName_;
+    bool proportional_ = false;
 };

@@ -143,6 +143,8 @@ public:
     TFormConfig* FormConfig = nullptr;   // main_window_config.cpp
     TFormVersion* FormVersion = nullptr; // main_window_commands.cpp
     void MenuConfigClick();
+    // "先手 山田" and "後手 川口" from the names now registered.
+    void ShowSenGoCaptions();
     void MenuHelpClick();
     void MenuVersionClick();
     void MenuCreateShortcutClick();

@@ -1,0 +1,704 @@
+#include "config_dialog.h"
+
+#include "../clock/config_rules.h"
+#include "config_tabs.h"
+#include "desktop_services.h"
+#include "main_window.h"
+#include "window_style.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
+
+namespace {
+
+const QColor kGroupColor(183, 6, 6);
+const QString kSample = QStringLiteral("こんなこ'えです。");
+const QString kApplyQuestion = QStringLiteral("変更を反映しますか?");
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
+
+template <typename W>
+W* Place(W* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int pixels = 16, bool bold = false)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(KurenaiFont(pixels, bold));
+    label->move(left, top);
+    label->adjustSize();
+    SetTextColor(label, Qt::white);
+    return label;
+}
+
+QGroupBox* MakeGroup(QWidget* parent, const QString& title, QRect place, bool underline)
+{
+    auto* group = Place(new QGroupBox(title, parent), place.x(), place.y(), place.width(), place.height());
+    QFont f = KurenaiFont(19, true);
+    f.setUnderline(underline);
+    group->setFont(f);
+    group->setAutoFillBackground(true);
+    SetBackground(group, kGroupColor);
+    SetTextColor(group, Qt::white);
+    group->setAccessibleName(title);
+    return group;
+}
+
+// Children of a group keep the dialog's ordinary font, not the group's bold title.
+template <typename W>
+W* Plain(W* widget, int pixels = 16, bool bold = false)
+{
+    widget->setFont(KurenaiFont(pixels, bold));
+    return widget;
+}
+
+QLineEdit* MakeNumericEdit(QWidget* parent, QRect place, const QString& name)
+{
+    auto* edit = Plain(Place(new QLineEdit(parent), place.x(), place.y(), place.width(), place.height()));
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setAccessibleName(name);
+    return edit;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int left, int top, const QString& name = {},
+                        int pixels = 16, bool bold = false)
+{
+    auto* box = Plain(new QCheckBox(caption, parent), pixels, bold);
+    box->move(left, top);
+    box->adjustSize();
+    SetTextColor(box, Qt::white);
+    QString accessible = name.isEmpty() ? caption : name;
+    box->setAccessibleName(accessible.remove(u'\n'));
+    return box;
+}
+
+QComboBox* MakeList(QWidget* parent, const QStringList& items, QRect place, const QString& name, bool editable = false)
+{
+    auto* list = Plain(Place(new QComboBox(parent), place.x(), place.y(), place.width(), place.height()));
+    list->setEditable(editable);
+    if (editable)
+        list->setInsertPolicy(QComboBox::NoInsert);
+    list->addItems(items);
+    list->setMaxVisibleItems(static_cast<int>(items.size()));
+    list->setAccessibleName(name);
+    return list;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& caption, QRect place)
+{
+    auto* button = Plain(Place(new QPushButton(caption, parent), place.x(), place.y(), place.width(), place.height()));
+    // Enter in an edit must not press a button of the dialog.
+    button->setAutoDefault(false);
+    button->setAccessibleName(caption);
+    return button;
+}
+
+} // namespace
+
+TFormConfig::TFormConfig(TFormMain& formMain)
+    : QDialog(&formMain, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , FormMain(formMain)
+{
+    setWindowTitle(QStringLiteral("くれないの設定"));
+    setFixedSize(835, 647);
+    setAutoFillBackground(true);
+    SetBackground(this, Qt::black);
+    setModal(true);
+    ThrowFu = [] { return ThrowPawns(FreshTossSeed()); };
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setGeometry(rect());
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    content->resize(835, 647);
+    content->setAutoFillBackground(true);
+    SetBackground(content, Qt::black);
+    ScrollBox1->setWidget(content);
+
+    PageControl1 = Place(new TConfigTabs(content), 0, 8, 809, 575);
+    TabSheetMaxTime = new QWidget;
+    TabSheetTaikyoku = new QWidget;
+    for (QWidget* page : {TabSheetMaxTime, TabSheetTaikyoku}) {
+        page->setAutoFillBackground(true);
+        SetBackground(page, Qt::black);
+    }
+    PageControl1->addTab(TabSheetMaxTime, QStringLiteral("持ち時間/秒読み時間"));
+    PageControl1->addTab(TabSheetTaikyoku, QStringLiteral("対局名/対局者/対局開始時刻など"));
+
+    PanelOK = Place(new QPushButton(QStringLiteral("OK"), content), 688, 589, 97, 41);
+    PanelOK->setAutoDefault(false);
+    PanelOK->setFont(KurenaiFont(27));
+    PanelOK->setAccessibleName(QStringLiteral("OK"));
+    PanelOK->setStyleSheet(QStringLiteral("QPushButton{background:rgb(255,0,0);color:white;border:1px solid "
+                                          "rgb(255,96,96)}QPushButton:pressed{background:rgb(200,0,0)}"
+                                          "QPushButton:focus{border:2px solid white}"));
+    connect(PanelOK, &QPushButton::clicked, this, &TFormConfig::PanelOKClick);
+
+    CreateMaxTimePage();
+    CreateTaikyokuPage();
+    FormCreate();
+}
+
+void TFormConfig::CreateMaxTimePage()
+{
+    QWidget* page = TabSheetMaxTime;
+
+    GroupBoxMaxTime = MakeGroup(page, QStringLiteral("持ち時間"), {0, 3, 334, 148}, true);
+    ComboBoxMaxTime = MakeList(GroupBoxMaxTime,
+                               {QStringLiteral("なし"), QStringLiteral("10分"), QStringLiteral("20分"),
+                                QStringLiteral("30分"), QStringLiteral("40分"), QStringLiteral("50分"),
+                                QStringLiteral("1時間"), QStringLiteral("2時間"), QStringLiteral("3時間"),
+                                QStringLiteral("4時間"), QStringLiteral("5時間"), QStringLiteral("6時間"),
+                                QStringLiteral("7時間"), QStringLiteral("その他")},
+                               {12, 36, 110, 30}, QStringLiteral("持ち時間"));
+    ComboBoxMaxTime->setCurrentIndex(6);
+    LEMaxTimeHour = MakeNumericEdit(GroupBoxMaxTime, {134, 36, 56, 30}, QStringLiteral("時間"));
+    auto* hourLabel = MakeLabel(GroupBoxMaxTime, QStringLiteral("時間"), 194, 41);
+    LEMaxTimeMinute = MakeNumericEdit(GroupBoxMaxTime, {240, 36, 44, 30}, QStringLiteral("分"));
+    auto* minuteLabel = MakeLabel(GroupBoxMaxTime, QStringLiteral("分"), 288, 41);
+    LEMaxTimeHour->hide();
+    LEMaxTimeMinute->hide();
+    // The unit labels come and go with their edits.
+    unitLabels_ = {{LEMaxTimeHour, hourLabel}, {LEMaxTimeMinute, minuteLabel}};
+    CheckBoxNoNokoriSecond = MakeCheckBox(GroupBoxMaxTime,
+                                          QStringLiteral("消費時間は分単位で計測\n(1分未満は切り捨て・ストップウォッチ方式)"),
+                                          12, 80, {}, 16, true);
+
+    GroupBoxLimitTime = MakeGroup(page, QStringLiteral("持ち時間消費後1手の制限時間(10秒単位)"), {360, 3, 425, 79}, true);
+    ComboBoxLimitTime = MakeList(GroupBoxLimitTime,
+                                 {QStringLiteral("30秒"), QStringLiteral("40秒"), QStringLiteral("50秒"),
+                                  QStringLiteral("60秒"), QStringLiteral("その他")},
+                                 {12, 36, 100, 30}, QStringLiteral("持ち時間消費後1手の制限時間"));
+    LELimitTime = MakeNumericEdit(GroupBoxLimitTime, {124, 36, 64, 30}, QStringLiteral("秒"));
+    LELimitTime->setToolTip(QStringLiteral("10秒以上を設定してください。"));
+    auto* secondLabel = MakeLabel(GroupBoxLimitTime, QStringLiteral("秒"), 192, 41);
+    unitLabels_.push_back({LELimitTime, secondLabel});
+    LELimitTime->hide();
+
+    GroupBoxSpeakNokoriSeconds =
+        MakeGroup(page, QStringLiteral("残り時間が少なくなったときの秒読み"), {304, 176, 489, 137}, true);
+    LblSpeakNokoriSeconds = MakeLabel(GroupBoxSpeakNokoriSeconds,
+                                      QStringLiteral("(各ドロップダウンリストで、選択または数値入力で設定できます。)"),
+                                      12, 32, 13);
+    LblSpeakNokoriSeconds->hide();
+    const QStringList minutes{QStringLiteral("30"), {}, QStringLiteral("20"), {}, QStringLiteral("10"), {},
+                              QStringLiteral("5"),  {}, QStringLiteral("4"),  {}, QStringLiteral("3"),  {},
+                              QStringLiteral("2"),  {}, QStringLiteral("1")};
+    const QStringList seconds{QStringLiteral("10"), {}, QStringLiteral("20"), {}, QStringLiteral("30"),
+                              {}, QStringLiteral("40"), {}, QStringLiteral("50")};
+    for (int side : {kSente, kGote}) {
+        const int top = 58 + side * 38;
+        const QString who = side == kSente ? QStringLiteral("先手") : QStringLiteral("後手");
+        MakeLabel(GroupBoxSpeakNokoriSeconds, who + u':', 12, top + 5);
+        CheckBoxSpeakNokoriSeconds[side] =
+            MakeCheckBox(GroupBoxSpeakNokoriSeconds, QStringLiteral("行う"), 62, top + 4, who + QStringLiteral(" 行う"));
+        auto* panel = Place(new QWidget(GroupBoxSpeakNokoriSeconds), 130, top, 350, 34);
+        PanelSpeakNokoriSeconds[side] = panel;
+        ComboBoxSpeakNokoriSeconds_MaxMin[side] =
+            MakeList(panel, minutes, {0, 2, 64, 30}, who + QStringLiteral(" 分以下になったら"), true);
+        ComboBoxSpeakNokoriSeconds_MaxMin[side]->setCurrentIndex(0);
+        MakeLabel(panel, QStringLiteral("分以下になったら"), 70, 7);
+        ComboBoxSpeakNokoriSeconds_FirstSec[side] =
+            MakeList(panel, seconds, {210, 2, 64, 30}, who + QStringLiteral(" 秒から"));
+        ComboBoxSpeakNokoriSeconds_FirstSec[side]->setCurrentIndex(4);
+        ComboBoxSpeakNokoriSeconds_FirstSec[side]->setToolTip(
+            QStringLiteral("ドロップダウンリストでの選択のみ可能です。"));
+        MakeLabel(panel, QStringLiteral("秒から"), 280, 7);
+        panel->hide();
+    }
+    GroupBoxSpeakNokoriSeconds->hide();
+
+    GroupBoxNoSpeakNokoriTime = MakeGroup(page, QStringLiteral("残り時間の音声通知をしない"), {0, 176, 289, 65}, true);
+    CheckBoxNoSpeakNokoriTime[kSente] = MakeCheckBox(GroupBoxNoSpeakNokoriTime, QStringLiteral("先手"), 24, 32,
+                                                     QStringLiteral("残り時間の音声通知をしない 先手"));
+    CheckBoxNoSpeakNokoriTime[kGote] = MakeCheckBox(GroupBoxNoSpeakNokoriTime, QStringLiteral("後手"), 150, 32,
+                                                    QStringLiteral("残り時間の音声通知をしない 後手"));
+}
+
+void TFormConfig::CreateTaikyokuPage()
+{
+    QWidget* page = TabSheetTaikyoku;
+
+    MakeLabel(page, QStringLiteral("対局名: "), 6, 11, 21, true);
+    LETaikyokuName = Place(new QLineEdit(QStringLiteral("名人戦第1局"), page), 100, 6, 688, 36);
+    LETaikyokuName->setFont(KurenaiFont(21));
+    LETaikyokuName->setStyleSheet(QStringLiteral("QLineEdit{background:rgb(183,6,6);color:white;border:1px solid "
+                                                 "rgb(120,0,0)}"));
+    LETaikyokuName->setAccessibleName(QStringLiteral("対局名"));
+
+    GroupBoxTaikyokusha = MakeGroup(page, QStringLiteral("対局者"), {3, 52, 362, 337}, false);
+    CheckBoxIsToroku = MakeCheckBox(GroupBoxTaikyokusha, QStringLiteral("登録する"), 12, 32);
+    CheckBoxIsToroku->setChecked(true);
+    PanelTaikyokusha = Place(new QWidget(GroupBoxTaikyokusha), 4, 62, 354, 270);
+    const QString captions[] = {QStringLiteral("先手名前:"), QStringLiteral("読み仮名(全角):"),
+                                QStringLiteral("後手名前:"), QStringLiteral("読み仮名(全角):")};
+    const QString names[] = {QStringLiteral("先手名前"), QStringLiteral("先手 読み仮名(全角)"),
+                             QStringLiteral("後手名前"), QStringLiteral("後手 読み仮名(全角)")};
+    const QString texts[] = {QStringLiteral("山田"), QStringLiteral("やまだ"), QStringLiteral("川口"),
+                             QStringLiteral("かわぐち")};
+    std::array<QLineEdit*, 4> edits{};
+    for (int row = 0; row < 4; ++row) {
+        const int top = 4 + row * 40;
+        auto* label = MakeLabel(PanelTaikyokusha, captions[row], 6, top + 6);
+        label->setFixedWidth(132);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edits[row] = Plain(Place(new QLineEdit(texts[row], PanelTaikyokusha), 142, top, 200, 32));
+        edits[row]->setAccessibleName(names[row]);
+        label->setBuddy(edits[row]);
+    }
+    EditName0 = edits[0];
+    EditYomi0 = edits[1];
+    EditName1 = edits[2];
+    EditYomi1 = edits[3];
+    BtnFurigoma = MakeButton(PanelTaikyokusha, QStringLiteral("振り駒"), {10, 170, 150, 38});
+    BtnChangeSengo = MakeButton(PanelTaikyokusha, QStringLiteral("先手/後手交換"), {172, 170, 170, 38});
+    CheckBoxIsAddSan = MakeCheckBox(PanelTaikyokusha, QStringLiteral("音声で呼びかけるときに「さん」をつける"), 8, 228);
+    CheckBoxIsAddSan->setChecked(true);
+
+    Panel1 = Place(new QFrame(page), 371, 52, 417, 41);
+    Panel1->setAutoFillBackground(true);
+    SetBackground(Panel1, kGroupColor);
+    CheckBoxIsSetTaikyokuTime =
+        MakeCheckBox(Panel1, QStringLiteral("指定時刻に対局を開始/中断/再開する"), 12, 9, {}, 17, true);
+
+    GroupBoxTaikyokuTime = MakeGroup(page, QStringLiteral("指定時刻"), {371, 99, 419, 201}, false);
+    MakeLabel(GroupBoxTaikyokuTime, QStringLiteral("(24時間制で半角数字。指定しない項目は空白)"), 12, 30, 14);
+    // One row of the timetable: its label, then hour ":" minute.
+    auto timeRow = [this](const QString& caption, int left, int top, const QString& hour, const QString& minute,
+                          QLineEdit*& hourEdit, QLineEdit*& minuteEdit) {
+        MakeLabel(GroupBoxTaikyokuTime, caption + u':', left, top + 5);
+        hourEdit = MakeNumericEdit(GroupBoxTaikyokuTime, {left + 86, top, 36, 28}, caption + QStringLiteral(" 時"));
+        MakeLabel(GroupBoxTaikyokuTime, QStringLiteral(":"), left + 125, top + 4);
+        minuteEdit = MakeNumericEdit(GroupBoxTaikyokuTime, {left + 134, top, 36, 28}, caption + QStringLiteral(" 分"));
+        hourEdit->setText(hour);
+        minuteEdit->setText(minute);
+    };
+    timeRow(QStringLiteral("対局開始"), 12, 56, QStringLiteral("10"), QStringLiteral("00"), EditTaikyokuStartHour,
+            EditTaikyokuStartMinute);
+    const QString stops[][2] = {{QStringLiteral("12"), QStringLiteral("00")},
+                                {QStringLiteral("15"), QStringLiteral("00")},
+                                {QStringLiteral("18"), QStringLiteral("00")}};
+    const QString restarts[][2] = {{QStringLiteral("13"), QStringLiteral("00")},
+                                   {QStringLiteral("15"), QStringLiteral("15")},
+                                   {QStringLiteral("19"), QStringLiteral("00")}};
+    for (int row = 0; row < 3; ++row) {
+        const int top = 94 + row * 34;
+        const QString n = QString::number(row + 1);
+        timeRow(QStringLiteral("対局中断") + n, 12, top, stops[row][0], stops[row][1], EditTaikyokuStopHour[row],
+                EditTaikyokuStopMinute[row]);
+        timeRow(QStringLiteral("対局再開") + n, 214, top, restarts[row][0], restarts[row][1],
+                EditTaikyokuRestartHour[row], EditTaikyokuRestartMinute[row]);
+    }
+    GroupBoxTaikyokuTime->hide();
+
+    GroupBoxVoice = MakeGroup(page, QStringLiteral("音声の種類"), {3, 409, 212, 68}, false);
+    ComboBoxVoice = MakeList(GroupBoxVoice,
+                             {QStringLiteral("女声1"), QStringLiteral("女声2"), QStringLiteral("男声1"),
+                              QStringLiteral("男声2"), QStringLiteral("ロボット")},
+                             {12, 30, 188, 30}, QStringLiteral("音声の種類"));
+
+    CreatePieceTossPanel(page);
+}
+
+void TFormConfig::FormCreate()
+{
+    // Every control that shares a reaction passes its row or side along.
+    connect(ComboBoxMaxTime, &QComboBox::activated, this, &TFormConfig::ComboBoxMaxTimeChange);
+    connect(LEMaxTimeHour, &QLineEdit::textChanged, this, &TFormConfig::LEMaxTimeHourChange);
+    connect(LEMaxTimeMinute, &QLineEdit::textChanged, this, &TFormConfig::LEMaxTimeHourChange);
+    connect(CheckBoxNoNokoriSecond, &QCheckBox::toggled, this, &TFormConfig::CheckBoxNoNokoriSecondClick);
+    connect(ComboBoxLimitTime, &QComboBox::activated, this, &TFormConfig::ComboBoxLimitTimeChange);
+    connect(LELimitTime, &QLineEdit::textChanged, this, &TFormConfig::LELimitTimeChange);
+    for (int side : {kSente, kGote}) {
+        connect(CheckBoxSpeakNokoriSeconds[side], &QCheckBox::toggled, this,
+                [this, side] { CheckBoxSpeakNokoriSeconds_SenteClick(side); });
+        connect(ComboBoxSpeakNokoriSeconds_MaxMin[side], &QComboBox::activated, this,
+                [this, side] { ComboBoxSpeakNokoriSeconds_MaxMin_SenteChange(side); });
+        connect(ComboBoxSpeakNokoriSeconds_MaxMin[side]->lineEdit(), &QLineEdit::textEdited, this,
+                [this, side] { ComboBoxSpeakNokoriSeconds_MaxMin_SenteChange(side); });
+        connect(ComboBoxSpeakNokoriSeconds_FirstSec[side], &QComboBox::activated, this,
+                [this, side] { ComboBoxSpeakNokoriSeconds_FirstSec_SenteChange(side); });
+        connect(CheckBoxNoSpeakNokoriTime[side], &QCheckBox::toggled, this,
+                [this, side] { CheckBoxNoSpeakNokoriTime_SenteClick(side); });
+    }
+    connect(LETaikyokuName, &QLineEdit::textChanged, this, &TFormConfig::LETaikyokuNameChange);
+    connect(CheckBoxIsToroku, &QCheckBox::toggled, this, &TFormConfig::CheckBoxIsTorokuClick);
+    for (QLineEdit* e : {EditName0, EditYomi0, EditName1, EditYomi1})
+        connect(e, &QLineEdit::textChanged, this, &TFormConfig::EditName0Change);
+    connect(CheckBoxIsAddSan, &QCheckBox::toggled, this, &TFormConfig::EditName0Change);
+    connect(BtnFurigoma, &QPushButton::clicked, this, &TFormConfig::BtnFurigomaClick);
+    connect(BtnChangeSengo, &QPushButton::clicked, this, &TFormConfig::BtnChangeSengoClick);
+    connect(BtnFurigomaStart, &QPushButton::clicked, this, &TFormConfig::BtnFurigomaStartClick);
+    connect(CheckBoxIsSetTaikyokuTime, &QCheckBox::toggled, this, &TFormConfig::CheckBoxIsSetTaikyokuTimeClick);
+    connect(EditTaikyokuStartHour, &QLineEdit::textChanged, this, &TFormConfig::EditTaikyokuStartHourChange);
+    connect(EditTaikyokuStartMinute, &QLineEdit::textChanged, this, &TFormConfig::EditTaikyokuStartHourChange);
+    for (int row = 0; row < 3; ++row) {
+        for (QLineEdit* e : {EditTaikyokuStopHour[row], EditTaikyokuStopMinute[row]})
+            connect(e, &QLineEdit::textChanged, this, [this, row] { EditTaikyokuStopHour0Change(row); });
+        for (QLineEdit* e : {EditTaikyokuRestartHour[row], EditTaikyokuRestartMinute[row]})
+            connect(e, &QLineEdit::textChanged, this, [this, row] { EditTaikyokuRestartHour0Change(row); });
+    }
+    connect(ComboBoxVoice, &QComboBox::activated, this, &TFormConfig::ComboBoxVoiceChange);
+    PageControl1->setCurrentWidget(TabSheetMaxTime);
+}
+
+// --- opening, applying, closing ---
+
+void TFormConfig::showEvent(QShowEvent* event)
+{
+    // A window restored from the task bar is not a new opening.
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFormConfig::FormShow()
+{
+    IsConfigLoading = true;
+    IsConfig_TimeChanged = false;
+    IsConfig_TaikyokushaChanged = false;
+
+    const MaxTimeChoice maxTime = MaxTimeChoiceFor(FormMain.MaxTime[kSente]);
+    ComboBoxMaxTime->setCurrentIndex(maxTime.row);
+    if (maxTime.row == kMaxTimeOtherRow) {
+        LEMaxTimeHour->setText(Q(maxTime.hours));
+        LEMaxTimeMinute->setText(Q(maxTime.minutes));
+    }
+
+    CheckBoxNoNokoriSecond->setChecked(FormMain.IsNoNokoriSecond);
+    if (FormMain.IsNoNokoriSecond) {
+        for (int side : {kSente, kGote}) {
+            const int maxMin = FormMain.SpeakNokoriSeconds_MaxMin[side];
+            const int firstSec = FormMain.SpeakNokoriSeconds_FirstSec[side];
+            if (maxMin >= 1 && firstSec >= 1) {
+                CheckBoxSpeakNokoriSeconds[side]->setChecked(true);
+                QComboBox* minutes = ComboBoxSpeakNokoriSeconds_MaxMin[side];
+                minutes->setCurrentIndex(-1);
+                const int row = minutes->findText(QString::number(maxMin), Qt::MatchExactly);
+                if (row >= 0)
+                    minutes->setCurrentIndex(row);
+                else
+                    minutes->setEditText(QString::number(maxMin));
+                QComboBox* seconds = ComboBoxSpeakNokoriSeconds_FirstSec[side];
+                seconds->setCurrentIndex(4);
+                const int secondRow = seconds->findText(QString::number(firstSec), Qt::MatchExactly);
+                if (secondRow >= 0)
+                    seconds->setCurrentIndex(secondRow);
+            } else {
+                CheckBoxSpeakNokoriSeconds[side]->setChecked(false);
+            }
+        }
+    }
+    for (int side : {kSente, kGote})
+        CheckBoxNoSpeakNokoriTime[side]->setChecked(FormMain.IsNoSpeakNokoriTime[side]);
+
+    const LimitChoice limit = LimitChoiceFor(FormMain.LimitTime[kSente]);
+    ComboBoxLimitTime->setCurrentIndex(limit.row);
+    if (limit.row == kLimitOtherRow)
+        LELimitTime->setText(Q(limit.seconds));
+    ShowOtherEdits();
+
+    CheckBoxIsToroku->setChecked(!FormMain.Taikyokusha[kSente].empty() || !FormMain.Taikyokusha[kGote].empty());
+    PanelTaikyokusha->setVisible(CheckBoxIsToroku->isChecked());
+    EditName0->setText(Q(FormMain.Taikyokusha[kSente]));
+    EditName1->setText(Q(FormMain.Taikyokusha[kGote]));
+    EditYomi0->setText(Q(FormMain.TaiKyokushaYomi[kSente]));
+    EditYomi1->setText(Q(FormMain.TaiKyokushaYomi[kGote]));
+    CheckBoxIsAddSan->setChecked(FormMain.IsAddSan);
+    // The names may already hold these texts, and then no reaction runs.
+    EditName0Change();
+
+    LETaikyokuName->setText(FormMain.windowTitle());
+
+    CheckBoxIsSetTaikyokuTime->setChecked(FormMain.IsSetTaikyokuTime);
+    GroupBoxTaikyokuTime->setVisible(CheckBoxIsSetTaikyokuTime->isChecked());
+    auto fillTime = [](double value, QLineEdit* hour, QLineEdit* minute) {
+        const ClockTexts t = TimetableTexts(value);
+        hour->setText(Q(t.hour));
+        minute->setText(Q(t.minute));
+    };
+    fillTime(FormMain.TaikyokuStartTime, EditTaikyokuStartHour, EditTaikyokuStartMinute);
+    for (int row = 0; row < 3; ++row) {
+        fillTime(FormMain.TaikyokuStopTime[row], EditTaikyokuStopHour[row], EditTaikyokuStopMinute[row]);
+        fillTime(FormMain.TaikyokuRestartTime[row], EditTaikyokuRestartHour[row], EditTaikyokuRestartMinute[row]);
+    }
+
+    ComboBoxVoice->setCurrentIndex(FormMain.VoiceNo);
+    IsConfigLoading = false;
+}
+
+void TFormConfig::ShowOtherEdits()
+{
+    const bool otherMaxTime = ComboBoxMaxTime->currentIndex() == kMaxTimeOtherRow;
+    const bool otherLimit = ComboBoxLimitTime->currentIndex() == kLimitOtherRow;
+    LEMaxTimeHour->setVisible(otherMaxTime);
+    LEMaxTimeMinute->setVisible(otherMaxTime);
+    LELimitTime->setVisible(otherLimit);
+    for (const auto& [edit, label] : unitLabels_)
+        label->setVisible(!edit->isHidden());
+}
+
+void TFormConfig::PanelOKClick()
+{
+    if (IsConfig_TimeChanged) {
+        const TimeCheck check = CheckTimeSettings({ComboBoxMaxTime->currentIndex(), S(LEMaxTimeHour->text()),
+                                                   S(LEMaxTimeMinute->text()), CheckBoxNoNokoriSecond->isChecked(),
+                                                   ComboBoxLimitTime->currentIndex(), S(LELimitTime->text())});
+        if (!check.settings) {
+            FormMain.Services().message(this, Q(check.message));
+            QLineEdit* atFault = check.field == TimeField::MaxTimeHours     ? LEMaxTimeHour
+                                 : check.field == TimeField::MaxTimeMinutes ? LEMaxTimeMinute
+                                                                            : LELimitTime;
+            // The edit may lie on the page that is not shown.
+            PageControl1->setCurrentWidget(TabSheetMaxTime);
+            atFault->setFocus();
+            return;
+        }
+        for (int side : {kSente, kGote}) {
+            FormMain.MaxTime[side] = check.settings->maxTime;
+            FormMain.LimitTime[side] = check.settings->limitTime;
+        }
+        FormMain.IsNoNokoriSecond = check.settings->wholeMinutes;
+        FormMain.DrawLblInfo();
+        FormMain.MenuResetClockClick();
+        IsConfig_TimeChanged = false;
+    }
+    if (IsConfig_TaikyokushaChanged) {
+        const Players players = ApplyPlayers({CheckBoxIsToroku->isChecked(),
+                                              {S(EditName0->text()), S(EditName1->text())},
+                                              {S(EditYomi0->text()), S(EditYomi1->text())},
+                                              CheckBoxIsAddSan->isChecked()});
+        FormMain.Taikyokusha = players.names;
+        FormMain.TaiKyokushaYomi = players.readings;
+        FormMain.IsAddSan = players.addSan;
+        FormMain.ShowSenGoCaptions();
+        IsConfig_TaikyokushaChanged = false;
+    }
+    if (!IsConfig_TimeChanged && !IsConfig_TaikyokushaChanged && !closingFromQuery_)
+        close();
+}
+
+void TFormConfig::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    // Ends exec() as well; QDialog's own close handling would come back through reject().
+    QDialog::reject();
+    event->accept();
+}
+
+void TFormConfig::reject()
+{
+    close();
+}
+
+void TFormConfig::FormCloseQuery(bool& canClose)
+{
+    if (!IsConfig_TimeChanged && !IsConfig_TaikyokushaChanged)
+        return;
+    if (!FormMain.Services().question(this, kApplyQuestion))
+        return;
+    closingFromQuery_ = true;
+    PanelOKClick();
+    closingFromQuery_ = false;
+    QCoreApplication::processEvents();
+    if (IsConfig_TimeChanged || IsConfig_TaikyokushaChanged)
+        canClose = false;
+}
+
+void TFormConfig::FormClose()
+{
+    PanelFurigoma->hide();
+}
+
+void TFormConfig::CentreOnScreen()
+{
+    const QRect work = FormMain.screen()->availableGeometry();
+    const QSize outer = frameGeometry().size().expandedTo(size());
+    move(work.left() + std::max(0, (work.width() - outer.width()) / 2),
+         work.top() + std::max(0, (work.height() - outer.height()) / 2));
+}
+
+// --- reactions of the time settings: they only adjust the dialog and raise flag T ---
+
+void TFormConfig::ComboBoxMaxTimeChange()
+{
+    ShowOtherEdits();
+    if (!IsConfigLoading)
+        IsConfig_TimeChanged = true;
+}
+
+void TFormConfig::LEMaxTimeHourChange()
+{
+    if (!IsConfigLoading)
+        IsConfig_TimeChanged = true;
+}
+
+void TFormConfig::CheckBoxNoNokoriSecondClick()
+{
+    const bool ticked = CheckBoxNoNokoriSecond->isChecked();
+    GroupBoxSpeakNokoriSeconds->setVisible(ticked);
+    // Each box that changes runs its own reaction, which stores 0 and 0 for its side.
+    if (ticked)
+        for (QCheckBox* box : CheckBoxSpeakNokoriSeconds)
+            box->setChecked(false);
+    if (!IsConfigLoading)
+        IsConfig_TimeChanged = true;
+}
+
+void TFormConfig::ComboBoxLimitTimeChange()
+{
+    ShowOtherEdits();
+    if (!IsConfigLoading)
+        IsConfig_TimeChanged = true;
+}
+
+void TFormConfig::LELimitTimeChange()
+{
+    if (!IsConfigLoading)
+        IsConfig_TimeChanged = true;
+}
+
+// --- reactions written into the main window at once ---
+
+void TFormConfig::CheckBoxSpeakNokoriSeconds_SenteClick(int side)
+{
+    const bool ticked = CheckBoxSpeakNokoriSeconds[side]->isChecked();
+    PanelSpeakNokoriSeconds[side]->setVisible(ticked);
+    LblSpeakNokoriSeconds->setVisible(CheckBoxSpeakNokoriSeconds[kSente]->isChecked() ||
+                                      CheckBoxSpeakNokoriSeconds[kGote]->isChecked());
+    if (IsConfigLoading)
+        return;
+    FormMain.SpeakNokoriSeconds_MaxMin[side] =
+        ticked ? WholeNumberOr0(S(ComboBoxSpeakNokoriSeconds_MaxMin[side]->currentText())) : 0;
+    FormMain.SpeakNokoriSeconds_FirstSec[side] =
+        ticked ? WholeNumberOr0(S(ComboBoxSpeakNokoriSeconds_FirstSec[side]->currentText())) : 0;
+}
+
+void TFormConfig::ComboBoxSpeakNokoriSeconds_MaxMin_SenteChange(int side)
+{
+    if (!IsConfigLoading)
+        FormMain.SpeakNokoriSeconds_MaxMin[side] =
+            WholeNumberOr0(S(ComboBoxSpeakNokoriSeconds_MaxMin[side]->currentText()));
+}
+
+void TFormConfig::ComboBoxSpeakNokoriSeconds_FirstSec_SenteChange(int side)
+{
+    if (!IsConfigLoading)
+        FormMain.SpeakNokoriSeconds_FirstSec[side] =
+            WholeNumberOr0(S(ComboBoxSpeakNokoriSeconds_FirstSec[side]->currentText()));
+}
+
+void TFormConfig::CheckBoxNoSpeakNokoriTime_SenteClick(int side)
+{
+    if (!IsConfigLoading)
+        FormMain.IsNoSpeakNokoriTime[side] = CheckBoxNoSpeakNokoriTime[side]->isChecked();
+}
+
+void TFormConfig::LETaikyokuNameChange()
+{
+    if (!IsConfigLoading)
+        FormMain.setWindowTitle(LETaikyokuName->text());
+}
+
+// --- reactions of the players: they adjust the dialog and raise flag P ---
+
+void TFormConfig::CheckBoxIsTorokuClick()
+{
+    if (IsConfigLoading)
+        return;
+    PanelTaikyokusha->setVisible(CheckBoxIsToroku->isChecked());
+    IsConfig_TaikyokushaChanged = true;
+}
+
+void TFormConfig::EditName0Change()
+{
+    BtnFurigoma->setVisible(!EditName0->text().isEmpty() && !EditName1->text().isEmpty());
+    if (!IsConfigLoading)
+        IsConfig_TaikyokushaChanged = true;
+}
+
+// --- the timetable and the voice, written at once ---
+
+void TFormConfig::CheckBoxIsSetTaikyokuTimeClick()
+{
+    if (IsConfigLoading)
+        return;
+    const bool ticked = CheckBoxIsSetTaikyokuTime->isChecked();
+    GroupBoxTaikyokuTime->setVisible(ticked);
+    FormMain.IsSetTaikyokuTime = ticked;
+    if (!ticked)
+        FormMain.LblStartCountDown->hide();
+}
+
+namespace {
+
+// Reads one hour:minute pair into its time of day, reporting a pair that is not a time.
+void ReadTimePair(TFormMain& main, QWidget* owner, const QLineEdit* hour, const QLineEdit* minute, double& value,
+                  const std::string& message)
+{
+    const TimetableEntry entry = ReadTimetableEntry(S(hour->text()), S(minute->text()));
+    value = entry.value;
+    if (entry.invalid)
+        main.Services().message(owner, Q(message));
+}
+
+} // namespace
+
+void TFormConfig::EditTaikyokuStartHourChange()
+{
+    if (!IsConfigLoading)
+        ReadTimePair(FormMain, this, EditTaikyokuStartHour, EditTaikyokuStartMinute, FormMain.TaikyokuStartTime,
+                     StartTimeMessage());
+}
+
+void TFormConfig::EditTaikyokuStopHour0Change(int row)
+{
+    if (!IsConfigLoading)
+        ReadTimePair(FormMain, this, EditTaikyokuStopHour[row], EditTaikyokuStopMinute[row],
+                     FormMain.TaikyokuStopTime[row], StopTimeMessage(row));
+}
+
+void TFormConfig::EditTaikyokuRestartHour0Change(int row)
+{
+    if (!IsConfigLoading)
+        ReadTimePair(FormMain, this, EditTaikyokuRestartHour[row], EditTaikyokuRestartMinute[row],
+                     FormMain.TaikyokuRestartTime[row], RestartTimeMessage(row));
+}
+
+void TFormConfig::ComboBoxVoiceChange()
+{
+    if (IsConfigLoading)
+        return;
+    FormMain.VoiceNo = ComboBoxVoice->currentIndex();
+    // A voice that cannot be loaded is reported by the loader; then there is nothing to hear.
+    if (FormMain.LoadAquesTalkDLL())
+        FormMain.SpeakTime(S(kSample));
+}

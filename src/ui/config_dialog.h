@@ -1,0 +1,151 @@
+// The settings dialog "くれないの設定". It owns no setting: every opening copies the main
+// window's fields into the controls. The times and the players reach the main window
+// when the user applies them; the countdown, the silencing, the title, the timetable
+// and the voice are written at once, on every change.
+//
+// When a control's reaction runs matters: a check box reacts to every change of its
+// state and an edit to every change of its text, whoever makes it (toggled and
+// textChanged); a list reacts only to the user (activated and textEdited), never to
+// the dialog's own code.
+//
+// The piece toss lives in piece_toss_dialog.cpp.
+#pragma once
+#include "../clock/piece_toss.h"
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QWidget;
+class TFormMain;
+class TImage;
+
+class TFormConfig : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormConfig(TFormMain& formMain);
+
+    // --- flags ---
+    bool IsConfig_TimeChanged = false;       // T: a time setting changed by the user
+    bool IsConfig_TaikyokushaChanged = false; // P: a player setting changed by the user
+    bool IsConfigLoading = false;            // FormShow is filling the controls
+
+    // --- controls (parent-owned) ---
+    QScrollArea* ScrollBox1 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheetMaxTime = nullptr;
+    QWidget* TabSheetTaikyoku = nullptr;
+    QPushButton* PanelOK = nullptr; // a red panel that serves as the OK button
+
+    QGroupBox* GroupBoxMaxTime = nullptr;
+    QComboBox* ComboBoxMaxTime = nullptr;
+    QLineEdit* LEMaxTimeHour = nullptr;
+    QLineEdit* LEMaxTimeMinute = nullptr;
+    QCheckBox* CheckBoxNoNokoriSecond = nullptr;
+    QGroupBox* GroupBoxLimitTime = nullptr;
+    QComboBox* ComboBoxLimitTime = nullptr;
+    QLineEdit* LELimitTime = nullptr;
+    QGroupBox* GroupBoxSpeakNokoriSeconds = nullptr;
+    QLabel* LblSpeakNokoriSeconds = nullptr;
+    QGroupBox* GroupBoxNoSpeakNokoriTime = nullptr;
+
+    QLineEdit* LETaikyokuName = nullptr;
+    QGroupBox* GroupBoxTaikyokusha = nullptr;
+    QCheckBox* CheckBoxIsToroku = nullptr;
+    QWidget* PanelTaikyokusha = nullptr;
+    QLineEdit* EditName0 = nullptr;
+    QLineEdit* EditYomi0 = nullptr;
+    QLineEdit* EditName1 = nullptr;
+    QLineEdit* EditYomi1 = nullptr;
+    QPushButton* BtnFurigoma = nullptr;
+    QPushButton* BtnChangeSengo = nullptr;
+    QCheckBox* CheckBoxIsAddSan = nullptr;
+    QFrame* Panel1 = nullptr;
+    QCheckBox* CheckBoxIsSetTaikyokuTime = nullptr;
+    QGroupBox* GroupBoxTaikyokuTime = nullptr;
+    QLineEdit* EditTaikyokuStartHour = nullptr;
+    QLineEdit* EditTaikyokuStartMinute = nullptr;
+    QGroupBox* GroupBoxVoice = nullptr;
+    QComboBox* ComboBoxVoice = nullptr;
+    QFrame* PanelFurigoma = nullptr;
+    QPushButton* BtnFurigomaStart = nullptr;
+
+    // --- control arrays: by row 0..2, by side kSente / kGote, by pawn 0..4 ---
+    std::array<QLineEdit*, 3> EditTaikyokuStopHour{};
+    std::array<QLineEdit*, 3> EditTaikyokuStopMinute{};
+    std::array<QLineEdit*, 3> EditTaikyokuRestartHour{};
+    std::array<QLineEdit*, 3> EditTaikyokuRestartMinute{};
+    std::array<QCheckBox*, 2> CheckBoxSpeakNokoriSeconds{};
+    std::array<QWidget*, 2> PanelSpeakNokoriSeconds{};
+    std::array<QComboBox*, 2> ComboBoxSpeakNokoriSeconds_MaxMin{};
+    std::array<QComboBox*, 2> ComboBoxSpeakNokoriSeconds_FirstSec{};
+    std::array<QCheckBox*, 2> CheckBoxNoSpeakNokoriTime{};
+    std::array<TImage*, 5> ImgFu{};
+
+    // Throws the five pawns of a toss; tests put fixed pawns here.
+    std::function<Pawns()> ThrowFu;
+
+    // --- dialog ---
+    void FormShow();
+    void PanelOKClick();
+    void FormCloseQuery(bool& canClose);
+    void FormClose();
+    // Puts the dialog in the middle of the main window's screen.
+    void CentreOnScreen();
+
+    // --- reactions ---
+    void ComboBoxMaxTimeChange();
+    void LEMaxTimeHourChange();
+    void CheckBoxNoNokoriSecondClick();
+    void ComboBoxLimitTimeChange();
+    void LELimitTimeChange();
+    void CheckBoxSpeakNokoriSeconds_SenteClick(int side);
+    void ComboBoxSpeakNokoriSeconds_MaxMin_SenteChange(int side);
+    void ComboBoxSpeakNokoriSeconds_FirstSec_SenteChange(int side);
+    void CheckBoxNoSpeakNokoriTime_SenteClick(int side);
+    void LETaikyokuNameChange();
+    void CheckBoxIsTorokuClick();
+    void EditName0Change();
+    void CheckBoxIsSetTaikyokuTimeClick();
+    void EditTaikyokuStartHourChange();
+    void EditTaikyokuStopHour0Change(int row);
+    void EditTaikyokuRestartHour0Change(int row);
+    void ComboBoxVoiceChange();
+
+    // --- piece toss (piece_toss_dialog.cpp) ---
+    void BtnFurigomaClick();
+    void BtnFurigomaStartClick();
+    void BtnChangeSengoClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Escape closes like the close box, with the same question.
+    void reject() override;
+
+private:
+    void FormCreate();
+    void CreateMaxTimePage();
+    void CreateTaikyokuPage();
+    void CreatePieceTossPanel(QWidget* page);
+    // Shows the main-time edits exactly when "その他" is picked, and the limit edit likewise.
+    void ShowOtherEdits();
+    // Loads one pawn picture; false (and a message) when the file cannot be read.
+    bool LoadFu(int pawn, bool faceUp);
+
+    TFormMain& FormMain;
+    bool closingFromQuery_ = false;
+    // The unit labels "時間", "分" and "秒" beside the edits they belong to.
+    std::vector<std::pair<QWidget*, QWidget*>> unitLabels_;
+};

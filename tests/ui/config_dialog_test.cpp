@@ -1,0 +1,628 @@
+// The settings dialog over a real main window: what it shows on opening, which of its
+// reactions run for the user and which for its own code, what applying and closing do,
+// the at-once writes and the piece toss.
+#include "ui/bevel_label.h"
+#include "ui/config_dialog.h"
+#include "ui/image_widget.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class ConfigDialog : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        for (const char* name : {"歩(表).png", "歩(裏).png"}) {
+            QImage pawn(6, 8, QImage::Format_RGB32);
+            pawn.fill(Qt::yellow);
+            ASSERT_TRUE(pawn.save(folda + "Data/" + QString::fromUtf8(name)));
+        }
+    }
+
+    // The main window up, then the dialog opened over it (without its own event loop).
+    TFormConfig& opened()
+    {
+        TFormMain& w = shown();
+        TFormConfig& d = *w.FormConfig;
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QCoreApplication::processEvents();
+        return d;
+    }
+
+    // A user picking a row with the keyboard, as from the closed list.
+    static void pick(QComboBox* list, int row)
+    {
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentIndex(), row);
+    }
+
+    // Key presses that carry their text, so Japanese is typed like ASCII.
+    static void keys(QWidget* target, const QString& text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+        }
+    }
+
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        keys(edit, text);
+    }
+
+    static bool shownIn(QWidget* w) { return !w->isHidden(); }
+
+    QString configText()
+    {
+        QFile f(folda + "Config.ini");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+// --- opening ---
+
+TEST_F(ConfigDialog, OpeningFillsEveryControlFromTheMainWindow)
+{
+    TFormMain& w = shown();
+    w.MaxTime = {5400, 5400};
+    w.LimitTime = {70, 70};
+    w.IsNoNokoriSecond = true;
+    w.SpeakNokoriSeconds_MaxMin = {7, 0};
+    w.SpeakNokoriSeconds_FirstSec = {50, 0};
+    w.IsNoSpeakNokoriTime = {false, true};
+    w.Taikyokusha = {"羽生", "藤井"};
+    w.TaiKyokushaYomi = {"はぶ", "ふじい"};
+    w.IsAddSan = false;
+    w.setWindowTitle("竜王戦第3局");
+    w.IsSetTaikyokuTime = true;
+    w.TaikyokuStartTime = TimeOfDay(9, 5);
+    w.TaikyokuStopTime[1] = kUnsetTime;
+    w.VoiceNo = 3;
+
+    TFormConfig& d = *w.FormConfig;
+    d.show();
+    EXPECT_EQ(d.windowTitle(), "くれないの設定");
+    EXPECT_EQ(d.ComboBoxMaxTime->currentText(), "その他");
+    EXPECT_EQ(d.LEMaxTimeHour->text(), "01");
+    EXPECT_EQ(d.LEMaxTimeMinute->text(), "30");
+    EXPECT_TRUE(shownIn(d.LEMaxTimeHour) && shownIn(d.LEMaxTimeMinute));
+    EXPECT_EQ(d.ComboBoxLimitTime->currentText(), "その他");
+    EXPECT_EQ(d.LELimitTime->text(), "70");
+    EXPECT_TRUE(shownIn(d.LELimitTime));
+    EXPECT_TRUE(d.CheckBoxNoNokoriSecond->isChecked());
+    EXPECT_TRUE(shownIn(d.GroupBoxSpeakNokoriSeconds));
+    EXPECT_TRUE(d.CheckBoxSpeakNokoriSeconds[kSente]->isChecked());
+    EXPECT_EQ(d.ComboBoxSpeakNokoriSeconds_MaxMin[kSente]->currentIndex(), -1) << "7 is no row";
+    EXPECT_EQ(d.ComboBoxSpeakNokoriSeconds_MaxMin[kSente]->currentText(), "7");
+    EXPECT_EQ(d.ComboBoxSpeakNokoriSeconds_FirstSec[kSente]->currentText(), "50");
+    EXPECT_FALSE(d.CheckBoxSpeakNokoriSeconds[kGote]->isChecked());
+    EXPECT_TRUE(shownIn(d.PanelSpeakNokoriSeconds[kSente]));
+    EXPECT_FALSE(shownIn(d.PanelSpeakNokoriSeconds[kGote]));
+    EXPECT_TRUE(shownIn(d.LblSpeakNokoriSeconds));
+    EXPECT_FALSE(d.CheckBoxNoSpeakNokoriTime[kSente]->isChecked());
+    EXPECT_TRUE(d.CheckBoxNoSpeakNokoriTime[kGote]->isChecked());
+    EXPECT_TRUE(d.CheckBoxIsToroku->isChecked());
+    EXPECT_EQ(d.EditName0->text(), "羽生");
+    EXPECT_EQ(d.EditYomi1->text(), "ふじい");
+    EXPECT_FALSE(d.CheckBoxIsAddSan->isChecked());
+    EXPECT_EQ(d.LETaikyokuName->text(), "竜王戦第3局");
+    EXPECT_TRUE(shownIn(d.GroupBoxTaikyokuTime));
+    EXPECT_EQ(d.EditTaikyokuStartHour->text(), "9");
+    EXPECT_EQ(d.EditTaikyokuStartMinute->text(), "05");
+    EXPECT_EQ(d.EditTaikyokuStopHour[1]->text(), "");
+    EXPECT_EQ(d.EditTaikyokuRestartHour[1]->text(), "15");
+    EXPECT_EQ(d.EditTaikyokuRestartMinute[1]->text(), "15");
+    EXPECT_EQ(d.ComboBoxVoice->currentText(), "男声2");
+
+    // Filling wrote nothing back and raised nothing.
+    EXPECT_FALSE(d.IsConfigLoading);
+    EXPECT_FALSE(d.IsConfig_TimeChanged);
+    EXPECT_FALSE(d.IsConfig_TaikyokushaChanged);
+    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kSente], 7);
+    EXPECT_EQ(w.SpeakNokoriSeconds_FirstSec[kSente], 50);
+    EXPECT_EQ(w.windowTitle(), "竜王戦第3局");
+    EXPECT_EQ(voice->texts().size(), 0u);
+    EXPECT_TRUE(services.messages.isEmpty());
+}
+
+TEST_F(ConfigDialog, NoPlayersRegisteredShowsTheBoxUntickedAndNoTossButton)
+{
+    TFormMain& w = shown();
+    w.Taikyokusha = {"", ""};
+    w.TaiKyokushaYomi = {"", ""};
+    TFormConfig& d = *w.FormConfig;
+    d.show();
+    EXPECT_FALSE(d.CheckBoxIsToroku->isChecked());
+    EXPECT_FALSE(shownIn(d.PanelTaikyokusha));
+    EXPECT_FALSE(shownIn(d.BtnFurigoma));
+}
+
+// --- which reactions run ---
+
+TEST_F(ConfigDialog, ListsReactOnlyToTheUserEditsAndBoxesToCodeToo)
+{
+    TFormConfig& d = opened();
+    d.ComboBoxMaxTime->setCurrentIndex(13);
+    d.ComboBoxLimitTime->setCurrentIndex(4);
+    EXPECT_FALSE(d.IsConfig_TimeChanged) << "code setting a list runs no reaction";
+    EXPECT_FALSE(shownIn(d.LEMaxTimeHour));
+    EXPECT_FALSE(shownIn(d.LELimitTime));
+
+    pick(d.ComboBoxMaxTime, 13);
+    EXPECT_TRUE(d.IsConfig_TimeChanged);
+    EXPECT_TRUE(shownIn(d.LEMaxTimeHour) && shownIn(d.LEMaxTimeMinute));
+    EXPECT_EQ(d.LEMaxTimeHour->text(), "") << "a first use shows empty edits";
+    pick(d.ComboBoxMaxTime, 6);
+    EXPECT_FALSE(shownIn(d.LEMaxTimeHour) || shownIn(d.LEMaxTimeMinute));
+
+    d.IsConfig_TimeChanged = false;
+    d.LELimitTime->setText("90");
+    EXPECT_TRUE(d.IsConfig_TimeChanged) << "an edit reacts to code";
+
+    EXPECT_FALSE(d.IsConfig_TaikyokushaChanged);
+    d.CheckBoxIsAddSan->setChecked(false);
+    EXPECT_TRUE(d.IsConfig_TaikyokushaChanged) << "a box reacts to code";
+    d.IsConfig_TaikyokushaChanged = false;
+    d.CheckBoxIsAddSan->setChecked(false);
+    EXPECT_FALSE(d.IsConfig_TaikyokushaChanged) << "the state it already has runs nothing";
+    d.EditName0->setText(d.EditName0->text());
+    EXPECT_FALSE(d.IsConfig_TaikyokushaChanged) << "the text it already has runs nothing";
+}
+
+TEST_F(ConfigDialog, FlagsComeOnlyFromTheirOwnControls)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = *w.FormConfig;
+    d.show();
+    struct Change {
+        const char* what;
+        std::function<void()> act;
+        bool time;
+        bool players;
+    };
+    const Change changes[] = {
+        {"whole minutes", [&] { d.CheckBoxNoNokoriSecond->setChecked(true); }, true, false},
+        {"main-time hours", [&] { d.LEMaxTimeHour->setText("2"); }, true, false},
+        {"limit row", [&] { pick(d.ComboBoxLimitTime, 2); }, true, false},
+        {"registered", [&] { d.CheckBoxIsToroku->setChecked(false); }, false, true},
+        {"reading", [&] { d.EditYomi1->setText("かわ"); }, false, true},
+        {"exchange", [&] { d.BtnChangeSengo->click(); }, false, true},
+        {"title", [&] { d.LETaikyokuName->setText("王将戦"); }, false, false},
+        {"silencing", [&] { d.CheckBoxNoSpeakNokoriTime[kGote]->setChecked(true); }, false, false},
+        {"timetable box", [&] { d.CheckBoxIsSetTaikyokuTime->setChecked(true); }, false, false},
+        {"timetable", [&] { d.EditTaikyokuStartHour->setText("11"); }, false, false},
+        {"voice", [&] { pick(d.ComboBoxVoice, 0); }, false, false},
+    };
+    for (const Change& c : changes) {
+        d.FormShow();
+        c.act();
+        EXPECT_EQ(d.IsConfig_TimeChanged, c.time) << c.what;
+        EXPECT_EQ(d.IsConfig_TaikyokushaChanged, c.players) << c.what;
+    }
+}
+
+TEST_F(ConfigDialog, CountdownPerSideIsStoredAtOnce)
+{
+    TFormMain& w = shown();
+    w.IsNoNokoriSecond = true;
+    TFormConfig& d = *w.FormConfig;
+    d.show();
+    d.ComboBoxSpeakNokoriSeconds_MaxMin[kSente]->setCurrentIndex(0);
+    d.ComboBoxSpeakNokoriSeconds_FirstSec[kSente]->setCurrentIndex(4);
+    d.CheckBoxSpeakNokoriSeconds[kSente]->setChecked(true);
+    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kSente], 30);
+    EXPECT_EQ(w.SpeakNokoriSeconds_FirstSec[kSente], 30);
+    EXPECT_TRUE(shownIn(d.PanelSpeakNokoriSeconds[kSente]));
+    EXPECT_TRUE(shownIn(d.LblSpeakNokoriSeconds));
+
+    pick(d.ComboBoxSpeakNokoriSeconds_MaxMin[kSente], 3); // the blank row below "20"
+    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kSente], 0);
+
+    QLineEdit* typed = d.ComboBoxSpeakNokoriSeconds_MaxMin[kSente]->lineEdit();
+    typed->clear();
+    QTest::keyClick(typed, Qt::Key_1);
+    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kSente], 1);
+    QTest::keyClick(typed, Qt::Key_2);
+    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kSente], 12);
+
+    pick(d.ComboBoxSpeakNokoriSeconds_FirstSec[kSente], 8);
+    EXPECT_EQ(w.SpeakNokoriSeconds_FirstSec[kSente], 50);
+    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kGote], 0) << "the other side is untouched";
+
+    d.CheckBoxSpeakNokoriSeconds[kSente]->setChecked(false);
+    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kSente], 0);
+    EXPECT_EQ(w.SpeakNokoriSeconds_FirstSec[kSente], 0);
+    EXPECT_FALSE(shownIn(d.LblSpeakNokoriSeconds));
+    d.close();
+    d.show();
+    EXPECT_FALSE(d.CheckBoxSpeakNokoriSeconds[kSente]->isChecked()) << "shown unticked on the next opening";
+}
+
+TEST_F(ConfigDialog, TickingWholeMinutesTurnsOffEachCountdownThatWasOn)
+{
+    TFormMain& w = shown();
+    w.IsNoNokoriSecond = false;
+    TFormConfig& d = *w.FormConfig;
+    d.show();
+    // Turned on in an earlier opening in whole-minute mode, then that mode switched off.
+    d.CheckBoxNoNokoriSecond->setChecked(true);
+    d.CheckBoxSpeakNokoriSeconds[kGote]->setChecked(true);
+    d.CheckBoxNoNokoriSecond->setChecked(false);
+    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kGote], 30) << "unticking the mode keeps the numbers";
+    EXPECT_TRUE(d.CheckBoxSpeakNokoriSeconds[kGote]->isChecked());
+    EXPECT_FALSE(shownIn(d.GroupBoxSpeakNokoriSeconds));
+    w.SpeakNokoriSeconds_MaxMin[kSente] = 5;
+
+    d.CheckBoxNoNokoriSecond->setChecked(true);
+    EXPECT_TRUE(shownIn(d.GroupBoxSpeakNokoriSeconds));
+    EXPECT_FALSE(d.CheckBoxSpeakNokoriSeconds[kGote]->isChecked());
+    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kGote], 0);
+    EXPECT_EQ(w.SpeakNokoriSeconds_FirstSec[kGote], 0);
+    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kSente], 5) << "a side whose box was unticked keeps its numbers";
+}
+
+TEST_F(ConfigDialog, TitleSilencingAndVisibilityFollowAtOnce)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = *w.FormConfig;
+    d.show();
+    type(d.LETaikyokuName, "棋聖");
+    EXPECT_EQ(w.windowTitle(), "棋聖");
+    QTest::keyClick(d.LETaikyokuName, Qt::Key_Backspace);
+    EXPECT_EQ(w.windowTitle(), "棋") << "every keystroke";
+
+    d.CheckBoxNoSpeakNokoriTime[kSente]->setChecked(true);
+    EXPECT_TRUE(w.IsNoSpeakNokoriTime[kSente]);
+    EXPECT_FALSE(w.IsNoSpeakNokoriTime[kGote]);
+
+    d.EditName1->clear();
+    EXPECT_FALSE(shownIn(d.BtnFurigoma));
+    keys(d.EditName1, "谷川");
+    EXPECT_TRUE(shownIn(d.BtnFurigoma));
+    d.CheckBoxIsToroku->setChecked(false);
+    EXPECT_FALSE(shownIn(d.PanelTaikyokusha));
+}
+
+TEST_F(ConfigDialog, TimetableEntriesAreReadAtEveryKeystroke)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = *w.FormConfig;
+    d.show();
+    d.EditTaikyokuStopHour[1]->clear();
+    EXPECT_EQ(w.TaikyokuStopTime[1], kUnsetTime);
+    EXPECT_TRUE(services.messages.isEmpty()) << "an empty hour is silent";
+
+    type(d.EditTaikyokuStopHour[1], "24");
+    EXPECT_EQ(services.messages, QStringList{"対局中断時刻2の設定が不正です。"});
+    EXPECT_EQ(w.TaikyokuStopTime[1], kUnsetTime);
+    EXPECT_EQ(d.EditTaikyokuStopHour[1]->text(), "24") << "the edit keeps its text";
+
+    services.messages.clear();
+    type(d.EditTaikyokuStopHour[1], "23");
+    type(d.EditTaikyokuStopMinute[1], "59");
+    EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join('|').toStdString();
+    EXPECT_DOUBLE_EQ(w.TaikyokuStopTime[1], TimeOfDay(23, 59));
+
+    type(d.EditTaikyokuRestartMinute[2], "60");
+    EXPECT_EQ(services.messages.last(), "対局再開時刻3の設定が不正です。");
+    EXPECT_EQ(w.TaikyokuRestartTime[2], kUnsetTime);
+
+    // "125" on the way to "12" reports at the keystroke that makes it invalid.
+    services.messages.clear();
+    d.EditTaikyokuStartHour->clear();
+    QTest::keyClicks(d.EditTaikyokuStartHour, "125");
+    EXPECT_EQ(services.messages, QStringList{"対局開始時刻の設定が不正です。"});
+    QTest::keyClick(d.EditTaikyokuStartHour, Qt::Key_Backspace);
+    EXPECT_DOUBLE_EQ(w.TaikyokuStartTime, TimeOfDay(12, 0));
+
+    d.CheckBoxIsSetTaikyokuTime->setChecked(true);
+    EXPECT_TRUE(w.IsSetTaikyokuTime);
+    w.LblStartCountDown->show();
+    d.CheckBoxIsSetTaikyokuTime->setChecked(false);
+    EXPECT_FALSE(w.IsSetTaikyokuTime);
+    EXPECT_TRUE(w.LblStartCountDown->isHidden());
+    EXPECT_FALSE(shownIn(d.GroupBoxTaikyokuTime));
+}
+
+TEST_F(ConfigDialog, PickingAVoiceLoadsItAndSpeaksTheSample)
+{
+    TFormMain& w = shown();
+    w.VoiceNo = 1;
+    TFormConfig& d = *w.FormConfig;
+    d.show();
+    pick(d.ComboBoxVoice, 0);
+    EXPECT_EQ(w.VoiceNo, 0);
+    ASSERT_FALSE(voice->texts().empty());
+    EXPECT_EQ(voice->texts().back(), "こんなこ'えです。");
+
+    const std::size_t spoken = voice->texts().size();
+    pick(d.ComboBoxVoice, 4);
+    EXPECT_EQ(w.VoiceNo, 4);
+    EXPECT_EQ(services.messages.last(), "声のデータが存在しないためしゃべることができません。");
+    EXPECT_EQ(voice->texts().size(), spoken) << "no voice, no sample";
+}
+
+// --- applying ---
+
+TEST_F(ConfigDialog, ApplyingNewTimesAndPlayersResetsTheClock)
+{
+    TFormMain& w = shown();
+    w.ChangeTeban(); // a game under way, then paused
+    w.BtnStopTimerClick(nullptr);
+    ASSERT_NE(w.Teban, kNoSide);
+    TFormConfig& d = *w.FormConfig;
+    d.show();
+    pick(d.ComboBoxMaxTime, 13);
+    type(d.LEMaxTimeHour, "1");
+    type(d.LEMaxTimeMinute, "30");
+    type(d.EditName0, "羽生");
+    type(d.EditYomi0, "はぶ");
+    d.PanelOK->click();
+
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(w.MaxTime, (std::array<int, 2>{5400, 5400}));
+    EXPECT_EQ(w.NokoriTime, (std::array<int, 2>{5400, 5400}));
+    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_EQ(w.LblTime[kSente]->text(), "01:30:00");
+    EXPECT_EQ(w.LblTime[kGote]->text(), "01:30:00");
+    EXPECT_EQ(w.LblMaxTime->text(), "1時間30分");
+    EXPECT_EQ(w.LblSente->text(), "先手 羽生");
+    EXPECT_EQ(w.Taikyokusha[kSente], "羽生");
+    EXPECT_EQ(w.TaiKyokushaYomi[kSente], "はぶ");
+    EXPECT_FALSE(d.IsConfig_TimeChanged || d.IsConfig_TaikyokushaChanged);
+}
+
+TEST_F(ConfigDialog, ApplyingPlayersAloneLeavesThePausedGame)
+{
+    TFormMain& w = shown();
+    w.ChangeTeban();
+    w.BtnStopTimerClick(nullptr);
+    const int teban = w.Teban;
+    TFormConfig& d = *w.FormConfig;
+    d.show();
+    d.CheckBoxIsToroku->setChecked(false);
+    d.PanelOK->click();
+    EXPECT_EQ(w.Teban, teban);
+    EXPECT_EQ(w.Taikyokusha, (std::array<std::string, 2>{}));
+    EXPECT_EQ(w.TaiKyokushaYomi, (std::array<std::string, 2>{}));
+    EXPECT_FALSE(w.IsAddSan);
+    EXPECT_EQ(w.LblSente->text(), "先手");
+    EXPECT_EQ(w.LblGote->text(), "後手");
+}
+
+TEST_F(ConfigDialog, ARefusedApplyChangesNothing)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = *w.FormConfig;
+    d.show();
+    pick(d.ComboBoxMaxTime, 8); // 3時間
+    d.CheckBoxNoNokoriSecond->setChecked(true);
+    pick(d.ComboBoxLimitTime, 4);
+    type(d.LELimitTime, "25");
+    type(d.EditName1, "谷川");
+    d.PanelOK->click();
+
+    EXPECT_EQ(services.messages.last(), "持ち時間消費後の制限時間は10秒以上10秒単位で正の整数を入力してください。");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.focusWidget(), d.LELimitTime);
+    EXPECT_EQ(w.MaxTime[kSente], 3600);
+    EXPECT_FALSE(w.IsNoNokoriSecond);
+    EXPECT_EQ(w.Taikyokusha[kGote], "川口") << "the players wait for the times";
+    EXPECT_TRUE(d.IsConfig_TimeChanged && d.IsConfig_TaikyokushaChanged);
+}
+
+TEST_F(ConfigDialog, RefusedMainTimesPointAtTheirEdit)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = *w.FormConfig;
+    d.show();
+    pick(d.ComboBoxMaxTime, 13);
+    const struct {
+        const char* hours;
+        const char* minutes;
+        QLineEdit* atFault;
+        const char* message;
+    } cases[] = {
+        {"99999999999", "0", d.LEMaxTimeHour, "持ち時間は正の整数を入力してください。"},
+        {"10000", "0", d.LEMaxTimeHour, "持ち時間は正の整数を入力してください。"},
+        {"1", "61", d.LEMaxTimeMinute, "持ち時間は1分から59分を入力してください。"},
+    };
+    for (const auto& c : cases) {
+        d.LEMaxTimeHour->setText(c.hours);
+        d.LEMaxTimeMinute->setText(c.minutes);
+        // Refused from the other page too: the edit at fault comes to the front.
+        d.PageControl1->setCurrentWidget(d.TabSheetTaikyoku);
+        d.PanelOK->click();
+        EXPECT_EQ(services.messages.last(), c.message) << c.hours << " " << c.minutes;
+        EXPECT_EQ(d.focusWidget(), c.atFault) << c.hours << " " << c.minutes;
+        EXPECT_EQ(d.PageControl1->currentWidget(), d.TabSheetMaxTime);
+        EXPECT_EQ(w.MaxTime[kSente], 3600);
+    }
+}
+
+// --- closing ---
+
+TEST_F(ConfigDialog, ClosingWithNothingPendingAsksNothing)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = *w.FormConfig;
+    d.show();
+    d.LETaikyokuName->setText("叡王戦"); // written at once, no flag
+    d.close();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(services.questions.isEmpty());
+    EXPECT_EQ(w.windowTitle(), "叡王戦");
+}
+
+TEST_F(ConfigDialog, ClosingWithChangesAsksAndNoKeepsOnlyTheAtOnceValues)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = *w.FormConfig;
+    d.show();
+    type(d.EditName0, "大山");
+    d.CheckBoxNoSpeakNokoriTime[kGote]->setChecked(true);
+    services.answers = {false};
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_EQ(services.questions, QStringList{"変更を反映しますか?"});
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(w.Taikyokusha[kSente], "山田");
+    EXPECT_TRUE(w.IsNoSpeakNokoriTime[kGote]);
+}
+
+TEST_F(ConfigDialog, YesWithAFailingCheckStaysOpenAtTheEditAtFault)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = *w.FormConfig;
+    d.show();
+    pick(d.ComboBoxMaxTime, 13);
+    type(d.LEMaxTimeMinute, "75");
+    services.answers = {true};
+    d.close();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.focusWidget(), d.LEMaxTimeMinute);
+    EXPECT_EQ(services.messages.last(), "持ち時間は1分から59分を入力してください。");
+
+    type(d.LEMaxTimeMinute, "45");
+    services.answers = {true};
+    d.close();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(w.MaxTime[kGote], 45 * 60);
+}
+
+// --- the piece toss ---
+
+TEST_F(ConfigDialog, PieceTossOutcomes)
+{
+    const struct {
+        Pawns pawns;
+        bool addSan;
+        const char* message;
+        const char* sente;
+    } cases[] = {
+        {{true, true, true, true, true}, true, "振り駒の結果、山田さんの先手となりました。", "山田"},
+        {{true, false, true, false, true}, true, "振り駒の結果、山田さんの先手となりました。", "山田"},
+        {{false, true, false, true, false}, true, "振り駒の結果、川口さんの先手となりました。", "川口"},
+        {{false, false, false, false, false}, false, "振り駒の結果、川口の先手となりました。", "川口"},
+    };
+    TFormMain& w = shown();
+    TFormConfig& d = *w.FormConfig;
+    for (const auto& c : cases) {
+        d.show();
+        d.CheckBoxIsAddSan->setChecked(c.addSan);
+        d.IsConfig_TaikyokushaChanged = false;
+        d.ThrowFu = [&c] { return c.pawns; };
+        d.BtnFurigoma->click();
+        EXPECT_TRUE(shownIn(d.PanelFurigoma));
+        EXPECT_TRUE(shownIn(d.BtnFurigomaStart));
+        for (TImage* fu : d.ImgFu)
+            EXPECT_TRUE(fu->FileName().endsWith("歩(表).png"));
+        d.BtnFurigomaStart->click();
+        EXPECT_EQ(services.informations.last(), c.message);
+        EXPECT_EQ(d.EditName0->text(), c.sente);
+        EXPECT_EQ(d.EditYomi0->text(), c.sente == std::string("山田") ? "やまだ" : "かわぐち");
+        EXPECT_EQ(d.IsConfig_TaikyokushaChanged, c.sente != std::string("山田"));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(d.ImgFu[i]->FileName().endsWith("歩(表).png"), c.pawns[i]) << i;
+        EXPECT_FALSE(shownIn(d.BtnFurigomaStart));
+        EXPECT_TRUE(shownIn(d.PanelFurigoma)) << "the thrown pawns stay on view";
+        services.answers = {false};
+        d.close();
+        EXPECT_FALSE(shownIn(d.PanelFurigoma)) << "closing puts the toss away";
+        EXPECT_EQ(w.Taikyokusha[kSente], "山田") << "No keeps the main window's players";
+    }
+}
+
+TEST_F(ConfigDialog, ExchangeTwiceRestoresTheEditsAndKeepsTheFlag)
+{
+    TFormConfig& d = opened();
+    d.BtnChangeSengo->click();
+    EXPECT_EQ(d.EditName0->text(), "川口");
+    EXPECT_EQ(d.EditYomi1->text(), "やまだ");
+    d.BtnChangeSengo->click();
+    EXPECT_EQ(d.EditName0->text(), "山田");
+    EXPECT_EQ(d.EditYomi0->text(), "やまだ");
+    EXPECT_TRUE(d.IsConfig_TaikyokushaChanged);
+}
+
+TEST_F(ConfigDialog, AMissingPawnPictureStopsTheTossAndExchangesNothing)
+{
+    ASSERT_TRUE(QFile::remove(folda + "Data/歩(裏).png"));
+    TFormConfig& d = opened();
+    d.ThrowFu = [] { return Pawns{false, false, false, false, false}; };
+    const auto informations = services.informations.size(); // the first-run greeting
+    d.BtnFurigoma->click();
+    d.BtnFurigomaStart->click();
+    ASSERT_FALSE(services.messages.isEmpty());
+    EXPECT_TRUE(services.messages.last().contains("歩(裏).png")) << services.messages.last().toStdString();
+    EXPECT_EQ(services.informations.size(), informations) << "no result announced";
+    EXPECT_EQ(d.EditName0->text(), "山田");
+    EXPECT_FALSE(d.IsConfig_TaikyokushaChanged);
+}
+
+// --- from the menu, as a user does it, to Config.ini ---
+
+TEST_F(ConfigDialog, MenuOpensTheDialogAndWhatItSetIsKeptAtClose)
+{
+    TFormMain& w = shown();
+    ASSERT_TRUE(w.MenuConfig->isEnabled());
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        TFormConfig& d = *w.FormConfig;
+        ran = d.isVisible() && d.isModal();
+        pick(d.ComboBoxMaxTime, 13);
+        type(d.LEMaxTimeHour, "1");
+        type(d.LEMaxTimeMinute, "30");
+        type(d.EditName1, "佐藤");
+        type(d.LETaikyokuName, "王座戦第2局");
+        pick(d.ComboBoxVoice, 0);
+        d.PanelOK->click();
+    });
+    w.MenuConfig->trigger();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(w.LblGote->text(), "後手 佐藤");
+    w.close();
+    const QString ini = configText();
+    EXPECT_TRUE(ini.contains("[MaxTime]\nValue=5400")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("Name1=佐藤")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("[TaikyokuName]\nValue=王座戦第2局")) << ini.toStdString();
+}
+
+TEST_F(ConfigDialog, EveryControlHasAnAccessibleName)
+{
+    TFormConfig& d = opened();
+    QStringList unnamed;
+    for (QWidget* c : d.findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) ||
+                             qobject_cast<QCheckBox*>(c) || qobject_cast<QPushButton*>(c);
+        // The text field inside an editable list is named through its list.
+        if (control && c->accessibleName().isEmpty() && !qobject_cast<QComboBox*>(c->parentWidget()))
+            unnamed << c->metaObject()->className() + QStringLiteral(" ") + c->objectName();
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(", ").toStdString();
+    QStringList names;
+    for (QLineEdit* e : d.findChildren<QLineEdit*>())
+        if (!qobject_cast<QComboBox*>(e->parentWidget()))
+            names << e->accessibleName();
+    EXPECT_EQ(names.removeDuplicates(), 0) << "edits told apart: " << names.join(", ").toStdString();
+}
+
+} // namespace
