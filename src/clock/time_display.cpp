@@ -1,5 +1,7 @@
 #include "time_display.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string TwoDigits(int v)
@@ -11,6 +13,7 @@ std::string TwoDigits(int v)
 
 std::string FormatHms(int seconds, bool withSeconds)
 {
+    seconds = std::min(seconds, kMaxShownSeconds);
     const int h = seconds / 3600;
     const int m = (seconds % 3600) / 60;
     std::string text = TwoDigits(h) + ":" + TwoDigits(m);
@@ -48,6 +51,7 @@ std::string FreshUsedLine(bool wholeMinutes)
 
 std::string MaxTimeText(int maxTime)
 {
+    maxTime = std::min(maxTime, kMaxShownSeconds);
     return std::to_string(maxTime / 3600) + "時間" + TwoDigits((maxTime % 3600) / 60) + "分";
 }
 

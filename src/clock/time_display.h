@@ -4,7 +4,13 @@
 
 #include <string>
 
+// The most the figures show, 9999:59:59: a used time that goes on counting past it
+// (a move left for over a year) stays there rather than growing a digit that no panel
+// has room for.
+inline constexpr int kMaxShownSeconds = 9999 * 3600 + 59 * 60 + 59;
+
 // "HH:MM:SS" (or "HH:MM" without seconds); hours of 10 and more are written in full.
+// Values above kMaxShownSeconds show as kMaxShownSeconds.
 std::string FormatHms(int seconds, bool withSeconds);
 
 // The large figures and the used-time line of one side, and whether it plays under the
@@ -22,7 +28,7 @@ std::string LimitFigures(int keikaTime);
 // The used-time line a move starts with.
 std::string FreshUsedLine(bool wholeMinutes);
 
-// The info panel: "1時間30分" and "30秒以内".
+// The info panel: "1時間30分" and "30秒以内"; the main time keeps to kMaxShownSeconds.
 std::string MaxTimeText(int maxTime);
 std::string LimitTimeText(int limitTime);
 

@@ -3,12 +3,13 @@
 // value the clock can work with, never as something that overflows or indexes outside
 // the two sides.
 #pragma once
+#include "../clock/time_display.h"
+
 #include <string>
 #include <string_view>
 
-// 9999:59:59, the most the figures are meant to show; also keeps the one-second
-// counting far away from overflow.
-inline constexpr int kMaxStoredSeconds = 9999 * 3600 + 59 * 60 + 59;
+// The most the figures show; also keeps the one-second counting far away from overflow.
+inline constexpr int kMaxStoredSeconds = kMaxShownSeconds;
 inline constexpr int kMaxStoredMoves = 999999;
 // Names, readings and titles are short; a longer text is cut (the Windows profile
 // routines cut at 2047 characters).

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QDir>
 #include <QFrame>
 #include <QKeyEvent>
@@ -27,10 +28,30 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 const QString kMissingVoice = QStringLiteral("声のデータが存在しないためしゃべることができません。");
 const QString kSpeakFailed = QStringLiteral("しゃべるのに失敗しました。");
+
+// Narrows the label's font, never its height, so that `text` takes at most `available`
+// pixels; full width again once it fits. The scaling keeps the stretch with the font.
+void FitTextWidth(QLabel* label, const QString& text, int available)
+{
+    QFont natural = label->font();
+    const int stretch = natural.stretch() > 0 ? natural.stretch() : 100;
+    natural.setStretch(100);
+    // The label's own margins (the bevel's shadow) come on top of the text.
+    const int margins = label->sizeHint().width() - label->fontMetrics().horizontalAdvance(label->text());
+    const int needed = QFontMetrics(natural).horizontalAdvance(text) + std::max(0, margins);
+    const int wanted = needed <= available || available <= 0 ? 100 : std::max(1, 100 * available / needed);
+    if (wanted == stretch)
+        return;
+    natural.setStretch(wanted);
+    label->setFont(natural);
+    label->adjustSize();
+}
 
 template <typename W>
 W* Place(W* widget, int left, int top, int width, int height)
@@ -328,9 +349,15 @@ void TFormMain::closeEvent(QCloseEvent* e)
 
 void TFormMain::DrawLblInfo()
 {
-    LblMaxTime->setText(QString::fromStdString(MaxTimeText(MaxTime[kSente])));
+    // Up to 9999時間59分 keeps clear of the limit beside it, which keeps inside the panel.
+    static constexpr int kGap = 4;
+    const QString maxTime = QString::fromStdString(MaxTimeText(MaxTime[kSente]));
+    const QString limitTime = QString::fromStdString(LimitTimeText(LimitTime[kSente]));
+    FitTextWidth(LblMaxTime, maxTime, LblLimitTime->x() - LblMaxTime->x() - kGap);
+    FitTextWidth(LblLimitTime, limitTime, PanelInfo->width() - LblLimitTime->x() - kGap);
+    LblMaxTime->setText(maxTime);
     LblMaxTime->adjustSize();
-    LblLimitTime->setText(QString::fromStdString(LimitTimeText(LimitTime[kSente])));
+    LblLimitTime->setText(limitTime);
     LblLimitTime->adjustSize();
 }
 
@@ -365,6 +392,13 @@ void TFormMain::CentreOnScreen()
 
 void TFormMain::CentreFigures(int side)
 {
+    // Up to 9999:59:59 in the figures and 今回消費 9999:59:59 below them fit the panel.
+    static constexpr int kMargin = 6;
+    const PanelTexts t = DrawTimeTexts(*this, side);
+    const int panel = PanelTime[side]->width();
+    FitTextWidth(LblTime[side], QString::fromStdString(t.figures), panel - 2 * kMargin);
+    if (!t.usedLine.empty())
+        FitTextWidth(LblKeikaTime[side], QString::fromStdString(t.usedLine), panel - LblKeikaTime[side]->x() - kMargin);
     LblTime[side]->move((PanelTime[side]->width() - LblTime[side]->width()) / 2, LblTime[side]->y());
 }
 

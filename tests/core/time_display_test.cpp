@@ -41,12 +41,17 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{3600, 3725, false, false, "01:00:00", "今回消費 01:02:05"},
         DrawCase{3600, 59, true, false, "01:00", "今回消費 00:00"},
         DrawCase{3600, 60, true, false, "01:00", "今回消費 00:01"},
-        DrawCase{3600, 187, true, false, "01:00", "今回消費 00:03"}));
+        DrawCase{3600, 187, true, false, "01:00", "今回消費 00:03"},
+        // The used time counts on past what the figures show; they stay at 9999:59:59.
+        DrawCase{kMaxShownSeconds, kMaxShownSeconds, false, false, "9999:59:59", "今回消費 9999:59:59"},
+        DrawCase{3600, kMaxShownSeconds + 1, false, false, "01:00:00", "今回消費 9999:59:59"},
+        DrawCase{3600, 2000000000, true, false, "01:00", "今回消費 9999:59"}));
 
 TEST(InfoPanelText, MainTimeInHoursAndTwoDigitMinutes)
 {
     const std::pair<int, const char*> cases[] = {
-        {3600, "1時間00分"}, {5400, "1時間30分"}, {36000, "10時間00分"}, {0, "0時間00分"}, {90, "0時間01分"}};
+        {3600, "1時間00分"}, {5400, "1時間30分"}, {36000, "10時間00分"}, {0, "0時間00分"}, {90, "0時間01分"},
+        {kMaxShownSeconds, "9999時間59分"}, {kMaxShownSeconds + 60, "9999時間59分"}};
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(MaxTimeText(seconds), text) << seconds;
     EXPECT_EQ(LimitTimeText(30), "30秒以内");

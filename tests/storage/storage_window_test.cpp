@@ -435,6 +435,37 @@ TEST_F(StorageWindow, WholeMinuteModeDropsTheUsedSecondsAndRaisesTheFirstSecondI
     EXPECT_EQ(panelColor(w.PanelTeban), ToQColor(kLimitColor));
 }
 
+// The longest times a file can bring, 9999:59:59, and a used time counted on past it:
+// the figures keep to the cap and every text stays inside its panel, clear of the next.
+TEST_F(StorageWindow, TheLongestTimesFitTheirPanels)
+{
+    TFormMain& w = loadedFrom("long.ini", "[Teban]\nValue=0\n[MaxTime]\nValue=35999999\n[LimitTime]\nValue=35999999\n"
+                                          "[NokoriTime]\n0=35999999\n1=35999999\n[KeikaTime]\n0=35999999\n");
+    w.KeikaTime[kSente] += 3600; // a move that went on for another hour
+    w.DrawTime(kSente);
+    EXPECT_EQ(w.LblTime[kSente]->text(), "9999:59:59");
+    EXPECT_EQ(w.LblKeikaTime[kSente]->text(), "今回消費 9999:59:59");
+    EXPECT_EQ(w.LblMaxTime->text(), "9999時間59分");
+    const auto inside = [](QWidget* label, QWidget* panel) {
+        return label->x() >= 0 && label->geometry().right() < panel->width();
+    };
+    for (int i : {kSente, kGote}) {
+        EXPECT_TRUE(inside(w.LblTime[i], w.PanelTime[i])) << i << ": " << w.LblTime[i]->width();
+        EXPECT_TRUE(inside(w.LblKeikaTime[i], w.PanelTime[i])) << i << ": " << w.LblKeikaTime[i]->geometry().right();
+    }
+    EXPECT_LT(w.LblMaxTime->geometry().right(), w.LblLimitTime->x());
+    EXPECT_TRUE(inside(w.LblLimitTime, w.PanelInfo)) << w.LblLimitTime->geometry().right();
+
+    // Back at ordinary times the figures take their full width again.
+    const int narrowed = w.LblTime[kSente]->height();
+    w.MaxTime = {3600, 3600};
+    w.MenuResetClockClick();
+    EXPECT_EQ(w.LblTime[kSente]->text(), "01:00:00");
+    EXPECT_EQ(w.LblTime[kSente]->height(), narrowed); // the height never changed
+    const QFont f = w.LblTime[kSente]->font();
+    EXPECT_TRUE(f.stretch() == 100 || f.stretch() == 0) << f.stretch();
+}
+
 TEST_F(StorageWindow, AFileThatIsNoSavedGameIsRefusedAndNothingChanges)
 {
     QDir(folda).mkpath("TaikyokuData");
