@@ -34,7 +34,9 @@ void Add(std::size_t n)
 }
 } // namespace HeapCounter
 
-// Each block carries its size in front, so that freeing can count it.
+// Each block carries its size in front, so that freeing can count it. The compiler cannot
+// see that these blocks come from malloc, hence the pragma.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n)
 {
     auto* p = static_cast<std::size_t*>(std::malloc(n + sizeof(std::max_align_t)));

@@ -76,17 +76,27 @@ void ProfileFile::AddLine(std::string_view text, std::string_view damagedBytes)
         sections_.push_back(Section{std::string(name), std::string(damagedBytes), {}});
         return;
     }
-    Line entry;
-    entry.raw = std::string(damagedBytes);
+    std::vector<Line>& lines = sections_.empty() ? preamble_ : sections_.back().lines;
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos || sections_.empty()) {
-        entry.key = std::string(text);
-    } else {
-        entry.isEntry = true;
-        entry.key = std::string(Trim(line.substr(0, eq)));
-        entry.value = std::string(Trim(line.substr(eq + 1)));
+        // Lines that are no entries are only ever written back, as they were: a run of
+        // them is one piece of text, so a file of a million blank lines costs no more
+        // than its bytes.
+        const std::string_view kept = damagedBytes.empty() ? text : damagedBytes;
+        if (!lines.empty() && !lines.back().isEntry) {
+            lines.back().key += '\n';
+            lines.back().key += kept;
+        } else {
+            lines.push_back(Line{false, std::string(kept), {}, {}});
+        }
+        return;
     }
-    (sections_.empty() ? preamble_ : sections_.back().lines).push_back(std::move(entry));
+    Line entry;
+    entry.raw = std::string(damagedBytes);
+    entry.isEntry = true;
+    entry.key = std::string(Trim(line.substr(0, eq)));
+    entry.value = std::string(Trim(line.substr(eq + 1)));
+    lines.push_back(std::move(entry));
 }
 
 ProfileFile ProfileFile::Parse(std::string_view bytes)
