@@ -35,6 +35,22 @@ std::string S(const QString& s)
     return s.toStdString();
 }
 
+// Children of a group keep the dialog's ordinary font: what a font does not set itself
+// (the underline) would come from the group's title.
+QFont ControlFont(int pixels, bool bold = false)
+{
+    QFont f = KurenaiFont(pixels, bold);
+    f.setUnderline(false);
+    return f;
+}
+
+template <typename W>
+W* Plain(W* widget, int pixels = 16, bool bold = false)
+{
+    widget->setFont(ControlFont(pixels, bold));
+    return widget;
+}
+
 template <typename W>
 W* Place(W* widget, int left, int top, int width, int height)
 {
@@ -45,7 +61,7 @@ W* Place(W* widget, int left, int top, int width, int height)
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int pixels = 16, bool bold = false)
 {
     auto* label = new QLabel(text, parent);
-    label->setFont(KurenaiFont(pixels, bold));
+    label->setFont(ControlFont(pixels, bold));
     label->move(left, top);
     label->adjustSize();
     SetTextColor(label, Qt::white);
@@ -63,14 +79,6 @@ QGroupBox* MakeGroup(QWidget* parent, const QString& title, QRect place, bool un
     SetTextColor(group, Qt::white);
     group->setAccessibleName(title);
     return group;
-}
-
-// Children of a group keep the dialog's ordinary font, not the group's bold title.
-template <typename W>
-W* Plain(W* widget, int pixels = 16, bool bold = false)
-{
-    widget->setFont(KurenaiFont(pixels, bold));
-    return widget;
 }
 
 QLineEdit* MakeNumericEdit(QWidget* parent, QRect place, const QString& name)
@@ -138,6 +146,7 @@ TFormConfig::TFormConfig(TFormMain& formMain)
     ScrollBox1->setWidget(content);
 
     PageControl1 = Place(new TConfigTabs(content), 0, 8, 809, 575);
+    PageControl1->setStyleSheet(QStringLiteral("QTabWidget::pane{border:0px}"));
     TabSheetMaxTime = new QWidget;
     TabSheetTaikyoku = new QWidget;
     for (QWidget* page : {TabSheetMaxTime, TabSheetTaikyoku}) {
@@ -183,8 +192,8 @@ void TFormConfig::CreateMaxTimePage()
     // The unit labels come and go with their edits.
     unitLabels_ = {{LEMaxTimeHour, hourLabel}, {LEMaxTimeMinute, minuteLabel}};
     CheckBoxNoNokoriSecond = MakeCheckBox(GroupBoxMaxTime,
-                                          QStringLiteral("消費時間は分単位で計測\n(1分未満は切り捨て・ストップウォッチ方式)"),
-                                          12, 80, {}, 16, true);
+                                          QStringLiteral("消費時間は分単位で計測\n(1分未満は切り捨て・\nストップウォッチ方式)"),
+                                          12, 74, {}, 15, true);
 
     GroupBoxLimitTime = MakeGroup(page, QStringLiteral("持ち時間消費後1手の制限時間(10秒単位)"), {360, 3, 425, 79}, true);
     ComboBoxLimitTime = MakeList(GroupBoxLimitTime,
