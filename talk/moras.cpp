@@ -128,6 +128,11 @@ Segmented segment(const std::u32string& kana)
 
 }  // namespace
 
+bool ends_sentence(BreathGroup::End end)
+{
+    return end == BreathGroup::End::Stop || end == BreathGroup::End::Text;
+}
+
 bool is_voiceless_consonant(const std::string& c)
 {
     return c == "k" || c == "ky" || c == "s" || c == "sh" || c == "t" || c == "ty" || c == "ch" || c == "ts" ||
@@ -166,7 +171,7 @@ std::vector<MoraGroup> to_moras(const Reading& reading)
                 const Mora& next = *flat[k + 1];
                 m.devoiced = next.kind == Mora::Kind::Plain && is_voiceless_consonant(next.consonant);
             } else {
-                m.devoiced = m.consonant == "s" && m.vowel == "u" && group.end != BreathGroup::End::Pause;
+                m.devoiced = m.consonant == "s" && m.vowel == "u" && ends_sentence(group.end);
             }
         }
         groups.push_back(std::move(out));

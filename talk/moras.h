@@ -30,4 +30,7 @@ std::vector<MoraGroup> to_moras(const Reading& reading);
 
 bool is_voiceless_consonant(const std::string& consonant);
 
+// Whether a group ends its sentence (。 or the end of the text) rather than pausing inside it.
+bool ends_sentence(BreathGroup::End end);
+
 }  // namespace koe

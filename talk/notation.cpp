@@ -1,5 +1,6 @@
 #include "notation.h"
 
+#include "typed_text.h"
 #include "utf8.h"
 
 #include <optional>
@@ -176,13 +177,21 @@ Tokens tokenize(std::string_view utf8_text)
         result.error = "text is not valid UTF-8";
         return result;
     }
-    const std::u32string& text = *decoded;
+    const std::u32string text = normalize_typed(*decoded, result.error);
+    if (!result.ok())
+        return result;
     std::size_t i = 0;
     while (i < text.size()) {
         const char32_t c = text[i];
         Token token;
         if (is_space(c)) {
-            ++i;
+            // Between two names a space is a short pause; beside a tag or a mark it is only layout.
+            while (i < text.size() && is_space(text[i]))
+                ++i;
+            const bool after_kana = !result.tokens.empty() && (result.tokens.back().kind == Token::Kind::Kana ||
+                                                               result.tokens.back().kind == Token::Kind::Accent);
+            if (after_kana && i < text.size() && as_hiragana(text[i]))
+                result.tokens.push_back({Token::Kind::Break});
             continue;
         }
         if (c == U'<') {
@@ -201,11 +210,13 @@ Tokens tokenize(std::string_view utf8_text)
             token.kind = Token::Kind::Pause;
         } else if (c == U'。') {
             token.kind = Token::Kind::Stop;
+        } else if (c == U'・') {
+            token.kind = Token::Kind::Break;
         } else if (const auto kana = as_hiragana(c)) {
             token.kind = Token::Kind::Kana;
             token.kana = *kana;
         } else {
-            result.error = "character outside the phonetic notation";
+            result.error = "cannot say " + describe_character(c);
             return result;
         }
         result.tokens.push_back(token);

@@ -16,6 +16,7 @@ struct Token {
         Accent,  // ' : the pitch falls after the preceding mora
         Phrase,  // / : a new accent phrase begins
         Pause,   // 、
+        Break,   // ・ or a space between kana: a short pause inside a sentence, as between two names
         Stop,    // 。
         Number,  // <NUM VAL=n> or <NUMK VAL=n COUNTER=c>
     };

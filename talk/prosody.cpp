@@ -44,7 +44,17 @@ int pause_after(BreathGroup::End end, bool last_group)
 {
     if (last_group)
         return end == BreathGroup::End::Pause ? 120 : 70;
-    return end == BreathGroup::End::Stop ? 300 : end == BreathGroup::End::Pause ? 160 : 40;
+    switch (end) {
+    case BreathGroup::End::Stop:
+        return 300;
+    case BreathGroup::End::Pause:
+        return 160;
+    case BreathGroup::End::Short:
+        return 90;
+    case BreathGroup::End::Text:
+    default:
+        return 40;
+    }
 }
 
 std::vector<Phone> plan_prosody(const MoraGroup& group, const ProsodyStyle& style, int lead_ms, int tail_ms)
@@ -73,7 +83,7 @@ std::vector<Phone> plan_prosody(const MoraGroup& group, const ProsodyStyle& styl
             // goes below the floor: a group of a minute without a pause would otherwise sink towards
             // 0 Hz, which mbrola cannot render (it crashes and the whole group is lost).
             st -= std::min(1.4 * elapsed_ms / 1000.0, max_declination_st);
-            if (last && group.end != BreathGroup::End::Pause)
+            if (last && ends_sentence(group.end))
                 st -= 1.5;
             st = std::max(st, lowest_st);
             const double hz = style.base_hz * std::pow(2.0, style.range * st / 12.0);

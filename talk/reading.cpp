@@ -19,6 +19,12 @@ public:
     void close_group(BreathGroup::End end)
     {
         close_phrase();
+        // A short pause just before 、 or 。 gives way to the longer one.
+        if (group_.phrases.empty() && !reading_.groups.empty() && reading_.groups.back().end == BreathGroup::End::Short &&
+            end != BreathGroup::End::Short) {
+            reading_.groups.back().end = end;
+            return;
+        }
         group_.end = end;
         reading_.groups.push_back(std::move(group_));
         group_ = {};
@@ -58,11 +64,23 @@ public:
 
     void mark(const char* text) { reading_.text += text; }
 
+    // ・ and spaces between names: only where something has been said since the last pause.
+    void short_pause()
+    {
+        close_phrase();
+        if (group_.phrases.empty())
+            return;
+        close_group(BreathGroup::End::Short);
+        mark("・");
+    }
+
     Reading finish()
     {
         close_phrase();
         if (!group_.phrases.empty())
             close_group(BreathGroup::End::Text);
+        else if (!reading_.groups.empty() && reading_.groups.back().end == BreathGroup::End::Short)
+            reading_.groups.back().end = BreathGroup::End::Text;
         return std::move(reading_);
     }
 
@@ -100,6 +118,9 @@ Reading read_text(std::string_view utf8_text)
         case Token::Kind::Pause:
             builder.close_group(BreathGroup::End::Pause);
             builder.mark("、");
+            break;
+        case Token::Kind::Break:
+            builder.short_pause();
             break;
         case Token::Kind::Stop:
             builder.close_group(BreathGroup::End::Stop);

@@ -83,6 +83,68 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"せんて、ヤマダさん、のこり <NUMK  VAL = 5  COUNTER=フン> です。", "せんて、やまださん、のこりごふんです。"},
         ReadingCase{"ヴァイオリン", "ゔぁいおりん"}));
 
+// Player readings are inserted as people typed them: every common way of typing kana is read,
+// and ・ or a space between names is a short pause.
+class TypedReading : public testing::TestWithParam<ReadingCase> {};
+
+TEST_P(TypedReading, ReadsAsTheNotation)
+{
+    const auto r = koe::read_text(GetParam().text);
+    ASSERT_TRUE(r.ok()) << GetParam().text << ": " << r.error;
+    EXPECT_EQ(r.text, GetParam().reading) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayerNames, TypedReading,
+    testing::Values(
+        ReadingCase{"せんて、じょん・すみすさん、のこり<NUMK VAL=10 COUNTER=ふん>です。",
+                    "せんて、じょん・すみすさん、のこりじゅっぷんです。"},
+        ReadingCase{"ジョン・スミス", "じょん・すみす"}, ReadingCase{"ｼﾞｮﾝ･ｽﾐｽ", "じょん・すみす"},
+        ReadingCase{"やまだ たろう", "やまだ・たろう"}, ReadingCase{"やまだ\u3000\u3000たろう", "やまだ・たろう"},
+        ReadingCase{"ﾔﾏﾀﾞ ﾀﾛｳ", "やまだ・たろう"}, ReadingCase{"ﾊﾟｰﾏﾝ", "ぱーまん"},
+        // voiced marks typed as a letter of their own
+        ReadingCase{"か\u3099わく\u3099ち", "がわぐち"}, ReadingCase{"ハ\u309Aンタ\u3099", "ぱんだ"},
+        ReadingCase{"か゛わく゛ち", "がわぐち"}, ReadingCase{"ウ\u3099ァイオリン", "ゔぁいおりん"},
+        ReadingCase{"あ゛い", "あい"},
+        // iteration marks
+        ReadingCase{"すゞき", "すずき"}, ReadingCase{"いすゞ", "いすず"}, ReadingCase{"こゝろ", "こころ"},
+        ReadingCase{"ミスヾ", "みすず"}, ReadingCase{"ぶゝ", "ぶふ"}, ReadingCase{"すゝ\u3099", "すず"},
+        // rare kana
+        ReadingCase{"ゕゖ", "かけ"}, ReadingCase{"ヷヸヹヺ", "ゔぁゔぃゔぇゔぉ"}, ReadingCase{"ゟ", "より"},
+        // dashes and waves for the long vowel
+        ReadingCase{"まり〜", "まりー"}, ReadingCase{"ゆ～き", "ゆーき"}, ReadingCase{"け－き", "けーき"},
+        ReadingCase{"ｹｰｷ", "けーき"}, ReadingCase{"る―く", "るーく"},
+        // a pause already there swallows the short one; spaces beside tags and marks are layout
+        ReadingCase{"じょん・、すみす", "じょん・、すみす"}, ReadingCase{"・じょん", "じょん"},
+        ReadingCase{"やまだ、 たろう", "やまだ、たろう"}));
+
+TEST(TypedReading, ShortPauseSplitsTheBreathGroup)
+{
+    const auto r = koe::read_text("じょん・すみす、さん");
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.groups.size(), 3u);
+    EXPECT_EQ(r.groups[0].end, koe::BreathGroup::End::Short);
+    EXPECT_EQ(r.groups[1].end, koe::BreathGroup::End::Pause);
+    EXPECT_EQ(r.groups[2].end, koe::BreathGroup::End::Text);
+    const auto trailing = koe::read_text("じょん・");
+    ASSERT_EQ(trailing.groups.size(), 1u);
+    EXPECT_EQ(trailing.groups[0].end, koe::BreathGroup::End::Text);
+}
+
+// What cannot be said is refused with the character named, so the player knows what to retype.
+TEST(TypedReading, RefusalNamesTheCharacter)
+{
+    struct Case {
+        const char* text;
+        const char* culprit;
+    };
+    for (const Case& c : {Case{"たいむおーばー!", "!"}, Case{"やま田", "田"}, Case{"ゝあ", "ゝ"}, Case{"せんて、ゞ", "ゞ"}}) {
+        const auto r = koe::read_text(c.text);
+        ASSERT_FALSE(r.ok()) << c.text;
+        EXPECT_NE(r.error.find(std::string("「") + c.culprit + "」"), std::string::npos) << c.text << ": " << r.error;
+    }
+}
+
 struct NumberCase {
     unsigned long long value;
     koe::Counter counter;
