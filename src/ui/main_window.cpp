@@ -468,10 +468,19 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
         const auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() == Qt::LeftButton && !IsTurning && IsTurnEnable && isActiveWindow())
             HandleClick(mapFromGlobal(me->globalPosition().toPoint()));
-    } else if (e->type() == QEvent::KeyPress) {
+    } else if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
         const auto* ke = static_cast<QKeyEvent*>(e);
-        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && !ke->isAutoRepeat() && IsTurnEnable)
+        if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
+            return false;
+        // Repeats flagged as such go through the filter too: they tell it the key is
+        // still down.
+        if (e->type() == QEvent::KeyRelease)
+            enterKey_.Release(ke->timestamp());
+        else if (enterKey_.Press(ke->timestamp()) && !ke->isAutoRepeat() && IsTurnEnable)
             ChangeTeban();
+    } else if (e->type() == QEvent::FocusOut || e->type() == QEvent::Hide) {
+        // Whatever key was down, its release may now go to another window.
+        enterKey_.Reset();
     }
     return false;
 }

@@ -6,6 +6,7 @@
 // (settings file, saved games), main_window_commands.cpp (launcher, usage notes, version).
 #pragma once
 #include "../clock/game_fields.h"
+#include "../clock/held_key.h"
 #include "../speech/speech_binding.h"
 
 #include <QWidget>
@@ -185,6 +186,8 @@ private:
 
     DesktopServices& services_;
     TimeSource& time_;
+    // A held Enter is one move.
+    HeldKeyFilter enterKey_;
     SpeechBinding speech_;
     bool resizing_ = false;
     // The outer size read from the settings while the window had no frame yet.

@@ -49,6 +49,14 @@ run() {
   echo "$labels" | grep -qE '^00:59:5[0-7]$' || { echo "sente's clock did not run:"; echo "$labels"; exit 1; }
   echo "$labels" | grep -qE '^今回消費 00:00:(0[3-9]|10)$' || { echo "no used time shown"; echo "$labels"; exit 1; }
 
+  # Enter held for two seconds is one move, however the X server repeats it.
+  xdotool keydown Return
+  sleep 2
+  xdotool keyup Return
+  sleep 0.7
+  labels=$("$here/read_labels.py" kurenai || true)
+  echo "$labels" | grep -qx '1手' || { echo "a held Enter made other than one move:"; echo "$labels" | grep '手$'; exit 1; }
+
   # Quit through the menu: the menu button, then the exit item's accelerator.
   xdotool mousemove --window "$main" $((WIDTH - 26)) 28 click 1
   sleep 0.5

@@ -17,7 +17,17 @@ namespace {
 
 class ClockWindow : public WindowFixture {
 protected:
-    void pressEnter(TFormMain& w) { QTest::keyClick(w.windowHandle(), Qt::Key_Return); }
+    // A press and a release of Enter, each with a time stamp of its own as a keyboard
+    // gives them (a release and a press sharing one is how the X server repeats a key).
+    void pressEnter(TFormMain& w)
+    {
+        static ulong stamp = 0;
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier);
+            key.setTimestamp(stamp += 40);
+            QCoreApplication::sendEvent(w.windowHandle(), &key);
+        }
+    }
 
     // A left click at a point of the window, delivered like a real one.
     void clickAt(TFormMain& w, QPoint p)
@@ -121,6 +131,31 @@ TEST_F(ClockWindow, SecondClickWithinLockOutIsIgnoredButEnterIsNot)
     clickAt(w, onPanel);
     EXPECT_EQ(w.Tesu, 3) << "Enter during a mouse lock-out still changes the turn";
     EXPECT_EQ(w.Teban, kGote);
+}
+
+TEST_F(ClockWindow, HeldEnterIsOneMoveWhateverTheRepeatsLookLike)
+{
+    TFormMain& w = shown();
+    pressEnter(w); // the game starts
+    auto send = [&w](QEvent::Type type, ulong stamp) {
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier);
+        key.setTimestamp(stamp);
+        QCoreApplication::sendEvent(w.windowHandle(), &key);
+    };
+    send(QEvent::KeyPress, 100000);
+    ASSERT_EQ(w.Tesu, 1);
+    // Unflagged repeats, then repeats as release and press pairs with one time stamp.
+    for (ulong t = 100660; t < 101400; t += 40)
+        send(QEvent::KeyPress, t);
+    for (ulong t = 101400; t < 102000; t += 40) {
+        send(QEvent::KeyRelease, t);
+        send(QEvent::KeyPress, t);
+    }
+    EXPECT_EQ(w.Tesu, 1);
+    EXPECT_EQ(w.Teban, kGote);
+    send(QEvent::KeyRelease, 102030);
+    send(QEvent::KeyPress, 102300);
+    EXPECT_EQ(w.Tesu, 2) << "let go and pressed again";
 }
 
 TEST_F(ClockWindow, StopAndMenuButtonsNeverChangeTheTurn)
