@@ -3,10 +3,18 @@
 #include "../shell/shortcut.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace {
 
 const std::string kShortcutName = "くれない";
+
+// File names in the system's own encoding, so a path is written and compared as the
+// file system holds it.
+std::string Native(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
 
 // The routines take the folder without its separator; "/" stays the root.
 std::string Folder(const QString& desktopFolda)
@@ -14,7 +22,7 @@ std::string Folder(const QString& desktopFolda)
     QString folder = desktopFolda;
     if (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
-    return folder.toStdString();
+    return Native(folder);
 }
 
 } // namespace
@@ -26,10 +34,10 @@ QString ProgramFile()
 
 bool DesktopShortcutExists(const QString& desktopFolda)
 {
-    return !FindShortcut(ProgramFile().toStdString(), Folder(desktopFolda)).empty();
+    return !FindShortcut(Native(ProgramFile()), Folder(desktopFolda)).empty();
 }
 
 bool CreateDesktopShortcut(const QString& desktopFolda)
 {
-    return CreateShortcut(ProgramFile().toStdString(), Folder(desktopFolda), kShortcutName);
+    return CreateShortcut(Native(ProgramFile()), Folder(desktopFolda), kShortcutName);
 }
