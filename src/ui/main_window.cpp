@@ -342,8 +342,12 @@ bool TFormMain::event(QEvent* e)
 void TFormMain::closeEvent(QCloseEvent* e)
 {
     WriteConfigFile();
+    closing_ = true;
     Timer1->stop();
     TimerNow->stop();
+    // Silence the voice now: a handler waiting for an announcement to end returns at
+    // once, and the program does not linger after its window has gone.
+    speech_.Release([] { QCoreApplication::processEvents(); });
     e->accept();
 }
 
@@ -438,6 +442,7 @@ bool TFormMain::IsSpeaking() const
 
 void TFormMain::WaitForSilence()
 {
+    // Every handler runs meanwhile, so each caller looks at the state again afterwards.
     // A short sleep between tests keeps the wait from spinning a core.
     while (IsSpeaking())
         PumpAndSleep(3);

@@ -190,6 +190,8 @@ private:
     HeldKeyFilter enterKey_;
     SpeechBinding speech_;
     bool resizing_ = false;
+    // The window is closing: no handler that comes back from a wait starts anything.
+    bool closing_ = false;
     // The outer size read from the settings while the window had no frame yet.
     std::optional<QSize> pendingOuterSize_;
     void ApplyPendingOuterSize();

@@ -99,6 +99,8 @@ void TFormMain::ChangeTeban()
     if (!IsTaikyokuStartByTimer && Tesu == 0) {
         SpeakTime(kStartText);
         WaitForSilence();
+        if (closing_)
+            return;
         // A pause, reset or further move while the announcement played has already
         // decided what the clock does next; starting it here would undo that.
         if (Teban != t || BtnStopTimer->text() != kStopCaption) {
@@ -238,10 +240,15 @@ void TFormMain::Timer1Timer()
         QCoreApplication::processEvents();
         SpeakTime(step.speech);
         WaitForSilence();
-        // Paused or reset while the announcement played: the clock stays stopped.
-        if (IsSide(Teban) && BtnStopTimer->text() == kStopCaption)
+        if (closing_)
+            return;
+        // Whatever happened while the announcement played (a pause, a reset, a replay, a
+        // load, new settings, a move) has decided what the clock does next: only a game
+        // still running on this side's move and waiting for this tick goes on here.
+        if (Teban == s && BtnStopTimer->text() == kStopCaption && IsTurnEnable && !Timer1->isActive())
             Timer1->start();
-        TimerNow->start();
+        if (!TimerNow->isActive() && !IsTaikyokuEnd)
+            TimerNow->start();
         break;
     case TickCase::TimeOver: {
         TimerNow->stop();
@@ -260,5 +267,6 @@ void TFormMain::Timer1Timer()
         return;
     }
     }
-    DrawTime(Teban);
+    if (IsSide(Teban))
+        DrawTime(Teban);
 }

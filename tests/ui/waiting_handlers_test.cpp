@@ -1,0 +1,164 @@
+// Handlers that wait for an announcement to end let every other handler run meanwhile.
+// Whatever those do (a reset, a pause, a replay, a load, the settings, a move, closing),
+// the waiting handler must carry on from the state as it is after the wait.
+#include "ui/bevel_label.h"
+#include "ui/config_dialog.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+enum class Handler { StartAnnouncement, MainTimeSpent };
+
+enum class Change { Reset, Pause, PauseAndResume, Replay, LoadPaused, LoadNotStarted, Settings, Move, Close };
+
+struct Expect {
+    int teban;       // kNoSide, or 0 for "the side that was to move", 1 for "the other side"
+    bool running;    // the game timer runs
+    bool wallClock;  // the wall-clock timer runs
+    const char* caption;
+};
+
+struct Case {
+    const char* name;
+    Change change;
+    Expect expect;
+};
+
+constexpr int kSame = 0;
+constexpr int kOther = 1;
+
+const Case kCases[] = {
+    {"reset", Change::Reset, {kNoSide, false, true, "時計ストップ"}},
+    {"pause", Change::Pause, {kSame, false, true, "時計スタート"}},
+    {"pause and resume", Change::PauseAndResume, {kSame, true, true, "時計ストップ"}},
+    {"replay", Change::Replay, {kNoSide, false, true, "時計ストップ"}},
+    {"load a paused game", Change::LoadPaused, {kSame, false, true, "時計スタート"}},
+    {"load a game not started", Change::LoadNotStarted, {kNoSide, false, true, "時計ストップ"}},
+    {"settings applied", Change::Settings, {kNoSide, false, true, "時計ストップ"}},
+    {"a move", Change::Move, {kOther, true, true, "時計ストップ"}},
+    {"close", Change::Close, {-2, false, false, nullptr}},
+};
+
+class WaitingHandler : public WindowFixture, public testing::WithParamInterface<std::tuple<Handler, Case>> {
+protected:
+    void pressEnter(TFormMain& w)
+    {
+        static ulong stamp = 1000000;
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier);
+            key.setTimestamp(stamp += 40);
+            QCoreApplication::sendEvent(w.windowHandle(), &key);
+        }
+    }
+
+    void pause(TFormMain& w) { w.BtnStopTimerClick(w.BtnStopTimer); }
+
+    void makeChange(TFormMain& w, Change change)
+    {
+        switch (change) {
+        case Change::Reset:
+            w.MenuResetClock->trigger();
+            break;
+        case Change::Pause:
+            pause(w);
+            break;
+        case Change::PauseAndResume:
+            pause(w);
+            pause(w);
+            break;
+        case Change::Replay:
+            pause(w);
+            w.MenuSennichite->trigger();
+            break;
+        case Change::LoadPaused:
+            pause(w);
+            services.nextFileName = folda + "paused.ini";
+            w.MenuSaveDataClick();
+            w.MenuLoadData->trigger();
+            break;
+        case Change::LoadNotStarted:
+            pause(w);
+            services.nextFileName = folda + "ready.ini";
+            w.MenuLoadData->trigger();
+            break;
+        case Change::Settings: {
+            pause(w);
+            TFormConfig& d = *w.FormConfig;
+            d.show();
+            QTest::keyClick(d.ComboBoxMaxTime, Qt::Key_Up); // the row above: another main time
+            d.PanelOK->click();
+            break;
+        }
+        case Change::Move:
+            // A click: the Enter that started the game is still down in this test.
+            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.PanelGote->geometry().center());
+            break;
+        case Change::Close:
+            w.close();
+            break;
+        }
+    }
+};
+
+TEST_P(WaitingHandler, CarriesOnFromTheStateAfterTheWait)
+{
+    const auto& [handler, c] = GetParam();
+    TFormMain& w = shown();
+    services.nextFileName = folda + "ready.ini";
+    w.MenuSaveDataClick(); // a game that has not started, for loading later
+    if (handler == Handler::MainTimeSpent) {
+        w.MaxTime = {1, 1};
+        w.MenuResetClockClick();
+        pressEnter(w);
+    }
+    const int side = handler == Handler::MainTimeSpent ? w.Teban : kSente;
+
+    voice->setPolls(60);
+    QTimer::singleShot(0, w.BtnStopTimer, [this, &w, &c] { makeChange(w, c.change); });
+    if (handler == Handler::StartAnnouncement)
+        pressEnter(w);
+    else
+        w.Timer1Timer();
+    QCoreApplication::processEvents();
+
+    if (c.change == Change::Close) {
+        EXPECT_FALSE(w.Timer1->isActive());
+        EXPECT_FALSE(w.TimerNow->isActive()) << "nothing starts again after closing";
+        EXPECT_FALSE(w.IsSpeaking()) << "closing silences the voice";
+        return;
+    }
+    const int teban = c.expect.teban == kNoSide ? kNoSide : c.expect.teban == kSame ? side : 1 - side;
+    EXPECT_EQ(w.Teban, teban);
+    EXPECT_EQ(w.Timer1->isActive(), c.expect.running);
+    EXPECT_EQ(w.TimerNow->isActive(), c.expect.wallClock);
+    EXPECT_EQ(w.BtnStopTimer->text(), c.expect.caption);
+    if (teban == kNoSide) {
+        EXPECT_TRUE(w.PanelTeban->isHidden());
+    }
+    // A replay exchanges the players' times; every other new game starts both alike.
+    if (teban == kNoSide && c.change != Change::Replay) {
+        EXPECT_EQ(w.LblTime[kSente]->text(), w.LblTime[kGote]->text()) << "both clocks drawn afresh";
+    }
+}
+
+std::string CaseName(const testing::TestParamInfo<std::tuple<Handler, Case>>& info)
+{
+    std::string name = std::get<0>(info.param) == Handler::StartAnnouncement ? "Start_" : "MainTimeSpent_";
+    for (const char* p = std::get<1>(info.param).name; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, WaitingHandler,
+                         testing::Combine(testing::Values(Handler::StartAnnouncement, Handler::MainTimeSpent),
+                                          testing::ValuesIn(kCases)),
+                         CaseName);
+
+} // namespace
