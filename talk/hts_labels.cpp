@@ -69,7 +69,13 @@ std::vector<std::string> hts_labels(const MoraGroup& group)
             const int accent = accent_of[p] == 0 ? count : accent_of[p];
             l += "/A:" + num(ph.mora - accent) + "+" + num(ph.mora) + "+" + num(count - ph.mora + 1);
         }
-        l += "/B:xx-xx_xx/C:xx_xx+xx/D:xx+xx_xx";
+        // Words are not known here: every accent phrase counts as one noun (part of speech 02). The
+        // model's trees treat an unknown part of speech as a rare context and answer it with thin
+        // frication, which left the /s/ of です and します at a fraction of its strength.
+        const bool has_before = silence ? i != 0 : p > 0;
+        const bool has_after = silence ? i == 0 : p + 1 < phrases;
+        l += std::string("/B:") + (has_before ? "02-xx_xx" : "xx-xx_xx") + "/C:" + (silence ? "xx_xx+xx" : "02_xx+xx") +
+             "/D:" + (has_after ? "02+xx_xx" : "xx+xx_xx");
 
         if (p - 1 >= 0 && p - 1 < phrases)
             l += "/E:" + num(moras_of[p - 1]) + "_" + num(accent_of[p - 1]) + "!0_xx-" + (silence ? "xx" : "1");

@@ -4,11 +4,33 @@
 #include "subprocess.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace koe {
+namespace {
+
+std::size_t samples_of(int rate, int ms)
+{
+    return static_cast<std::size_t>(rate) * static_cast<std::size_t>(std::max(ms, 0)) / 1000;
+}
+
+// A few ms of raised-cosine fade, so that cutting the silence never starts or ends on a click.
+void fade_edges(std::vector<std::int16_t>& samples, std::size_t length)
+{
+    length = std::min(length, samples.size() / 2);
+    for (std::size_t k = 0; k < length; ++k) {
+        const double gain = 0.5 - 0.5 * std::cos(std::numbers::pi * double(k) / double(length));
+        samples[k] = static_cast<std::int16_t>(std::lround(samples[k] * gain));
+        auto& last = samples[samples.size() - 1 - k];
+        last = static_cast<std::int16_t>(std::lround(last * gain));
+    }
+}
+
+}  // namespace
 
 HtsVoice::HtsVoice(std::string helper, std::string voice_file)
     : helper_(std::move(helper)), voice_file_(std::move(voice_file))
@@ -79,25 +101,17 @@ std::optional<Sound> HtsVoice::synthesize(const MoraGroup& group, double tempo, 
     if (sound.samples.empty())
         return std::nullopt;
 
-    // The models put their own silences around the text; keep the pauses this engine chose instead.
-    int peak = 1;
-    for (const auto s : sound.samples)
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
-    const int threshold = peak / 40;
-    const auto loud = [threshold](std::int16_t s) { return std::abs(static_cast<int>(s)) > threshold; };
-    const auto first = std::find_if(sound.samples.begin(), sound.samples.end(), loud);
-    const auto last = std::find_if(sound.samples.rbegin(), sound.samples.rend(), loud).base();
-    std::vector<std::int16_t> trimmed;
-    const auto margin = static_cast<std::size_t>(rate / 100);
-    const auto begin = static_cast<std::size_t>(first - sound.samples.begin());
-    const auto end = static_cast<std::size_t>(last - sound.samples.begin());
-    const std::size_t from = begin > margin ? begin - margin : 0;
-    const std::size_t to = std::min(sound.samples.size(), end + margin);
-    trimmed.assign(static_cast<std::size_t>(rate) * lead_ms / 1000, 0);
-    if (to > from)
-        trimmed.insert(trimmed.end(), sound.samples.begin() + from, sound.samples.begin() + to);
-    trimmed.resize(trimmed.size() + static_cast<std::size_t>(rate) * tail_ms / 1000, 0);
-    sound.samples = std::move(trimmed);
+    // koe-hts sends the speech with 20 ms of the model's silence either side (see koe_hts_main):
+    // the pauses this engine chose take its place, so a group that follows another without a
+    // lead keeps less of it.
+    const std::size_t kept = std::min(static_cast<std::size_t>(rate) / 50, sound.samples.size() / 2);
+    const std::size_t lead = samples_of(rate, lead_ms), tail = samples_of(rate, tail_ms);
+    std::vector<std::int16_t> shaped(lead > kept ? lead - kept : 0, 0);
+    shaped.insert(shaped.end(), sound.samples.begin() + static_cast<long>(lead < kept ? kept - lead : 0),
+                  sound.samples.end() - static_cast<long>(tail < kept ? kept - tail : 0));
+    fade_edges(shaped, static_cast<std::size_t>(rate) / 200);
+    shaped.resize(shaped.size() + (tail > kept ? tail - kept : 0), 0);
+    sound.samples = std::move(shaped);
     return sound;
 }
 

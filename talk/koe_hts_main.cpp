@@ -40,12 +40,14 @@ bool write_all(const void* buffer, std::size_t size)
     return true;
 }
 
-// The models open and close every text with about half a second of silence, which the library
-// trims off again; vocoding it was most of the work for a short breath group and delayed its first
-// sound. Keeping the 100 ms of each edge silence next to the speech leaves the speech itself as it
-// was: the parameter smoothing reaches only a few frames into the silence, and the voice's global
-// variance already leaves silence out.
-constexpr std::size_t kept_silence_frames = 20;
+// The models open and close every text with about half a second of silence, which is not sent
+// back; vocoding it was most of the work for a short breath group and delayed its first sound.
+// 60 ms of each edge silence next to the speech is kept in the vocoder so that the parameter
+// smoothing, which reaches a few frames into the silence, leaves the speech itself as it was.
+constexpr std::size_t kept_silence_frames = 12;
+// Of that, this much goes back on either side: the speech ends where the model's silence state
+// begins, and a whispered final vowel runs right up to it.
+constexpr double sent_silence_seconds = 0.02;
 
 bool is_silence(const std::string& label)
 {
@@ -74,7 +76,17 @@ void shorten_silence(HTS_SStreamSet& states, std::size_t first_state, bool speec
     }
 }
 
-bool synthesize(HTS_Engine& engine, std::vector<std::string>& lines)
+std::size_t state_frames(const HTS_SStreamSet& states, std::size_t first_state)
+{
+    std::size_t frames = 0;
+    for (std::size_t k = 0; k < states.nstate && first_state + k < states.total_state; ++k)
+        frames += states.duration[first_state + k];
+    return frames;
+}
+
+// Renders one breath group and returns the samples of its speech: the model's own silence
+// states, whose lengths are known here, mark where the speech begins and ends.
+bool synthesize(HTS_Engine& engine, std::vector<std::string>& lines, std::vector<std::int16_t>& speech)
 {
     std::vector<char*> pointers;
     for (auto& l : lines)
@@ -84,14 +96,32 @@ bool synthesize(HTS_Engine& engine, std::vector<std::string>& lines)
         return false;
     // The library offers no setter for state durations; the state stream is part of its public header.
     HTS_SStreamSet& states = engine.sss;
+    std::size_t lead_frames = 0, tail_frames = 0;
     if (states.nstate > 0 && states.total_state >= 2 * states.nstate) {
-        if (is_silence(lines.front()))
+        if (is_silence(lines.front())) {
             shorten_silence(states, 0, true);
-        if (is_silence(lines.back()))
+            lead_frames = state_frames(states, 0);
+        }
+        if (is_silence(lines.back())) {
             shorten_silence(states, states.total_state - states.nstate, false);
+            tail_frames = state_frames(states, states.total_state - states.nstate);
+        }
     }
-    return HTS_Engine_generate_parameter_sequence(&engine) == TRUE &&
-           HTS_Engine_generate_sample_sequence(&engine) == TRUE;
+    if (HTS_Engine_generate_parameter_sequence(&engine) != TRUE ||
+        HTS_Engine_generate_sample_sequence(&engine) != TRUE)
+        return false;
+    const std::size_t n = HTS_Engine_get_nsamples(&engine);
+    const std::size_t period = HTS_Engine_get_fperiod(&engine);
+    const auto kept = static_cast<std::size_t>(sent_silence_seconds * double(HTS_Engine_get_sampling_frequency(&engine)));
+    const std::size_t lead = lead_frames * period, tail = tail_frames * period;
+    const std::size_t from = lead > kept ? lead - kept : 0;
+    const std::size_t to = tail > kept && n > tail - kept ? n - (tail - kept) : n;
+    for (std::size_t i = from; i < to; ++i) {
+        double x = HTS_Engine_get_generated_speech(&engine, i);
+        x = x > 32767 ? 32767 : x < -32768 ? -32768 : x;
+        speech.push_back(static_cast<std::int16_t>(x));
+    }
+    return true;
 }
 
 }  // namespace
@@ -112,13 +142,8 @@ int main(int argc, char** argv)
         return 1;
     }
     HTS_Engine_set_audio_buff_size(&engine, 0);
-    // Half the voice's 48 kHz is plenty for speech through a desktop speaker and halves the
-    // vocoder's work; frames stay 5 ms and the warping matches the lower rate.
-    if (HTS_Engine_get_sampling_frequency(&engine) == 48000) {
-        HTS_Engine_set_sampling_frequency(&engine, 24000);
-        HTS_Engine_set_fperiod(&engine, 120);
-        HTS_Engine_set_alpha(&engine, 0.466);
-    }
+    // The voice is vocoded at its own rate and frequency warping: a lower rate with its warping
+    // would squeeze every formant down (to 0.62 of its place at 24 kHz).
     rate = static_cast<std::uint32_t>(HTS_Engine_get_sampling_frequency(&engine));
     if (!write_all(&rate, sizeof rate))
         return 1;
@@ -149,15 +174,8 @@ int main(int argc, char** argv)
         HTS_Engine_set_speed(&engine, speed);
         HTS_Engine_add_half_tone(&engine, std::isfinite(request.half_tones) ? request.half_tones : 0.0);
         std::vector<std::int16_t> samples;
-        if (synthesize(engine, lines)) {
-            const std::size_t n = HTS_Engine_get_nsamples(&engine);
-            samples.resize(n);
-            for (std::size_t i = 0; i < n; ++i) {
-                double x = HTS_Engine_get_generated_speech(&engine, i);
-                x = x > 32767 ? 32767 : x < -32768 ? -32768 : x;
-                samples[i] = static_cast<std::int16_t>(x);
-            }
-        }
+        if (!synthesize(engine, lines, samples))
+            samples.clear();
         HTS_Engine_refresh(&engine);
         const auto count = static_cast<std::uint32_t>(samples.size());
         if (!write_all(&count, sizeof count) || !write_all(samples.data(), samples.size() * sizeof(std::int16_t)))

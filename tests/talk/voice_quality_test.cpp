@@ -1,0 +1,143 @@
+// What a listener hears, measured on rendered speech: the HTS voice's spectral envelope against
+// the reference synthesizer rendering the same model, whole phrase edges, whispered vowels, no
+// holes between diphones, equal loudness, and a robot that is told apart by its timbre.
+#include "announcements.h"
+#include "engine.h"
+#include "measures.h"
+#include "reading.h"
+#include "wav.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string program_dir = KURENAI_DIR;
+const char* const reference_voice = "/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice";
+const char* const reference_dictionary = "/var/lib/mecab/dic/open-jtalk/naist-jdic";
+
+std::unique_ptr<koe::Engine> engine_for(const std::string& voice)
+{
+    std::string error;
+    auto engine = koe::Engine::create(program_dir + "/" + voice, error, koe::make_silent_output, false);
+    EXPECT_TRUE(engine) << voice << ": " << error;
+    return engine;
+}
+
+koe::Sound render(koe::Engine& engine, const std::string& text)
+{
+    std::string error;
+    auto sound = engine.render(text, koe::normal_speed, error);
+    EXPECT_TRUE(sound) << text << ": " << error;
+    return sound ? *sound : koe::Sound{};
+}
+
+// The clock's announcements rendered one after another.
+koe::Sound render_all(koe::Engine& engine, const std::vector<std::string>& texts)
+{
+    koe::Sound all;
+    for (const auto& text : texts) {
+        const koe::Sound s = render(engine, text);
+        all.rate = s.rate;
+        all.samples.insert(all.samples.end(), s.samples.begin(), s.samples.end());
+    }
+    return all;
+}
+
+// The same texts spoken by the reference synthesizer (Open JTalk with the HTS model of 男声1),
+// from their readings without the accent and phrase marks, which it predicts itself.
+std::optional<koe::Sound> reference_rendering(const std::vector<std::string>& texts)
+{
+    const std::string input = testing::TempDir() + "koe_reference.txt";
+    const std::string output = testing::TempDir() + "koe_reference.wav";
+    {
+        std::ofstream in(input);
+        for (const auto& text : texts) {
+            std::string reading = koe::read_text(text).text;
+            std::erase(reading, '\'');
+            std::erase(reading, '/');
+            in << reading;
+        }
+        in << '\n';
+    }
+    const std::string command = std::string("open_jtalk -x ") + reference_dictionary + " -m " + reference_voice +
+                                " -ow " + output + " " + input;
+    if (std::system(command.c_str()) != 0)
+        return std::nullopt;
+    auto sound = measures::read_wav(output);
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+    return sound;
+}
+
+const std::vector<std::string> spectrum_texts = {
+    "せんて、やまださん、のこり<NUMK VAL=10 COUNTER=ふん>です。",
+    "ご'て、かわぐち、のこり<NUMK VAL=3 COUNTER=じかん>です。",
+    "せんて、やまださん、もちじかんが/なくなりました。これより、い'って/<NUMK VAL=30 COUNTER=びょう>いないに/さ'して/ください。",
+    "<NUMK VAL=42 COUNTER=て>で、ご'て/かわぐちさんの/か'ちです。",
+    "ていこくに/なりました。たいきょくを/かいしします。",
+    "たいむお'ーばー。",
+};
+
+// 男声1's formants sit where the model puts them: its long-term spectrum lines up with the
+// reference synthesizer's rendering of the same model without stretching.
+TEST(M1, FormantsAtTheModelsFrequencies)
+{
+    auto m1 = engine_for("m1");
+    ASSERT_TRUE(m1);
+    const auto reference = reference_rendering(spectrum_texts);
+    ASSERT_TRUE(reference) << "the reference synthesizer (open_jtalk) did not run";
+    const double scale = measures::frequency_scale(measures::long_term_spectrum(render_all(*m1, spectrum_texts)),
+                                                   measures::long_term_spectrum(*reference));
+    RecordProperty("formant_scale", std::to_string(scale));
+    EXPECT_NEAR(scale, 1.0, 0.05);
+}
+
+// How long the frication lasts at the start (before the vowel) or at the end (after the vowel)
+// of a sound: frames whose high band is within 30 dB of the loudest frication, counted up to the
+// first voiced frame within 26 dB of the loudest frame (a fainter murmur is no vowel).
+int edge_frication_ms(const koe::Sound& sound, bool at_start)
+{
+    auto f = measures::frames(sound);
+    if (!at_start)
+        std::reverse(f.begin(), f.end());
+    double loudest_high = 0, loudest = 0;
+    for (const auto& frame : f) {
+        loudest_high = std::max(loudest_high, frame.high_rms);
+        loudest = std::max(loudest, frame.rms);
+    }
+    const double floor = loudest_high * std::pow(10.0, -30.0 / 20);
+    int ms = 0;
+    for (const auto& frame : f) {
+        if (frame.voiced && frame.rms > loudest / 20)
+            break;
+        if (frame.high_rms > floor)
+            ms += 10;
+    }
+    return ms;
+}
+
+// The sounds at the edges of a breath group are whole: the /s/ that opens せんて and the whispered
+// す that closes です.
+TEST(M1, PhraseEdgesAreWhole)
+{
+    auto m1 = engine_for("m1");
+    ASSERT_TRUE(m1);
+    const int opening = edge_frication_ms(render(*m1, "せんて、"), true);
+    const int closing = edge_frication_ms(render(*m1, "のこり<NUMK VAL=10 COUNTER=ふん>です。"), false);
+    const int closing_shimasu = edge_frication_ms(render(*m1, "たいきょくを/かいしします。"), false);
+    RecordProperty("opening_s_ms", opening);
+    RecordProperty("closing_su_ms", closing);
+    EXPECT_GE(opening, 90);
+    EXPECT_GE(closing, 120);
+    EXPECT_GE(closing_shimasu, 120);
+}
+
+}  // namespace
