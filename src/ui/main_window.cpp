@@ -2,6 +2,7 @@
 
 #include "../clock/time_display.h"
 #include "../schedule/wall_clock.h"
+#include "../speech/speakable.h"
 #include "bevel_label.h"
 #include "desktop_services.h"
 #include "desktop_shortcut.h"
@@ -33,7 +34,6 @@
 namespace {
 
 const QString kMissingVoice = QStringLiteral("声のデータが存在しないためしゃべることができません。");
-const QString kSpeakFailed = QStringLiteral("しゃべるのに失敗しました。");
 
 // Narrows the label's font, never its height, so that `text` takes at most `available`
 // pixels; full width again once it fits. The scaling keeps the stretch with the font.
@@ -432,7 +432,21 @@ bool TFormMain::LoadAquesTalkDLL()
 void TFormMain::SpeakTime(const std::string& text)
 {
     if (!speech_.Speak(text))
-        services_.message(this, kSpeakFailed);
+        NoticeAfterTick(speakFailureBox_, QString::fromStdString(SpeakFailureMessage(text)));
+}
+
+void TFormMain::NoticeAfterTick(QPointer<QWidget>& box, const QString& text)
+{
+    // One box of a kind at a time, opened once the handler that ran into the fault has
+    // finished, and never holding up the clock.
+    if (box || noticePending_.contains(&box))
+        return;
+    noticePending_.insert(&box);
+    QTimer::singleShot(0, this, [this, &box, text] {
+        noticePending_.remove(&box);
+        if (!box && !closing_)
+            box = services_.notice(this, text);
+    });
 }
 
 bool TFormMain::IsSpeaking() const

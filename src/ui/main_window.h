@@ -9,6 +9,8 @@
 #include "../clock/held_key.h"
 #include "../speech/speech_binding.h"
 
+#include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <QSize>
 #include <array>
@@ -127,6 +129,9 @@ public:
 
     // A background picture that cannot be read is reported once, not on every change.
     bool IsBackPictureErrorShown = false;
+    // Opens a report in `box` after the running handler (a tick, say) has finished,
+    // without blocking anything; nothing while such a box is open or about to open.
+    void NoticeAfterTick(QPointer<QWidget>& box, const QString& text);
     // Loads one side's background picture; false (and the one report) when unreadable.
     bool LoadBackPicture(int side, const std::string& file);
 
@@ -192,6 +197,11 @@ private:
     bool resizing_ = false;
     // The window is closing: no handler that comes back from a wait starts anything.
     bool closing_ = false;
+    QPointer<QWidget> speakFailureBox_;
+    QPointer<QWidget> pictureFailureBox_;
+    QSet<QPointer<QWidget>*> noticePending_;
+    // Asks whether the game is over once the tick that ran out of time has ended.
+    void AskTimeOver(int side, int tesu);
     // The outer size read from the settings while the window had no frame yet.
     std::optional<QSize> pendingOuterSize_;
     void ApplyPendingOuterSize();

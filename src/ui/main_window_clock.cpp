@@ -255,18 +255,33 @@ void TFormMain::Timer1Timer()
         Timer1->stop();
         SpeakTime(step.speech);
         DrawTime(s);
-        if (services_.question(this, QStringLiteral("タイムオーバー!\n対局を終了しますか?"))) {
-            IsTaikyokuEnd = true;
-            BtnStopTimerClick(Timer1);
-            BtnStopTimer->setEnabled(false);
-            SetHint(kEndedHint);
-            const int w = 1 - s;
-            SpeakTime(WinnerText(Tesu, WinnerCall(*this, w)));
-            services_.information(this, Q(ResultMessage(Tesu, LblSenGo[w]->text().toStdString(), IsAddSan)));
-        }
+        // The question is a modal box: it waits until this tick has ended.
+        QTimer::singleShot(0, this, [this, s, tesu = Tesu] { AskTimeOver(s, tesu); });
         return;
     }
     }
     if (IsSide(Teban))
         DrawTime(Teban);
+}
+
+void TFormMain::AskTimeOver(int side, int tesu)
+{
+    // Anything done to the clock since the time ran out (a reset, a replay, a load, a
+    // move) has already answered the question.
+    const auto stillOver = [&] {
+        return !closing_ && Teban == side && Tesu == tesu && !Timer1->isActive() && !IsTaikyokuEnd &&
+               BtnStopTimer->text() == kStopCaption;
+    };
+    if (!stillOver())
+        return;
+    const bool end = services_.question(this, QStringLiteral("タイムオーバー!\n対局を終了しますか?"));
+    if (!end || !stillOver())
+        return;
+    IsTaikyokuEnd = true;
+    BtnStopTimerClick(Timer1);
+    BtnStopTimer->setEnabled(false);
+    SetHint(kEndedHint);
+    const int w = 1 - side;
+    SpeakTime(WinnerText(Tesu, WinnerCall(*this, w)));
+    services_.information(this, Q(ResultMessage(Tesu, LblSenGo[w]->text().toStdString(), IsAddSan)));
 }

@@ -111,7 +111,8 @@ bool TFormMain::LoadBackPicture(int side, const std::string& file)
         return true;
     if (!IsBackPictureErrorShown) {
         IsBackPictureErrorShown = true;
-        services_.message(this, QStringLiteral("背景の画像を読み込めませんでした。\n") + path);
+        // Usually found by the wall-clock tick, whose timetable must not wait for the box.
+        NoticeAfterTick(pictureFailureBox_, QStringLiteral("背景の画像を読み込めませんでした。\n") + path);
     }
     return false;
 }

@@ -64,6 +64,16 @@ void QtDesktopServices::message(QWidget* owner, const QString& text)
     ShowBox(owner, QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok);
 }
 
+QWidget* QtDesktopServices::notice(QWidget* owner, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box->show();
+    return box;
+}
+
 bool QtDesktopServices::question(QWidget* owner, const QString& text)
 {
     return ShowBox(owner, QMessageBox::Question, kTitle, text, QMessageBox::Yes | QMessageBox::No) ==

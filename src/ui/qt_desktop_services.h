@@ -18,6 +18,7 @@ public:
     ~QtDesktopServices() override;
 
     void message(QWidget* owner, const QString& text) override;
+    QWidget* notice(QWidget* owner, const QString& text) override;
     bool question(QWidget* owner, const QString& text) override;
     void information(QWidget* owner, const QString& text) override;
     QString saveFileName(QWidget* owner, const QString& title, const QString& folder,

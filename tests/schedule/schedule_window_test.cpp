@@ -220,15 +220,33 @@ TEST_F(ScheduleWindow, AnUnreadablePictureIsReportedOnceAndTheTickGoesOn)
         QFile::remove(folda + "Data/" + QString::fromUtf8(name));
     time.setTime(5, 0);
     TFormMain& w = shown();
-    ASSERT_EQ(services.messages.size(), 1);
-    EXPECT_TRUE(services.messages[0].contains("Data/星空")) << services.messages[0].toStdString();
+    ASSERT_EQ(services.notices.size(), 1);
+    EXPECT_TRUE(services.notices[0].contains("Data/星空")) << services.notices[0].toStdString();
     w.IsSetTaikyokuTime = true;
     tickAt(w, 6, 0, 0, 100);
     tickAt(w, 9, 0, 0);
     tickAt(w, 18, 0, 0, 100);
-    EXPECT_EQ(services.messages.size(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(services.notices.size(), 1);
     EXPECT_EQ(w.BackPictureMode, 1);
     EXPECT_EQ(w.LblNow->text(), "12/15(金) 18:00");
+}
+
+TEST_F(ScheduleWindow, AMissingNightPictureDoesNotKeepTheInterruptionFromHappening)
+{
+    for (const char* name : {"星空0.png", "星空1.png"})
+        QFile::remove(folda + "Data/" + QString::fromUtf8(name));
+    time.setTime(17, 0);
+    TFormMain& w = shown();
+    w.IsSetTaikyokuTime = true;
+    w.ChangeTeban();
+    tickAt(w, 18, 0, 0, 100);
+    EXPECT_TRUE(services.messages.isEmpty()) << "no modal box holds up the tick";
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート") << "the 18:00 interruption happened";
+    EXPECT_FALSE(w.Timer1->isActive());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(services.notices.size(), 1);
+    EXPECT_TRUE(services.notices[0].contains("Data/星空")) << services.notices[0].toStdString();
 }
 
 TEST_F(ScheduleWindow, TheDateLineStopsAfterALossOnTimeUntilReset)
@@ -245,6 +263,7 @@ TEST_F(ScheduleWindow, TheDateLineStopsAfterALossOnTimeUntilReset)
     services.answers.push_back(true); // the players confirm the loss on time
     for (int i = 0; i < 10 && w.Timer1->isActive(); ++i)
         w.Timer1Timer();
+    QCoreApplication::processEvents(); // the question comes after the tick
     ASSERT_TRUE(w.IsTaikyokuEnd);
     tickAt(w, 9, 45, 0);
     tickAt(w, 10, 30, 0);
@@ -370,6 +389,7 @@ TEST_F(ReplayWindow, AfterALossOnTimeTheWallClockRunsAgainForTheTimetable)
     services.answers.push_back(true);
     for (int i = 0; i < 10 && w.Timer1->isActive(); ++i)
         w.Timer1Timer();
+    QCoreApplication::processEvents(); // the question comes after the tick
     ASSERT_TRUE(w.IsTaikyokuEnd);
     ASSERT_FALSE(w.TimerNow->isActive());
     ASSERT_TRUE(w.MenuSennichite->isEnabled());

@@ -4,14 +4,25 @@
 #include "ui/desktop_services.h"
 
 #include <QString>
+#include <QWidget>
 #include <QStringList>
 #include <QUrl>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class FakeDesktopServices final : public DesktopServices {
 public:
     void message(QWidget*, const QString& text) override { messages.append(text); }
+    // A box that stays "open" until the test closes it (closeNotices).
+    QWidget* notice(QWidget*, const QString& text) override
+    {
+        notices.append(text);
+        openNotices.push_back(std::make_unique<QWidget>());
+        return openNotices.back().get();
+    }
+    void closeNotices() { openNotices.clear(); }
     bool question(QWidget*, const QString& text) override
     {
         questions.append(text);
@@ -43,12 +54,13 @@ public:
     void keepAwake() override { ++keepAwakes; }
     void openUrl(const QUrl& url) override { openedUrls.append(url); }
 
-    QStringList messages, questions, informations, dialogTitles, dialogFolders, proposedNames;
+    QStringList messages, notices, questions, informations, dialogTitles, dialogFolders, proposedNames;
     std::deque<bool> answers; // for question(); No when empty
     QString nextFileName;     // what the next file dialog returns
     // Runs while a file dialog is "open", as the timers do in a real dialog's event loop.
     std::function<void()> whileDialogOpen;
     QList<QUrl> openedUrls; // files and pages asked to be opened, in order
+    std::vector<std::unique_ptr<QWidget>> openNotices;
     int moveSounds = 0;
     int keepAwakes = 0;
 };

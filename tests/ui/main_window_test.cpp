@@ -287,6 +287,8 @@ TEST_F(ClockWindow, TimeOverConfirmedEndsTheGame)
     services.answers = {true};
     for (int k = 1; k <= 30; ++k)
         w.Timer1Timer();
+    EXPECT_TRUE(services.questions.isEmpty()) << "no modal box from inside the tick";
+    QCoreApplication::processEvents();
     ASSERT_EQ(services.questions, QStringList{"タイムオーバー!\n対局を終了しますか?"});
     EXPECT_EQ(figures(w, kSente), "030");
     EXPECT_TRUE(w.IsTaikyokuEnd);
@@ -303,6 +305,23 @@ TEST_F(ClockWindow, TimeOverConfirmedEndsTheGame)
     EXPECT_EQ(services.informations.back(), "0手で、後手 川口さんの勝ち!!");
 }
 
+TEST_F(ClockWindow, TimeOverQuestionIsDroppedWhenTheClockWasResetFirst)
+{
+    TFormMain& w = shown();
+    w.MaxTime = {0, 0};
+    w.MenuResetClockClick();
+    pressEnter(w);
+    services.answers = {true};
+    for (int k = 1; k <= 30; ++k)
+        w.Timer1Timer();
+    w.MenuResetClockClick(); // before the question got its turn
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(services.questions.isEmpty());
+    EXPECT_FALSE(w.IsTaikyokuEnd);
+    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_TRUE(w.TimerNow->isActive());
+}
+
 TEST_F(ClockWindow, TimeOverContinuedWaitsForTheNextMove)
 {
     TFormMain& w = shown();
@@ -312,6 +331,8 @@ TEST_F(ClockWindow, TimeOverContinuedWaitsForTheNextMove)
     services.answers = {false};
     for (int k = 1; k <= 30; ++k)
         w.Timer1Timer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(services.questions.size(), 1);
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_FALSE(w.TimerNow->isActive());
     EXPECT_TRUE(w.IsTurnEnable);

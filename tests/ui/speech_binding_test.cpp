@@ -1,6 +1,8 @@
 // Loading voices, speaking and releasing, through the window as the program uses it.
 #include "window_fixture.h"
 
+#include <QTimer>
+
 namespace {
 
 const QString kMissingVoice = "声のデータが存在しないためしゃべることができません。";
@@ -68,15 +70,32 @@ TEST_F(VoiceBinding, ReloadingTheSameVoiceMakesANewEngine)
     EXPECT_NE(w.Speech().AquesTalkDaHandle, first);
 }
 
-TEST_F(VoiceBinding, RefusedTextIsReportedEachTime)
+TEST_F(VoiceBinding, ARefusalIsReportedAfterTheHandlerAndNeverHoldsUpTheClock)
 {
     TFormMain& w = open();
+    w.ChangeTeban(); // a running game
     voice->refuseNext();
-    w.SpeakTime("漢字");
-    EXPECT_EQ(services.messages, QStringList{"しゃべるのに失敗しました。"});
-    w.SpeakTime("はい。");
-    EXPECT_EQ(services.messages.size(), 1);
+    w.SpeakTime("せんて、じょん漢さん、");
+    EXPECT_TRUE(services.notices.isEmpty()) << "not from inside the running handler";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(services.notices, QStringList{"しゃべるのに失敗しました。\n「漢」は読み上げられない文字です。"});
+    EXPECT_TRUE(services.messages.isEmpty()) << "no modal box";
+    EXPECT_TRUE(w.Timer1->isActive());
     EXPECT_TRUE(w.Speech().HasEngine()) << "the engine stays loaded";
+
+    // While that box is open, further refusals add none.
+    for (int i = 0; i < 3; ++i) {
+        voice->refuseNext();
+        w.SpeakTime("えー");
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(services.notices.size(), 1);
+    services.closeNotices();
+    voice->refuseNext();
+    w.SpeakTime("はい。");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(services.notices.size(), 2);
+    EXPECT_EQ(services.notices.last(), "しゃべるのに失敗しました。") << "no character to name";
 }
 
 TEST_F(VoiceBinding, ClosingWhileSpeakingReleasesTheEngineFirst)

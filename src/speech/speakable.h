@@ -1,0 +1,15 @@
+// Which character of a phonetic text no voice can say: kana, the long-vowel mark, the
+// notation's marks and tags, and what people type for them in a reading (katakana of
+// either width, voiced marks typed apart, iteration marks, dashes and waves, middle
+// dots, spaces) can be said; a kanji, a Latin letter or an emoji cannot.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The first character outside a tag that cannot be said, in UTF-8; nothing when every
+// character can (the text may still be refused for another reason).
+std::optional<std::string> UnspeakableCharacter(std::string_view text);
+
+// "しゃべるのに失敗しました。" and, when one is found, a line naming the character.
+std::string SpeakFailureMessage(std::string_view text);
