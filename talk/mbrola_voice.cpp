@@ -1,7 +1,9 @@
 #include "mbrola_voice.h"
 
 #include "subprocess.h"
+#include "whisper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -13,6 +15,7 @@ struct Symbol {
     std::string name;
     int ms;
     std::vector<PitchTarget> pitch;
+    bool whisper = false;
 };
 
 bool is_vowel(const std::string& p)
@@ -96,7 +99,7 @@ std::string geminate_symbol(const std::string& before, const std::string& conson
 
 }  // namespace
 
-std::string to_pho(const std::vector<Phone>& phones, PhoneSet set)
+std::string to_pho(const std::vector<Phone>& phones, PhoneSet set, std::vector<Span>* whispered)
 {
     const bool tachiki = set == PhoneSet::Tachiki;
     std::vector<Symbol> out;
@@ -149,7 +152,9 @@ std::string to_pho(const std::vector<Phone>& phones, PhoneSet set)
                 if (u_ok || i_ok)
                     name += "_0";
             }
-            out.push_back({name, p.ms, p.devoiced ? std::vector<PitchTarget>{} : p.pitch});
+            const bool recorded_whisper = name.ends_with("_0");
+            out.push_back({name, p.ms, p.devoiced ? std::vector<PitchTarget>{} : p.pitch,
+                           p.devoiced && !recorded_whisper});
         } else {
             const auto symbols = consonant_symbols(p.name, vowel_after(i + 1), last_symbol(), set);
             if (symbols.size() == 1) {
@@ -162,7 +167,11 @@ std::string to_pho(const std::vector<Phone>& phones, PhoneSet set)
         }
     }
     std::ostringstream pho;
+    int at_ms = 0;
     for (const Symbol& s : out) {
+        if (s.whisper && whispered)
+            whispered->push_back({at_ms, at_ms + s.ms, &s != &out.back() && (&s + 1)->name != "_"});
+        at_ms += s.ms;
         pho << s.name << ' ' << s.ms;
         for (const auto& t : s.pitch)
             pho << ' ' << t.percent << ' ' << static_cast<int>(std::lround(t.hz));
@@ -178,7 +187,8 @@ MbrolaVoice::MbrolaVoice(std::string program, std::string database, PhoneSet set
 
 std::optional<Sound> MbrolaVoice::synthesize(const std::vector<Phone>& phones, const Patience& patience) const
 {
-    const std::string pho = to_pho(phones, set_);
+    std::vector<Span> whispered;
+    const std::string pho = to_pho(phones, set_, &whispered);
     bool ok = false;
     // -e: a diphone missing from the database is bridged instead of stopping the whole text.
     const std::vector<char> raw =
@@ -189,6 +199,15 @@ std::optional<Sound> MbrolaVoice::synthesize(const std::vector<Phone>& phones, c
     sound.rate = rate;
     sound.samples.resize(raw.size() / 2);
     std::memcpy(sound.samples.data(), raw.data(), sound.samples.size() * 2);
+    // The diphones carry the vowel's voicing some way into the voiceless consonants on either side.
+    const int reach_ms = 25;
+    const auto at = [](int ms) { return static_cast<std::size_t>(std::max(ms, 0)) * rate / 1000; };
+    for (const Span& span : whispered) {
+        // Before a pause, what runs on is the vowel dying away: it stays as faint as the whisper.
+        const int vowel_end = span.before_consonant ? span.to_ms : span.to_ms + reach_ms;
+        whisper(sound.samples, at(span.from_ms - reach_ms), at(span.to_ms + reach_ms), at(span.from_ms), at(vowel_end),
+                rate);
+    }
     return sound;
 }
 

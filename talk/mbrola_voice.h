@@ -15,7 +15,15 @@ namespace koe {
 // (long vowels, devoiced vowels, palatal n and the place of ん).
 enum class PhoneSet { Meron, Tachiki };
 
-std::string to_pho(const std::vector<Phone>& phones, PhoneSet set);
+// Where a vowel must be whispered after synthesis, in ms from the start of the sound: the
+// databases recorded whispered vowels only before a pause (jp2), or not at all (jp1, jp3).
+struct Span {
+    int from_ms = 0;
+    int to_ms = 0;
+    bool before_consonant = false;  // a pause follows otherwise
+};
+
+std::string to_pho(const std::vector<Phone>& phones, PhoneSet set, std::vector<Span>* whispered = nullptr);
 
 class MbrolaVoice {
 public:

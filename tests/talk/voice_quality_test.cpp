@@ -3,7 +3,10 @@
 // holes between diphones, equal loudness, and a robot that is told apart by its timbre.
 #include "announcements.h"
 #include "engine.h"
+#include "mbrola_voice.h"
 #include "measures.h"
+#include "prosody.h"
+#include "voice_config.h"
 #include "reading.h"
 #include "wav.h"
 
@@ -139,5 +142,75 @@ TEST(M1, PhraseEdgesAreWhole)
     EXPECT_GE(closing, 120);
     EXPECT_GE(closing_shimasu, 120);
 }
+
+// One breath group through a voice folder's MBROLA database as the engine drives it, before any
+// timbre is added on top, with the phones that were planned for it.
+struct Rendered {
+    koe::Sound sound;
+    std::vector<koe::Phone> phones;
+};
+
+std::vector<Rendered> render_mbrola(const std::string& voice, const std::string& text)
+{
+    std::string error;
+    const auto config = koe::load_voice_config(program_dir + "/" + voice, error);
+    EXPECT_TRUE(config) << error;
+    if (!config)
+        return {};
+    const koe::MbrolaVoice mbrola(config->program, config->database,
+                                  config->phone_set == "jp2" ? koe::PhoneSet::Tachiki : koe::PhoneSet::Meron);
+    const koe::Plan plan = koe::plan_text(text, koe::normal_speed);
+    EXPECT_TRUE(plan.error.empty()) << text << ": " << plan.error;
+    std::vector<Rendered> out;
+    for (const auto& chunk : plan.chunks) {
+        koe::ProsodyStyle style;
+        style.base_hz = config->pitch_hz;
+        style.range = config->range;
+        style.tempo = plan.tempo * config->speed;
+        Rendered r;
+        r.phones = koe::plan_prosody(chunk.group, style, chunk.lead_ms, chunk.tail_ms);
+        const auto sound = mbrola.synthesize(r.phones);
+        EXPECT_TRUE(sound) << text;
+        if (sound)
+            r.sound = *sound;
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+class MbrolaVoices : public testing::TestWithParam<const char*> {};
+
+// A devoiced vowel is whispered: from inside the voiceless consonant before it to inside the
+// voiceless consonant (or pause) after it, no 10 ms frame is voiced.
+TEST_P(MbrolaVoices, DevoicedVowelsAreWhispered)
+{
+    int checked = 0;
+    for (const std::string& text : announcement_texts()) {
+        for (const Rendered& r : render_mbrola(GetParam(), text)) {
+            const auto frames = measures::frames(r.sound);
+            int at_ms = 0;
+            for (std::size_t i = 0; i < r.phones.size(); ++i) {
+                const koe::Phone& p = r.phones[i];
+                if (p.devoiced && i > 0) {
+                    // The voicing detector looks 17 ms either side, and the vowel before the
+                    // consonant can fade out 35 ms into it: the check starts 50 ms inside.
+                    const int from = at_ms - r.phones[i - 1].ms + 50;
+                    const bool before_consonant = i + 1 < r.phones.size() && r.phones[i + 1].name != "pau";
+                    const int to = at_ms + p.ms + (before_consonant ? r.phones[i + 1].ms : 0) - 30;
+                    for (int ms = from; ms < to; ms += 10) {
+                        const auto frame = static_cast<std::size_t>(ms / 10);
+                        EXPECT_FALSE(frame < frames.size() && frames[frame].voiced)
+                            << GetParam() << ": " << text << " voiced at " << ms << " ms (" << p.name << ")";
+                    }
+                    ++checked;
+                }
+                at_ms += p.ms;
+            }
+        }
+    }
+    EXPECT_GT(checked, 10) << "the announcements hold many devoiced vowels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, MbrolaVoices, testing::Values("f1", "f2", "m2", "r1"));
 
 }  // namespace
