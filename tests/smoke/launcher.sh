@@ -8,6 +8,8 @@ program_dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export here work
+. "$here/session.sh"
 
 app="$work/将棋 clock"
 desktop="$work/デスクトップ"
@@ -16,38 +18,11 @@ mkdir -p "$work/config" "$desktop"
 printf 'XDG_DESKTOP_DIR="%s"\n' "$desktop" > "$work/config/user-dirs.dirs"
 export XDG_CONFIG_HOME="$work/config"
 
-for n in $(seq 131 170); do
-  [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { display=:$n; break; }
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
+start_x 131 170 wm
 
 run() {
-  set -euo pipefail
-  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-  sleep 0.5
+  start_accessibility
 
-  # Waits for the program's main window, answering whatever box start-up shows.
-  wait_for_window() {
-    main=""
-    for _ in $(seq 60); do
-      sleep 0.3
-      main=$(xdotool search --all --pid "$pid" --onlyvisible --name '名人戦第1局' 2>/dev/null | head -n1 || true)
-      boxes=$(xdotool search --all --pid "$pid" --onlyvisible --name '' 2>/dev/null | grep -vx "${main:-none}" || true)
-      if [ -n "$main" ] && [ -z "$boxes" ]; then break; fi
-      for b in $boxes; do xdotool windowactivate --sync "$b" key Return 2>/dev/null || true; break; done
-    done
-    [ -n "$main" ] || { echo "no main window"; exit 1; }
-    xdotool windowactivate --sync "$main" 2>/dev/null || true
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-  }
-  open_menu() {
-    xdotool mousemove --window "$main" $((WIDTH - 26)) 28 click 1
-    sleep 0.7
-  }
   # Whether the menu's launcher item still acts: with the launcher moved aside, its
   # accelerator writes a new one only while the item is on.
   item_acts() {
@@ -62,12 +37,6 @@ run() {
     mv -f "$work/kept.desktop" "$launcher"
     echo "$acted"
   }
-  quit() {
-    open_menu
-    xdotool key e
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$pid" 2>/dev/null; then echo "did not exit"; exit 1; fi
-  }
 
   launcher="$desktop/くれない.desktop"
   "$app/kurenai" > "$work/log" 2>&1 &
@@ -79,13 +48,13 @@ run() {
   [ -f "$launcher" ] || { echo "no launcher in the desktop folder"; ls -la "$desktop"; exit 1; }
   [ -x "$launcher" ] || { echo "launcher not executable"; exit 1; }
   [ "$(item_acts)" = no ] || { echo "the launcher item still acts after creating the launcher"; exit 1; }
-  quit
+  quit_program
 
   "$app/kurenai" > "$work/log" 2>&1 &
   pid=$!
   wait_for_window
   [ "$(item_acts)" = no ] || { echo "the launcher item acts again after a restart"; exit 1; }
-  quit
+  quit_program
 
   # The desktop's own way of starting a launcher.
   gio launch "$launcher" > "$work/launch.log" 2>&1 || { echo "gio cannot launch it:"; cat "$work/launch.log"; exit 1; }
@@ -99,8 +68,9 @@ run() {
   [ "$(readlink "/proc/$pid/exe")" = "$app/kurenai" ] || { echo "started $(readlink "/proc/$pid/exe")"; exit 1; }
   [ "$(readlink "/proc/$pid/cwd")" = "$app" ] || { echo "runs in $(readlink "/proc/$pid/cwd")"; exit 1; }
   wait_for_window
-  quit
+  quit_program
 }
 
-dbus-run-session -- bash -c "$(declare -f run); work='$work' here='$here' app='$app' desktop='$desktop' DISPLAY='$DISPLAY' XDG_CONFIG_HOME='$XDG_CONFIG_HOME' run"
+export app desktop
+in_session run
 echo "launcher: created from the menu, the item stays off after a restart, and it starts the program"

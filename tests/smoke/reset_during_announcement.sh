@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# A reset from the menu while the end of sente's main time is being announced: when the
+# announcement ends, the program must still run, with the clock ready for a new game.
+set -euo pipefail
+program_dir=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export here work
+. "$here/session.sh"
+
+cp -r "$program_dir" "$work/kurenai"
+# Three seconds of main time, so that it runs out soon after the start.
+printf '[MaxTime]\nValue=3\n[WindowSize]\nIsMaximized=0\n' > "$work/kurenai/Config.ini"
+start_x 211 250 wm
+
+run() {
+  start_accessibility
+  "$work/kurenai/kurenai" > "$work/log" 2>&1 &
+  pid=$!
+  wait_for_window
+  xdotool mousemove --window "$main" 200 200 click 1
+  # The start is announced, then three seconds run; the red 000 shows the end of the main
+  # time, whose announcement takes a few seconds more.
+  local seen=""
+  for _ in $(seq 60); do
+    sleep 0.2
+    seen=$(labels)
+    echo "$seen" | grep -qx '000' && break
+  done
+  echo "$seen" | grep -qx '000' || { echo "the main time never ran out:"; echo "$seen"; exit 1; }
+  open_menu
+  xdotool key r
+  sleep 6
+  kill -0 "$pid" 2>/dev/null || { echo "the program died after the announcement"; cat "$work/log"; exit 1; }
+  seen=$(labels)
+  [ "$(echo "$seen" | grep -cx '00:00:03')" -eq 2 ] || { echo "the clock is not ready:"; echo "$seen"; exit 1; }
+  echo "$seen" | grep -qx '0手' || { echo "the move count was not reset:"; echo "$seen"; exit 1; }
+  quit_program
+}
+
+in_session run
+echo "reset during the announcement: the clock is ready and the program runs on"

@@ -1,0 +1,68 @@
+# Shared by the real-window tests: a virtual X server (with a window manager when asked),
+# the accessibility bus, and the steps every test takes with the program's main window.
+# Source it; then call start_x, and run the test's steps with in_session.
+
+# A free display between $1 and $2, a virtual screen on it, and openbox when $3 is "wm".
+start_x() {
+  local n
+  for n in $(seq "$1" "$2"); do
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { DISPLAY=:$n; break; }
+  done
+  export DISPLAY
+  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  if [ "${3:-}" = wm ]; then openbox >/dev/null 2>&1 & fi
+}
+
+# Runs the function named $1 in a session bus of its own, with every function defined so
+# far and the exported variables.
+in_session() {
+  dbus-run-session -- bash -c "set -euo pipefail; $(declare -f); $1"
+}
+
+# The accessibility bus must be up before the program starts, or it never registers.
+start_accessibility() {
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  sleep 0.5
+}
+
+# Waits for the main window of process $pid, answering whatever box start-up shows until
+# only the main window is left; sets main, WIDTH and HEIGHT.
+wait_for_window() {
+  main=""
+  local boxes b
+  for _ in $(seq 60); do
+    sleep 0.3
+    main=$(xdotool search --all --pid "$pid" --onlyvisible --name '名人戦第1局' 2>/dev/null | head -n1 || true)
+    boxes=$(xdotool search --all --pid "$pid" --onlyvisible --name '' 2>/dev/null | grep -vx "${main:-none}" || true)
+    if [ -n "$main" ] && [ -z "$boxes" ]; then break; fi
+    # windowactivate needs a window manager; without one, focus is enough.
+    for b in $boxes; do
+      xdotool windowactivate --sync "$b" key Return 2>/dev/null || xdotool windowfocus --sync "$b" key Return 2>/dev/null || true
+      break
+    done
+  done
+  [ -n "$main" ] || { echo "no main window"; cat "$work/log" 2>/dev/null; exit 1; }
+  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main" 2>/dev/null || true
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+}
+
+open_menu() {
+  xdotool mousemove --window "$main" $((WIDTH - 26)) 28 click 1
+  sleep 0.7
+}
+
+# Quits through the menu's 終了 and checks that the program ends normally.
+quit_program() {
+  open_menu
+  xdotool key e
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then echo "did not exit"; exit 1; fi
+  wait "$pid" 2>/dev/null || { local rc=$?; [ "$rc" -eq 127 ] || { echo "exited with $rc"; cat "$work/log"; exit 1; }; }
+}
+
+# The labels of the program's windows as a screen reader reads them, one per line.
+labels() {
+  "$here/read_labels.py" kurenai || true
+}
