@@ -3,6 +3,7 @@
 // the at-once writes and the piece toss.
 #include "ui/bevel_label.h"
 #include "ui/config_dialog.h"
+#include "ui/config_tabs.h"
 #include "ui/image_widget.h"
 #include "window_fixture.h"
 
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -604,6 +606,23 @@ TEST_F(ConfigDialog, MenuOpensTheDialogAndWhatItSetIsKeptAtClose)
     EXPECT_TRUE(ini.contains("[MaxTime]\nValue=5400")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("Name1=佐藤")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("[TaikyokuName]\nValue=王座戦第2局")) << ini.toStdString();
+}
+
+TEST_F(ConfigDialog, TabsAreRedWhenShownAndGreyOtherwise)
+{
+    TFormConfig& d = opened();
+    QTabBar* tabs = d.PageControl1->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabRect(0).size(), QSize(320, 40));
+    auto colourAt = [tabs](int tab) { return tabs->grab().toImage().pixelColor(tabs->tabRect(tab).topLeft() + QPoint(4, 4)); };
+    EXPECT_EQ(colourAt(0), QColor(183, 6, 6));
+    EXPECT_EQ(colourAt(1), QColor(128, 128, 128));
+    d.PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(colourAt(0), QColor(128, 128, 128));
+    EXPECT_EQ(colourAt(1), QColor(183, 6, 6));
+    // The caption sits in the middle of its tab, measured from the top of the strip.
+    const QPoint at = TConfigTabs::CaptionPosition(QRect(320, 0, 320, 40), QSize(200, 26));
+    EXPECT_EQ(at, QPoint(380, 7));
 }
 
 TEST_F(ConfigDialog, EveryControlHasAnAccessibleName)
