@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -85,12 +86,15 @@ int main(int argc, char** argv)
     at.reserve(ticks + 1);
     const auto startCpu = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
+    // A loop of its own: quitting the application would close the window, and with it
+    // the voice the next figure needs.
+    QEventLoop running;
     QObject::connect(window.Timer1, &QTimer::timeout, [&] {
         at.push_back(std::chrono::steady_clock::now());
         if (static_cast<int>(at.size()) >= ticks)
-            app.quit();
+            running.quit();
     });
-    app.exec();
+    running.exec();
     const double cpu = CpuSeconds() - startCpu;
     double worst = 0;
     for (std::size_t i = 0; i < at.size(); ++i) {
