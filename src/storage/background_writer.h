@@ -1,0 +1,43 @@
+// Writes one file on a thread of its own, so that the window thread only hands over the
+// bytes. Only the newest request matters: a copy still waiting when a newer one comes is
+// dropped, and a removal drops any copy still waiting. Every write is atomic.
+#pragma once
+#include "file_error.h"
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+class BackgroundWriter {
+public:
+    explicit BackgroundWriter(std::filesystem::path path);
+    // Carries out what is still waiting, then stops.
+    ~BackgroundWriter();
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+    void Write(std::string bytes);
+    void Remove();
+    // Returns once everything asked so far is on disk (or failed).
+    void Flush();
+    // The outcome of the last write or removal carried out.
+    FileError LastError() const;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    void Run();
+
+    const std::filesystem::path path_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::optional<std::string> pending_; // bytes to write
+    bool removePending_ = false;
+    bool busy_ = false;
+    bool stop_ = false;
+    FileError lastError_;
+    std::thread thread_;
+};

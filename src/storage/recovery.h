@@ -1,0 +1,38 @@
+// The recovery copy: while a game is under way the whole game stands in a file beside
+// the saved games, so that a crash, a killed program or a power cut loses at most the
+// last few seconds. It is a saved game (any saved game reader loads it) with one more
+// section: whether the clock was running and when the copy was made. A normal end
+// removes it; finding it at start-up means the last run did not end normally.
+#pragma once
+#include "../clock/time_source.h"
+#include "game_file.h"
+
+#include <filesystem>
+#include <string>
+
+// Hidden, so the load dialog does not offer the live copy itself.
+inline constexpr const char* kRecoveryFileName = ".Recovery.ini";
+
+// Seconds between two copies while a clock runs.
+inline constexpr int kRecoveryIntervalMs = 10000;
+
+// The bytes of a copy of the game as it stands at `at`.
+std::string RecoveryCopyBytes(const GameFields& g, const GameWindowState& window, bool clockRunning,
+                              const LocalDateTime& at);
+
+struct RecoveredGame {
+    bool readable = false; // a whole saved game; otherwise the copy is damaged
+    LoadedGame game;
+    bool clockRunning = false; // the clock ran when the copy was made
+    std::string madeAt;        // "yyyy/mm/dd hh:nn:ss", empty when unknown
+};
+// Reads a copy over `current`. A restored game is always paused: the players resume it.
+RecoveredGame ReadRecoveryCopy(std::string_view bytes, const GameFields& current, const std::string& currentCaption);
+
+// "Recovered_" + yyyymmddhhnn + ".ini".
+std::string RecoveredFileName(const LocalDateTime& now);
+
+// Moves the copy in `folder` aside as a saved game named for `now` (with "_2", "_3"...
+// when that name is taken), so the load dialog offers it. The new path, or empty when
+// there was nothing to move or it could not be moved.
+std::filesystem::path SetRecoveryCopyAside(const std::filesystem::path& folder, const LocalDateTime& now);
