@@ -7,4 +7,8 @@ namespace koe {
 
 void make_robotic(Sound& sound);
 
+// Plays `sound` `factor` times faster at the same rate: every frequency, formants included, is
+// multiplied by `factor`, and the length divided by it.
+void speed_up(Sound& sound, double factor);
+
 }  // namespace koe

@@ -7,20 +7,55 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
 #include <unistd.h>
 
 namespace koe {
 namespace {
 
-// Brings every group to the same loudness so voices and texts sound alike in level.
+// Every voice and every group speaks at this active level: the mean power of its 10 ms frames
+// within 40 dB of the loudest, so pauses and silences do not count. Voices differ by several dB
+// in how peaky their speech is, so matching peaks left some of them sounding much quieter.
+constexpr double active_level_dbfs = -17.0;
+// Above this the few peaks that remain are rounded off softly instead of clipping.
+constexpr double knee = 0.7;
+
+double active_power(const Sound& sound)
+{
+    const auto n = static_cast<std::size_t>(std::max(1, sound.rate / 100));
+    std::vector<double> power;
+    for (std::size_t at = 0; at + n <= sound.samples.size(); at += n) {
+        double sum = 0;
+        for (std::size_t k = at; k < at + n; ++k)
+            sum += double(sound.samples[k]) * sound.samples[k];
+        power.push_back(sum / double(n));
+    }
+    const double loudest = power.empty() ? 0.0 : *std::max_element(power.begin(), power.end());
+    double sum = 0;
+    std::size_t count = 0;
+    for (const double p : power)
+        if (p > loudest * 1e-4) {
+            sum += p;
+            ++count;
+        }
+    return count > 0 ? sum / double(count) : 0.0;
+}
+
 void normalize(Sound& sound, double volume)
 {
-    int peak = 1;
-    for (const auto s : sound.samples)
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
-    const double gain = std::min(8.0, 0.85 * 32767.0 / peak) * std::clamp(volume, 0.0, 1.0);
-    for (auto& s : sound.samples)
-        s = static_cast<std::int16_t>(std::lround(std::clamp(s * gain, -32767.0, 32767.0)));
+    const double power = active_power(sound);
+    if (power <= 0)
+        return;
+    const double wanted = 32768.0 * std::pow(10.0, active_level_dbfs / 20);
+    const double gain = std::min(30.0, wanted / std::sqrt(power)) * std::clamp(volume, 0.0, 1.0);
+    for (auto& s : sound.samples) {
+        double y = s * gain / 32767.0;
+        const double size = std::abs(y);
+        if (size > knee)
+            y = std::copysign(knee + (1 - knee) * std::tanh((size - knee) / (1 - knee)), y);
+        s = static_cast<std::int16_t>(std::lround(y * 32767.0));
+    }
 }
 
 // What every voice does to a rendered group: the robot's timbre where asked, then the level.
@@ -44,13 +79,17 @@ public:
 
     std::optional<Sound> render(const MoraGroup& group, double tempo, int lead_ms, int tail_ms) override
     {
+        // Moving the formants plays the sound faster: it is planned slower and lower to match.
+        const double shift = std::clamp(config_.formants, 0.5, 2.0);
         ProsodyStyle style;
-        style.base_hz = config_.pitch_hz;
+        style.base_hz = config_.pitch_hz / shift;
         style.range = config_.range;
-        style.tempo = tempo * config_.speed;
-        return finish(
-            mbrola_.synthesize(plan_prosody(group, style, lead_ms, tail_ms), {&stopping_, config_.helper_timeout}),
-            config_);
+        style.tempo = tempo * config_.speed / shift;
+        auto sound =
+            mbrola_.synthesize(plan_prosody(group, style, lead_ms, tail_ms), {&stopping_, config_.helper_timeout});
+        if (sound)
+            speed_up(*sound, shift);
+        return finish(std::move(sound), config_);
     }
 
     int rate() const override { return MbrolaVoice::rate; }

@@ -69,6 +69,8 @@ std::optional<VoiceConfig> load_voice_config(const std::string& folder, std::str
             to_double(value, config.range);
         } else if (key == "speed") {
             to_double(value, config.speed);
+        } else if (key == "formants") {
+            to_double(value, config.formants);
         } else if (key == "volume") {
             to_double(value, config.volume);
         } else if (key == "helper_timeout") {

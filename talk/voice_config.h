@@ -18,6 +18,7 @@ struct VoiceConfig {
     double speed = 1.0;        // tempo relative to the normal speed
     double volume = 1.0;
     bool robot = false;        // ring modulation and a comb filter on top
+    double formants = 1.0;     // MBROLA: every formant moved by this factor (a smaller or larger head)
     // A helper silent this long is taken for hung (HTS adds time for the length of the text).
     std::chrono::milliseconds helper_timeout{10000};
 };

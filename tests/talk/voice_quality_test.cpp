@@ -213,4 +213,57 @@ TEST_P(MbrolaVoices, DevoicedVowelsAreWhispered)
 
 INSTANTIATE_TEST_SUITE_P(Voices, MbrolaVoices, testing::Values("f1", "f2", "m2", "r1"));
 
+const std::vector<std::string> level_texts = {
+    "せんて、やまださん、のこり<NUMK VAL=10 COUNTER=ふん>です。",
+    "<NUMK VAL=30 COUNTER=びょう>。",
+    "<NUM VAL=7>。",
+    "たいきょくを/かいしします。",
+    "<NUMK VAL=42 COUNTER=て>で、ご'て/かわぐちさんの/か'ちです。",
+};
+
+// All five voices sound equally loud (active speech level within 1 dB), and none clips.
+TEST(AllVoices, SpeakAtOneLevelWithoutClipping)
+{
+    std::vector<double> levels;
+    for (const char* voice : {"f1", "f2", "m1", "m2", "r1"}) {
+        auto engine = engine_for(voice);
+        ASSERT_TRUE(engine);
+        const koe::Sound all = render_all(*engine, level_texts);
+        levels.push_back(measures::active_level_dbfs(all));
+        RecordProperty(std::string(voice) + "_level_dbfs", std::to_string(levels.back()));
+        const auto clipped = std::count_if(all.samples.begin(), all.samples.end(),
+                                           [](std::int16_t s) { return s >= 32767 || s <= -32767; });
+        EXPECT_EQ(clipped, 0) << voice;
+    }
+    const auto [low, high] = std::minmax_element(levels.begin(), levels.end());
+    EXPECT_LE(*high - *low, 1.0) << "f1 " << levels[0] << ", f2 " << levels[1] << ", m1 " << levels[2] << ", m2 "
+                                 << levels[3] << ", r1 " << levels[4] << " dBFS";
+}
+
+// ロボット is told apart from 男声2 by its timbre, not only by its flat melody: their long-term
+// spectra lie as far apart as those of two different voices.
+TEST(AllVoices, RobotHasATimbreOfItsOwn)
+{
+    std::vector<std::vector<double>> spectra;
+    const std::vector<std::string> voices = {"f1", "f2", "m1", "m2", "r1"};
+    for (const auto& voice : voices) {
+        auto engine = engine_for(voice);
+        ASSERT_TRUE(engine);
+        spectra.push_back(measures::long_term_spectrum(render_all(*engine, level_texts)));
+    }
+    std::vector<double> others;
+    for (std::size_t a = 0; a + 1 < voices.size(); ++a)
+        for (std::size_t b = a + 1; b < voices.size(); ++b) {
+            const double d = measures::spectral_distance_db(spectra[a], spectra[b]);
+            RecordProperty(voices[a] + "_" + voices[b] + "_distance_db", std::to_string(d));
+            if (voices[b] != "r1")
+                others.push_back(d);
+        }
+    std::sort(others.begin(), others.end());
+    const double typical = (others[others.size() / 2] + others[(others.size() - 1) / 2]) / 2;
+    for (std::size_t a = 0; a < 4; ++a)
+        EXPECT_GT(measures::spectral_distance_db(spectra[a], spectra[4]), 0.75 * typical)
+            << voices[a] << " and r1; two other voices lie " << typical << " dB apart";
+}
+
 }  // namespace
