@@ -83,7 +83,8 @@ TFormMain::TFormMain(DesktopServices& services, TimeSource& time, const QString&
 {
     Folda = folda;
     setWindowTitle(QStringLiteral("名人戦第1局"));
-    resize(760, 455);
+    resize(kDesignClientSize.width, kDesignClientSize.height);
+    setMinimumSize(kMinimumClientSize.width, kMinimumClientSize.height);
     CentreOnScreen();
     CreateControls();
     CreateMenu();
@@ -332,10 +333,11 @@ bool TFormMain::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate)
         PanelInfo->setFocus(); // FormActivate
-    // The window manager's frame has arrived: the saved size can be applied now.
-    if ((e->type() == QEvent::Move || e->type() == QEvent::WindowActivate) && pendingOuterSize_ &&
-        frameGeometry().size() != size())
-        ApplyPendingOuterSize();
+    // The window manager has framed the window and handed it the focus: the saved size can
+    // be applied now. Not at the frame's first move: a window manager still placing the
+    // window may answer that request with the size the window was mapped at.
+    if (e->type() == QEvent::WindowActivate && storedOuterSize_ && frameGeometry().size() != size())
+        ApplyStoredOuterSize();
     return QWidget::event(e);
 }
 
@@ -415,6 +417,7 @@ void TFormMain::SetPanelTebanTo(int side)
 void TFormMain::SetHint(const QString& text)
 {
     LblSpaceKey->setText(text);
+    FitHintToLine();
     LblSpaceKey->show();
 }
 

@@ -8,12 +8,14 @@
 #include "../clock/game_fields.h"
 #include "../clock/held_key.h"
 #include "../speech/speech_binding.h"
+#include "window_size_rules.h"
 
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
 #include <QSize>
 #include <array>
+#include <functional>
 #include <optional>
 
 class QFrame;
@@ -202,9 +204,18 @@ private:
     QSet<QPointer<QWidget>*> noticePending_;
     // Asks whether the game is over once the tick that ran out of time has ended.
     void AskTimeOver(int side, int tesu);
-    // The outer size read from the settings while the window had no frame yet.
-    std::optional<QSize> pendingOuterSize_;
-    void ApplyPendingOuterSize();
+    // The stored outer size, given the outer size the window has now (the default of a
+    // missing key); it waits for the window manager's frame (main_window_resize.cpp).
+    std::function<PixelSize(PixelSize current)> storedOuterSize_;
+    void ApplyStoredOuterSize();
+    // The layout's scale relative to the design, and whether it was last fitted to a
+    // window the window manager sizes (maximised or full screen).
+    double layoutScale_ = 1.0;
+    bool filledLayout_ = false;
+    void ScaleLayoutTo(double scale);
+    void FitNormalWindow();
+    // Shrinks the hint's font where its wrapped lines would not fit the hint's box.
+    void FitHintToLine();
 };
 
 // The window's colours and fonts in one place.

@@ -1,10 +1,13 @@
-// The window scales with its width and fits its height to the content.
+// The window scales with its width and fits its height to the content; a maximised or
+// full-screen window keeps the size the window manager gives it. Also the stored size
+// coming back at start-up.
 #include "main_window.h"
 
 #include "bevel_label.h"
 #include "window_style.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -32,6 +35,19 @@ double Exact(double remembered, bool known, int shown)
     return known && Round(remembered) == shown ? remembered : shown;
 }
 
+// Only the scaling sets a control's font height after start-up, so the remembered height
+// always stands; the shown one may be less (a font of one pixel, the hint fitted to its
+// box) and would carry that into every later scale.
+double ExactFontPixels(QWidget* w)
+{
+    const QVariant remembered = w->property(kExactFontPixels);
+    if (remembered.isValid())
+        return remembered.toDouble();
+    const double shown = w->font().pixelSize();
+    w->setProperty(kExactFontPixels, shown);
+    return shown;
+}
+
 // Multiplies the edges of every control below `parent`, and every font of its own, by
 // `factor`; the edges rather than the sizes, so neighbours stay flush.
 void ScaleChildren(QWidget* parent, double factor)
@@ -52,9 +68,7 @@ void ScaleChildren(QWidget* parent, double factor)
         if (w->testAttribute(Qt::WA_SetFont)) {
             QFont f = w->font();
             if (f.pixelSize() > 0) {
-                const QVariant fontRemembered = w->property(kExactFontPixels);
-                const double pixels =
-                    Exact(fontRemembered.toDouble(), fontRemembered.isValid(), f.pixelSize()) * factor;
+                const double pixels = ExactFontPixels(w) * factor;
                 w->setProperty(kExactFontPixels, pixels);
                 f.setPixelSize(std::max(1, Round(pixels)));
                 w->setFont(f);
@@ -87,8 +101,32 @@ void TFormMain::FormResize()
     if (IsStart)
         return;
     resizing_ = true;
-    if (width() != OldFormClientWidth && OldFormClientWidth > 0) {
-        ScaleChildren(this, static_cast<double>(width()) / OldFormClientWidth);
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        // A height set here would end the maximised state under a window manager.
+        ScaleLayoutTo(FilledScale({width(), height()}));
+        filledLayout_ = true;
+        OldFormClientWidth = width();
+        OldFormClientHeight = height();
+    } else {
+        FitNormalWindow();
+    }
+    QCoreApplication::processEvents();
+
+    for (int i : {kSente, kGote})
+        CentreFigures(i);
+    PanelTimeLeftPos = std::min(PanelTime[kSente]->x(), PanelTime[kGote]->x());
+    PanelTimeRightPos = std::max(PanelTime[kSente]->x(), PanelTime[kGote]->x());
+    if (Teban >= 0)
+        PanelTeban->move(PanelTime[Teban]->x() + 5, PanelTeban->y());
+    resizing_ = false;
+}
+
+void TFormMain::FitNormalWindow()
+{
+    // Back from maximised, the layout follows the width again even where it is unchanged.
+    if (width() != OldFormClientWidth || filledLayout_) {
+        ScaleLayoutTo(WidthScale(width()));
+        filledLayout_ = false;
         OldFormClientWidth = width();
     }
 
@@ -101,7 +139,7 @@ void TFormMain::FormResize()
     const int contentBottom = LblSpaceKey->y() + LblSpaceKey->height() + 5;
     if (height() != OldFormClientHeight) {
         if (work.height() < frameGeometry().height() && mapToGlobal(QPoint(0, contentBottom)).y() >= workBottom - 5)
-            ScaleChildren(this, static_cast<double>(height()) / contentBottom);
+            ScaleLayoutTo(layoutScale_ * height() / contentBottom);
         OldFormClientHeight = height();
     }
 
@@ -111,13 +149,65 @@ void TFormMain::FormResize()
             resize(width(), v);
         OldFormClientHeight = height();
     }
-    QCoreApplication::processEvents();
+}
 
-    for (int i : {kSente, kGote})
-        CentreFigures(i);
-    PanelTimeLeftPos = std::min(PanelTime[kSente]->x(), PanelTime[kGote]->x());
-    PanelTimeRightPos = std::max(PanelTime[kSente]->x(), PanelTime[kGote]->x());
-    if (Teban >= 0)
-        PanelTeban->move(PanelTime[Teban]->x() + 5, PanelTeban->y());
-    resizing_ = false;
+void TFormMain::ScaleLayoutTo(double scale)
+{
+    // From the scale the layout has, not from the last width: a window back from maximised
+    // returns to the layout of its width whatever the maximised one was limited by.
+    if (scale != layoutScale_ && scale > 0) {
+        ScaleChildren(this, scale / layoutScale_);
+        layoutScale_ = scale;
+    }
+    FitHintToLine();
+}
+
+void TFormMain::FitHintToLine()
+{
+    // Lines of a small font need a little more height than the scaled box gives them, and
+    // the last one would be cut off; the font gives way a pixel at a time instead.
+    QLabel* label = LblSpaceKey;
+    const QRect box = label->contentsRect();
+    const int flags = static_cast<int>(label->alignment()) | Qt::TextWordWrap;
+    QFont font = label->font();
+    int pixels = std::max(1, Round(ExactFontPixels(label)));
+    for (; pixels > 1; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).boundingRect(box, flags, label->text()).height() <= box.height())
+            break;
+    }
+    font.setPixelSize(pixels);
+    if (font != label->font())
+        label->setFont(font);
+}
+
+void TFormMain::ApplyStoredOuterSize()
+{
+    if (!storedOuterSize_)
+        return;
+    const auto stored = std::exchange(storedOuterSize_, nullptr);
+    // The file holds the outer size; the frame around the client area stays as it is.
+    const QSize frame = frameGeometry().size() - size();
+    const QRect work = screen()->availableGeometry();
+    const PixelSize current{frameGeometry().width(), frameGeometry().height()};
+    const PixelSize outer =
+        UsableOuterSize(stored(current), {minimumWidth() + frame.width(), minimumHeight() + frame.height()},
+                        {work.width(), work.height()});
+    if (outer != current) {
+        // One request of the final size: the window manager answers each request in its
+        // own time, and an answer to an earlier one would undo the height fitted after it.
+        // The height fits the content wherever the centred window then still fits the work
+        // area, as it would from the top of the screen.
+        const int clientWidth = outer.width - frame.width();
+        ScaleLayoutTo(WidthScale(clientWidth));
+        filledLayout_ = false;
+        const int content = LblSpaceKey->y() + LblSpaceKey->height() + 5;
+        const int clientHeight =
+            content + frame.height() <= work.height() ? content : outer.height - frame.height();
+        OldFormClientWidth = clientWidth;
+        OldFormClientHeight = clientHeight;
+        resize(clientWidth, clientHeight);
+        FormResize();
+    }
+    CentreOnScreen();
 }

@@ -183,8 +183,19 @@ void TFormMain::MenuLoadDataClick()
         services_.message(this, kNotASavedGame);
         return;
     }
-    const LoadedGame& loaded = file.game;
+    ApplyLoadedGame(file.game);
+    if (Teban != kNoSide)
+        KeepRecoveryCopy();
 
+    // The loaded game uses the raised first called second either way; the message waits
+    // until the game stands on the clock.
+    if (file.writeBackError)
+        services_.message(this, QStringLiteral("対局状態は読み込みましたが、切り上げた秒読みの開始秒をファイル %1 に書き込めませんでした。\n%2")
+                                    .arg(name, Reason(file.writeBackError)));
+}
+
+void TFormMain::ApplyLoadedGame(const LoadedGame& loaded)
+{
     static_cast<GameFields&>(*this) = loaded.fields;
     setWindowTitle(Q(loaded.window.caption));
     for (int i : {kSente, kGote}) {
@@ -224,10 +235,4 @@ void TFormMain::MenuLoadDataClick()
     } else {
         LblStartCountDown->hide();
     }
-
-    // The loaded game uses the raised first called second either way; the message waits
-    // until the game stands on the clock.
-    if (file.writeBackError)
-        services_.message(this, QStringLiteral("対局状態は読み込みましたが、切り上げた秒読みの開始秒をファイル %1 に書き込めませんでした。\n%2")
-                                    .arg(name, Reason(file.writeBackError)));
 }

@@ -1,0 +1,26 @@
+// The main window's sizes that hold without a window: the design, the floor, the layout's
+// scale for a window the window manager sizes, and what a stored size becomes.
+#pragma once
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+// The client area the layout is drawn for; its content ends 5 px below the hint line.
+inline constexpr PixelSize kDesignClientSize{760, 455};
+inline constexpr int kDesignContentHeight = 445;
+// Half the design: the figures still read across a board and the hint keeps its lines.
+inline constexpr PixelSize kMinimumClientSize{380, 225};
+
+// The layout's scale, relative to the design, for a client area of this width.
+double WidthScale(int clientWidth);
+
+// A maximised or full-screen window keeps the size the window manager gives it, so the
+// layout fills its width only as far as the content still ends above its bottom.
+double FilledScale(PixelSize client);
+
+// Whatever numbers a settings file holds: not below `floor`, not beyond the work area.
+// Where the work area is smaller than the floor, the floor wins.
+PixelSize UsableOuterSize(PixelSize stored, PixelSize floor, PixelSize workArea);

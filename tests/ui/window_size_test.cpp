@@ -1,0 +1,250 @@
+// The window's size: maximised and full-screen windows stay so and are saved so, stored
+// sizes come back usable, the window has a floor, and every font and the hint line
+// survive any resize.
+#include "ui/bevel_label.h"
+#include "ui/hint_texts.h"
+#include "ui/window_size_rules.h"
+#include "window_fixture.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+class WindowSize : public WindowFixture {
+protected:
+    void writeConfig(const QByteArray& text)
+    {
+        QFile file(folda + "Config.ini");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    QByteArray configText()
+    {
+        QFile file(folda + "Config.ini");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Opens the window over the settings file; the offscreen window has its frame at once,
+    // so the stored size takes effect at the first idle moment.
+    TFormMain& restored()
+    {
+        TFormMain& w = shown();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    // What a user's resize leads to: the event, then the layout after it has settled.
+    static void dragTo(TFormMain& w, int width, int height)
+    {
+        w.resize(width, height);
+        w.FormResize();
+    }
+
+    // The window manager's change of size has arrived and the layout has followed it.
+    static void settle(TFormMain& w)
+    {
+        QCoreApplication::processEvents();
+        w.FormResize();
+    }
+
+    // The bottom row of controls lies wholly inside the client area.
+    static void expectContentInside(TFormMain& w, const std::string& why)
+    {
+        const QRect client = w.rect();
+        for (QWidget* c : {static_cast<QWidget*>(w.LblSpaceKey), static_cast<QWidget*>(w.LblTesu),
+                           static_cast<QWidget*>(w.PanelInfo), static_cast<QWidget*>(w.BtnStopTimer),
+                           static_cast<QWidget*>(w.PanelGote)})
+            EXPECT_TRUE(client.contains(c->geometry())) << c->metaObject()->className() << " at "
+                                                        << c->geometry().bottom() << " of " << client.bottom()
+                                                        << ": " << why;
+    }
+};
+
+TEST_F(WindowSize, MaximisedAndFullScreenStaySoThroughTheLayoutAndAreSavedSo)
+{
+    for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        QFile::remove(folda + "Config.ini");
+        TFormMain& w = shown();
+        w.setWindowState(state);
+        settle(w);
+        EXPECT_TRUE(w.windowState() & state) << state;
+        const QRect screen = state == Qt::WindowMaximized ? w.screen()->availableGeometry() : w.screen()->geometry();
+        EXPECT_EQ(w.frameGeometry().size(), screen.size()) << "the height fitting left the window alone " << state;
+        expectContentInside(w, "filled window");
+        w.close();
+        EXPECT_TRUE(configText().contains("IsMaximized=1")) << state << "\n" << configText().toStdString();
+        window.reset();
+    }
+}
+
+TEST_F(WindowSize, AStoredMaximisedWindowComesBackMaximised)
+{
+    writeConfig("[WindowSize]\nIsMaximized=1\nWidth=600\nHeight=360\n");
+    TFormMain& w = restored();
+    EXPECT_TRUE(w.isMaximized());
+    EXPECT_EQ(w.frameGeometry().size(), w.screen()->availableGeometry().size());
+    expectContentInside(w, "restored maximised");
+    w.setWindowState(Qt::WindowNoState);
+    settle(w);
+    EXPECT_EQ(w.LblSenteTime->font().pixelSize(), 72) << "back to the design once it is a normal window again";
+}
+
+TEST_F(WindowSize, StoredSizesComeBackUsableFittedAndCentred)
+{
+    constexpr int kWorkArea = 0;
+    constexpr int kFloor = -1;
+    constexpr int kDesign = -2;
+    struct Case {
+        const char* config;
+        int outerWidth; // the width the window comes back with, or kWorkArea, kFloor or kDesign
+        bool fitted;    // the height fits the content, or keeps the design's 455
+    };
+    const Case cases[] = {
+        {"[WindowSize]\nIsMaximized=0\nWidth=600\nHeight=360\n", 600, true},
+        {"[WindowSize]\nIsMaximized=0\nWidth=1000\nHeight=300\n", kWorkArea, true},
+        {"[WindowSize]\nWidth=2147483647\nHeight=-2147483648\n", kWorkArea, true},
+        {"[WindowSize]\nWidth=-2147483648\nHeight=2147483647\n", kFloor, true},
+        {"[WindowSize]\nWidth=0\nHeight=0\n", kFloor, true},
+        {"[WindowSize]\nWidth=-7\nHeight=455\n", kFloor, true},
+        {"[VoiceNo]\nValue=0\n", kDesign, false},
+    };
+    for (const Case& c : cases) {
+        writeConfig(c.config);
+        TFormMain& w = restored();
+        const QRect work = w.screen()->availableGeometry();
+        const int frameWidth = w.frameGeometry().width() - w.width();
+        const int outerWidth = c.outerWidth == kWorkArea ? work.width()
+                               : c.outerWidth == kFloor  ? w.minimumWidth() + frameWidth
+                               : c.outerWidth == kDesign ? 760 + frameWidth
+                                                         : c.outerWidth;
+        EXPECT_EQ(w.frameGeometry().width(), outerWidth) << c.config;
+        EXPECT_EQ(w.height(), c.fitted ? w.LblSpaceKey->geometry().bottom() + 1 + 5 : 455) << c.config;
+        EXPECT_TRUE(work.contains(w.frameGeometry())) << c.config;
+        const QPoint offset = w.frameGeometry().center() - work.center();
+        EXPECT_LE(std::abs(offset.x()), 1) << c.config;
+        EXPECT_LE(std::abs(offset.y()), 1) << c.config;
+        expectContentInside(w, c.config);
+        const QSize size = w.size();
+        w.close();
+        const QByteArray saved = configText();
+        window.reset();
+        // What was saved opens the same window again.
+        writeConfig(saved);
+        EXPECT_EQ(restored().size(), size) << saved.toStdString();
+        window.reset();
+    }
+}
+
+TEST_F(WindowSize, ATinyDragStopsAtTheFloorAndIsNeverSaved)
+{
+    TFormMain& w = restored();
+    dragTo(w, 25, 6);
+    settle(w);
+    EXPECT_EQ(w.size(), QSize(380, 225)) << "half the design, hint line included";
+    EXPECT_EQ(w.LblSenteTime->font().pixelSize(), 36);
+    const QSize outer = w.frameGeometry().size();
+    w.close();
+    const QByteArray saved = configText();
+    EXPECT_TRUE(saved.contains("Width=" + QByteArray::number(outer.width()) + "\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("Height=" + QByteArray::number(outer.height()) + "\n")) << saved.toStdString();
+}
+
+TEST_F(WindowSize, FontsAndPlacesComeBackExactlyAfterAnyDrag)
+{
+    const std::vector<std::vector<int>> drags = {
+        {25, 760}, {40, 1, 760}, {190, 400, 760}, {1520, 380, 760}, {381, 1999, 379, 760}, {761, 759, 760},
+    };
+    for (const std::vector<int>& widths : drags) {
+        TFormMain& w = restored();
+        struct Look {
+            QWidget* widget;
+            QRect geometry;
+            int fontPixels;
+        };
+        std::vector<Look> design;
+        for (QWidget* child : w.findChildren<QWidget*>())
+            if (!child->isWindow())
+                design.push_back({child, child->geometry(), child->font().pixelSize()});
+        std::string path;
+        for (int width : widths) {
+            dragTo(w, width, 455);
+            path += " " + std::to_string(width);
+        }
+        for (const Look& look : design) {
+            const char* name = look.widget->metaObject()->className();
+            EXPECT_EQ(look.widget->font().pixelSize(), look.fontPixels) << name << " after" << path;
+            const QRect now = look.widget->geometry();
+            EXPECT_LE((now.topLeft() - look.geometry.topLeft()).manhattanLength(), 1) << name << " after" << path;
+            EXPECT_LE((now.bottomRight() - look.geometry.bottomRight()).manhattanLength(), 2) << name << " after" << path;
+        }
+        window.reset();
+    }
+}
+
+TEST_F(WindowSize, EveryHintFitsItsLineAtEveryWidth)
+{
+    TFormMain& w = restored();
+    for (int width : {380, 400, 457, 500, 620, 760, 999, 1234}) {
+        dragTo(w, width, 455);
+        for (const QString& hint : {kStartHint, kPausedHint, kEndedHint}) {
+            w.SetHint(hint);
+            QLabel* label = w.LblSpaceKey;
+            const QRect needed = QFontMetrics(label->font()).boundingRect(
+                label->contentsRect(), static_cast<int>(label->alignment()) | Qt::TextWordWrap, hint);
+            EXPECT_LE(needed.height(), label->contentsRect().height())
+                << "at width " << width << ", " << label->font().pixelSize() << " px: " << hint.toStdString();
+            EXPECT_GE(label->font().pixelSize(), width * 13 / 760 - 1) << "shrunk no more than it must";
+        }
+    }
+}
+
+// --- the rules alone ---
+
+TEST(WindowSizeRules, AnyStoredSizeBecomesUsable)
+{
+    const PixelSize floor{384, 254};
+    const PixelSize work{1280, 1004};
+    struct Case {
+        PixelSize stored;
+        PixelSize usable;
+    };
+    const Case cases[] = {
+        {{762, 480}, {762, 480}},
+        {{INT_MAX, INT_MIN}, {1280, 254}},
+        {{INT_MIN, INT_MAX}, {384, 1004}},
+        {{0, 0}, {384, 254}},
+        {{-1, 6}, {384, 254}},
+        {{1280, 1004}, {1280, 1004}},
+        {{1281, 1005}, {1280, 1004}},
+    };
+    for (const Case& c : cases) {
+        const PixelSize got = UsableOuterSize(c.stored, floor, work);
+        EXPECT_EQ(got, c.usable) << c.stored.width << " x " << c.stored.height;
+    }
+    const PixelSize tinyScreen = UsableOuterSize({800, 600}, floor, {320, 200});
+    EXPECT_EQ(tinyScreen, floor) << "a work area below the floor gives the floor";
+}
+
+TEST(WindowSizeRules, AFilledWindowShowsAllItsContentAsLargeAsItCan)
+{
+    for (const PixelSize client : {PixelSize{1280, 985}, PixelSize{1920, 1050}, PixelSize{1024, 1256},
+                                   PixelSize{380, 225}, PixelSize{3840, 2100}}) {
+        const double scale = FilledScale(client);
+        const int contentWidth = static_cast<int>(scale * kDesignClientSize.width + 0.5);
+        const int contentHeight = static_cast<int>(scale * kDesignContentHeight + 0.5);
+        EXPECT_LE(contentWidth, client.width) << client.width << " x " << client.height;
+        EXPECT_LE(contentHeight, client.height) << client.width << " x " << client.height;
+        EXPECT_TRUE(contentWidth == client.width || contentHeight == client.height)
+            << client.width << " x " << client.height << " at " << scale;
+    }
+}
+
+} // namespace
