@@ -503,6 +503,8 @@ void TFormConfig::PanelOKClick()
         FormMain.TaiKyokushaYomi = players.readings;
         FormMain.IsAddSan = players.addSan;
         FormMain.ShowSenGoCaptions();
+        if (FormMain.Teban != kNoSide)
+            FormMain.KeepRecoveryCopy();
         IsConfig_TaikyokushaChanged = false;
     }
     if (!IsConfig_TimeChanged && !IsConfig_TaikyokushaChanged && !closingFromQuery_)

@@ -3,6 +3,9 @@
 #include "../clock/time_display.h"
 #include "../schedule/wall_clock.h"
 #include "../speech/speakable.h"
+#include "../storage/background_writer.h"
+#include "../storage/game_folder.h"
+#include "../storage/recovery.h"
 #include "bevel_label.h"
 #include "desktop_services.h"
 #include "desktop_shortcut.h"
@@ -288,6 +291,8 @@ void TFormMain::FormCreate()
     OldFormClientHeight = height();
 
     static_cast<GameFields&>(*this) = GameFields{};
+    // The question about a game the last run left behind comes before any other box.
+    const std::unique_ptr<RecoveredGame> recovered = AskAboutRecoveryCopy();
     if (ConfigFileExists())
         ReadConfigFile();
     LoadAquesTalkDLL();
@@ -314,6 +319,10 @@ void TFormMain::FormCreate()
     // The date line is right from the first paint, not from the first tick.
     LblNow->setText(QString::fromStdString(NowLabelText(time_.now())));
     TimerNow->start();
+    recoveryWriter_ = std::make_unique<BackgroundWriter>(
+        std::filesystem::path((Folda + QString::fromUtf8(kGameFolderName)).toStdString()) / kRecoveryFileName);
+    if (recovered)
+        RestoreRecoveredGame(*recovered);
 }
 
 void TFormMain::ApplicationEvents1Idle()
@@ -347,6 +356,9 @@ void TFormMain::closeEvent(QCloseEvent* e)
     closing_ = true;
     Timer1->stop();
     TimerNow->stop();
+    // A normal end leaves no game to recover.
+    DropRecoveryCopy();
+    FlushRecoveryCopy();
     // Silence the voice now: a handler waiting for an announcement to end returns at
     // once, and the program does not linger after its window has gone.
     speech_.Release([] { QCoreApplication::processEvents(); });

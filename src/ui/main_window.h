@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <QSize>
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <functional>
 #include <optional>
 
@@ -31,6 +33,9 @@ class DesktopServices;
 class TimeSource;
 class TFormConfig;
 class TFormVersion;
+class BackgroundWriter;
+struct LoadedGame;
+struct RecoveredGame;
 
 class TFormMain : public QWidget, public GameFields {
     Q_OBJECT
@@ -145,6 +150,16 @@ public:
     void PrepareGameFolder();
     void MenuSaveDataClick();
     void MenuLoadDataClick();
+    // Puts a game read from a file on the clock: paused, or ready when it had not started.
+    void ApplyLoadedGame(const LoadedGame& loaded);
+
+    // --- the recovery copy (main_window_recovery.cpp) ---
+    // Keeps the game as it stands now in the recovery copy, off the window thread.
+    void KeepRecoveryCopy();
+    // No game to recover any more (a reset, a normal end).
+    void DropRecoveryCopy();
+    // Waits until the copy asked for last is on disk.
+    void FlushRecoveryCopy();
 
     // --- program commands ---
     // The two dialogs, created once after the window itself and living as long as it.
@@ -204,6 +219,13 @@ private:
     QSet<QPointer<QWidget>*> noticePending_;
     // Asks whether the game is over once the tick that ran out of time has ended.
     void AskTimeOver(int side, int tesu);
+    std::unique_ptr<BackgroundWriter> recoveryWriter_;
+    std::uint32_t lastRecoveryCopy_ = 0;
+    // A copy left by a run that did not end normally: the question comes before
+    // anything else at start-up, the restore once the window is built.
+    std::unique_ptr<RecoveredGame> AskAboutRecoveryCopy();
+    void RestoreRecoveredGame(const RecoveredGame& recovered);
+    void KeepRecoveryCopyWhileRunning();
     // The stored outer size, given the outer size the window has now (the default of a
     // missing key); it waits for the window manager's frame (main_window_resize.cpp).
     std::function<PixelSize(PixelSize current)> storedOuterSize_;

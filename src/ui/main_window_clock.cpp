@@ -111,6 +111,7 @@ void TFormMain::ChangeTeban()
     MenuConfig->setEnabled(false);
     Timer1->start();
     TimerNow->start();
+    KeepRecoveryCopy();
 }
 
 void TFormMain::ShowNextStopTime()
@@ -160,6 +161,7 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
             SpeakTime(kResumeText);
         PanelInfo->setFocus();
     }
+    KeepRecoveryCopy();
     QCoreApplication::processEvents();
     LockOut();
     IsTimerChanging = false;
@@ -196,6 +198,7 @@ void TFormMain::MenuResetClockClick()
     }
     MenuConfig->setEnabled(true);
     MenuSennichite->setEnabled(false);
+    DropRecoveryCopy();
 }
 
 bool TFormMain::HandleClick(QPoint clientPos)
@@ -224,6 +227,11 @@ void TFormMain::Timer1Timer()
     const TickStep step = CountSecond(*this);
     if (step.progress >= 0)
         ProgressBarSecond[s]->setValue(step.progress);
+    // The moment the main time runs out, or the time is over, is worth a copy of its own.
+    if (step.kind == TickCase::MainTimeSpent || step.kind == TickCase::TimeOver)
+        KeepRecoveryCopy();
+    else
+        KeepRecoveryCopyWhileRunning();
 
     switch (step.kind) {
     case TickCase::MainTime:

@@ -144,4 +144,5 @@ void TFormMain::MenuSennichiteClick()
     // timetable need it.
     if (!TimerNow->isActive())
         TimerNow->start();
+    KeepRecoveryCopy();
 }

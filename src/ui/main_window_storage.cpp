@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -93,50 +94,38 @@ void TFormMain::ReadConfigFile()
 
 void TFormMain::ReadWindowSize()
 {
-    const ProfileLoad load = LoadProfileFile(ToPath(Folda + kConfigFileName));
+    ProfileLoad load = LoadProfileFile(ToPath(Folda + kConfigFileName));
     if (!load.file)
         return;
-    const QRect frame = frameGeometry();
-    const WindowSize size = ReadWindowSizeSettings(*load.file, {false, frame.width(), frame.height()});
-    if (size.isMaximized) {
+    if (ReadWindowSizeSettings(*load.file, {}).isMaximized) {
         // Also right for a window not shown yet: it opens maximised.
         setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
-    pendingOuterSize_ = QSize(size.width, size.height);
-    if (frame.size() != this->size()) {
-        ApplyPendingOuterSize();
+    // A missing Width or Height keeps the outer size, which is known only with the frame.
+    storedOuterSize_ = [file = std::make_shared<const ProfileFile>(std::move(*load.file))](PixelSize current) {
+        const WindowSize size = ReadWindowSizeSettings(*file, {false, current.width, current.height});
+        return PixelSize{size.width, size.height};
+    };
+    if (frameGeometry().size() != size()) {
+        ApplyStoredOuterSize();
         return;
     }
     // A window manager puts its frame around the window only after this moment. The size
     // is applied once the frame is known, or the window would grow by the frame at every
     // run; without a window manager no frame ever comes, and the size goes on as it is.
     static constexpr int kFrameWaitMs = 500;
-    QTimer::singleShot(kFrameWaitMs, this, [this] { ApplyPendingOuterSize(); });
-}
-
-void TFormMain::ApplyPendingOuterSize()
-{
-    if (!pendingOuterSize_)
-        return;
-    const QSize outer = *pendingOuterSize_;
-    pendingOuterSize_.reset();
-    // The file holds the outer size; the frame around the client area stays as it is.
-    const QSize frame = frameGeometry().size() - size();
-    const auto client = [](int outerSide, int frameSide) { return std::clamp(outerSide - frameSide, 1, QWIDGETSIZE_MAX); };
-    resize(client(outer.width(), frame.width()), height());
-    resize(width(), client(outer.height(), frame.height()));
-    // Centred at the size it comes back with, not at the design size it opened with.
-    CentreOnScreen();
+    QTimer::singleShot(kFrameWaitMs, this, [this] { ApplyStoredOuterSize(); });
 }
 
 void TFormMain::WriteConfigFile()
 {
     const QString name = Folda + kConfigFileName;
     const QRect frame = frameGeometry();
+    // The file knows no full screen; maximised is what comes nearest to it.
     const FileError error =
         SaveSettingsFile(ToPath(name), *this, {windowTitle().toStdString(), MenuIsTurnByClockClicked->isChecked()},
-                         {isMaximized(), frame.width(), frame.height()});
+                         {isMaximized() || isFullScreen(), frame.width(), frame.height()});
     if (error)
         services_.message(this, QStringLiteral("設定を保存できませんでした。設定ファイル %1 は元のままです。\n%2").arg(name, Reason(error)));
 }

@@ -1,0 +1,149 @@
+// A game under way survives an end that is not a normal close: the copy is kept while it
+// runs, removed by a normal close, and offered at the next start.
+#include "storage/game_folder.h"
+#include "storage/recovery.h"
+#include "ui/bevel_label.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class RecoveryWindow : public WindowFixture {
+protected:
+    QString copyPath() const { return folda + "TaikyokuData/" + kRecoveryFileName; }
+
+    // A game with moves and a minute and a half on gote's clock, as a crash would leave it.
+    TFormMain& gameUnderWay()
+    {
+        TFormMain& w = shown();
+        w.setWindowTitle("竜王戦第7局");
+        w.ChangeTeban();
+        for (int i = 0; i < 5; ++i)
+            w.Timer1Timer();
+        w.ChangeTeban();
+        w.ChangeTeban();
+        w.ChangeTeban();
+        w.MenuChangePosClick();
+        for (int i = 0; i < 95; ++i) {
+            time.advance(1000);
+            w.Timer1Timer();
+        }
+        w.FlushRecoveryCopy();
+        return w;
+    }
+
+    // The program ends without its window closing: nothing removes the copy.
+    void crash() { window.reset(); }
+
+    QStringList recoveredFiles() const
+    {
+        return QDir(folda + "TaikyokuData").entryList({"Recovered_*.ini"}, QDir::Files);
+    }
+};
+
+TEST_F(RecoveryWindow, ACopyIsKeptWhileTheGameRunsAndANormalCloseRemovesIt)
+{
+    TFormMain& w = shown();
+    w.FlushRecoveryCopy();
+    EXPECT_FALSE(QFile::exists(copyPath())) << "no game, no copy";
+    w.ChangeTeban();
+    w.FlushRecoveryCopy();
+    ASSERT_TRUE(QFile::exists(copyPath()));
+    QFile::remove(copyPath());
+    for (int i = 0; i < 9; ++i) {
+        time.advance(1000);
+        w.Timer1Timer();
+    }
+    w.FlushRecoveryCopy();
+    EXPECT_FALSE(QFile::exists(copyPath())) << "not at every second";
+    time.advance(1000);
+    w.Timer1Timer();
+    w.FlushRecoveryCopy();
+    EXPECT_TRUE(QFile::exists(copyPath())) << "every ten seconds while a clock runs";
+
+    w.MenuResetClockClick();
+    w.FlushRecoveryCopy();
+    EXPECT_FALSE(QFile::exists(copyPath())) << "a reset leaves nothing to recover";
+    w.ChangeTeban();
+    w.close();
+    EXPECT_FALSE(QFile::exists(copyPath())) << "a normal close leaves nothing to recover";
+}
+
+TEST_F(RecoveryWindow, YesRestoresTheGamePausedAsItStood)
+{
+    gameUnderWay();
+    const int tesu = window->Tesu;
+    crash();
+    // The last copy was made at gote's 90th second: the five seconds since are lost to
+    // nobody, and the clocks come back as they stood then.
+    const std::array<int, 2> nokori{3595, 3510};
+    const std::array<int, 2> keika{0, 90};
+
+    services.answers = {true};
+    TFormMain& w = shown();
+    ASSERT_FALSE(services.questions.isEmpty());
+    EXPECT_EQ(services.questions.first(), "前回の対局が正常に終了しませんでした。対局を再開できる状態に戻しますか?");
+    EXPECT_TRUE(services.messages.isEmpty()) << "the question comes before anything else";
+    EXPECT_EQ(w.Teban, kGote);
+    EXPECT_EQ(w.Tesu, tesu);
+    EXPECT_EQ(w.NokoriTime, nokori);
+    EXPECT_EQ(w.KeikaTime, keika);
+    EXPECT_EQ(w.LblTime[kGote]->text(), "00:58:30");
+    EXPECT_EQ(w.LblKeikaTime[kGote]->text(), "今回消費 00:01:30");
+    EXPECT_EQ(w.LblTesu->text(), "3手");
+    EXPECT_EQ(w.windowTitle(), "竜王戦第7局");
+    EXPECT_NE(w.PanelTime[kSente]->x(), w.PanelTimeLeftPos) << "sente stays on the right";
+    EXPECT_EQ(w.PanelTeban->x(), w.PanelTime[kGote]->x() + 5);
+    EXPECT_TRUE(w.PanelTeban->isVisible());
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.IsTurnEnable);
+
+    w.BtnStopTimerClick(w.BtnStopTimer); // the players resume
+    EXPECT_TRUE(w.Timer1->isActive());
+    w.Timer1Timer();
+    EXPECT_EQ(w.KeikaTime[kGote], keika[kGote] + 1);
+}
+
+TEST_F(RecoveryWindow, NoKeepsTheCopyAsASavedGameAndStartsFresh)
+{
+    gameUnderWay();
+    crash();
+    services.answers = {false};
+    TFormMain& w = shown();
+    EXPECT_EQ(services.questions.size(), 1);
+    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_EQ(w.Tesu, 0);
+    EXPECT_FALSE(QFile::exists(copyPath()));
+    ASSERT_EQ(recoveredFiles(), QStringList{QString::fromStdString(RecoveredFileName(time.now()))});
+
+    // It loads like any saved game.
+    services.nextFileName = folda + "TaikyokuData/" + recoveredFiles().first();
+    w.MenuLoadDataClick();
+    EXPECT_EQ(w.Teban, kGote);
+    EXPECT_EQ(w.Tesu, 3);
+}
+
+TEST_F(RecoveryWindow, ADamagedCopyIsKeptAsideAndReportedInOneLine)
+{
+    QDir(folda).mkpath("TaikyokuData");
+    QFile damaged(copyPath());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("[MaxTime]\nValue=36");
+    damaged.close();
+    TFormMain& w = shown();
+    EXPECT_TRUE(services.questions.isEmpty());
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_FALSE(services.messages[0].contains('\n')) << services.messages[0].toStdString();
+    EXPECT_TRUE(services.messages[0].contains("Recovered_")) << services.messages[0].toStdString();
+    EXPECT_EQ(recoveredFiles().size(), 1);
+    EXPECT_EQ(w.Teban, kNoSide);
+}
+
+} // namespace
