@@ -35,7 +35,8 @@ wait_for_window() {
   for _ in $(seq 60); do
     sleep 0.3
     main=$(xdotool search --all --pid "$pid" --onlyvisible --name '名人戦第1局' 2>/dev/null | head -n1 || true)
-    boxes=$(xdotool search --all --pid "$pid" --onlyvisible --name '' 2>/dev/null | grep -vx "${main:-none}" || true)
+    # Every box of the program is titled くれない; the main window carries the game's name.
+    boxes=$(xdotool search --all --pid "$pid" --onlyvisible --name '^くれない$' 2>/dev/null || true)
     if [ -n "$main" ] && [ -z "$boxes" ]; then break; fi
     # windowactivate needs a window manager; without one, focus is enough.
     for b in $boxes; do

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# A game killed in the middle comes back: the program is killed with SIGKILL while
+# sente's clock runs, started again, and the players answer the question. Yes brings the
+# game back paused (names, move count, side to move, read as a screen reader reads them)
+# and it plays on; No keeps it among the saved games. Then the program is killed at
+# random moments KILLS times in a row (200 for a long run): every start must find a whole
+# recovery copy or none.
+#   recovery.sh PROGRAM_DIR [KILLS]
+set -euo pipefail
+program_dir=$1
+kills=${2:-5}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export here work kills
+. "$here/session.sh"
+
+cp -r "$program_dir" "$work/kurenai"
+printf '[Taikyokusha]\nName0=羽生\nYomi0=はぶ\nName1=藤井\nYomi1=ふじい\n[WindowSize]\nIsMaximized=0\n' \
+  > "$work/kurenai/Config.ini"
+start_x 251 290 wm
+
+run() {
+  start_accessibility
+  copy="$work/kurenai/TaikyokuData/.Recovery.ini"
+  start() { "$work/kurenai/kurenai" > "$work/log" 2>&1 & pid=$!; }
+  # Waits for the recovery question and answers it with the key given.
+  answer() {
+    local box=""
+    for _ in $(seq 50); do
+      sleep 0.2
+      box=$(xdotool search --all --pid "$pid" --onlyvisible --name 'くれない' 2>/dev/null | head -n1 || true)
+      [ -n "$box" ] && break
+    done
+    [ -n "$box" ] || { echo "no recovery question"; exit 1; }
+    local seen
+    seen=$(labels)
+    echo "$seen" | grep -q '前回の対局が正常に終了しませんでした。' || { echo "another box came first:"; echo "$seen"; exit 1; }
+    xdotool windowactivate --sync "$box" key "$1"
+  }
+  enter() { xdotool windowactivate --sync "$main" 2>/dev/null || true; xdotool key Return; sleep 0.6; }
+
+  # A game with three moves, gote then sente to move; killed while sente's clock runs.
+  start
+  wait_for_window
+  enter
+  sleep 2
+  enter; enter; enter; enter
+  sleep 1.5
+  kill -9 "$pid"; wait "$pid" 2>/dev/null || true
+  [ -f "$copy" ] || { echo "no recovery copy after the kill"; exit 1; }
+
+  start
+  answer Return
+  wait_for_window
+  local seen
+  seen=$(labels)
+  for want in '先手 羽生' '後手 藤井' '4手' '[時計スタート]ボタンを押せば対局を再開します。'; do
+    echo "$seen" | grep -qxF "$want" || { echo "restored game lacks $want:"; echo "$seen"; exit 1; }
+  done
+  local before after
+  before=$(echo "$seen" | grep -E '^00:59:[0-9]{2}$' | sort | tr '\n' ' ')
+  # The players resume with the stop button and play on.
+  xdotool mousemove --window "$main" $((WIDTH - 60)) $((HEIGHT - 70)) click 1
+  sleep 2.5
+  after=$(labels | grep -E '^00:59:[0-9]{2}$' | sort | tr '\n' ' ')
+  [ "$before" != "$after" ] || { echo "the restored clock does not run: $before"; exit 1; }
+  kill -9 "$pid"; wait "$pid" 2>/dev/null || true
+
+  # No keeps the game as a saved game and starts afresh.
+  start
+  answer Escape
+  wait_for_window
+  labels | grep -qx '0手' || { echo "No did not start afresh"; exit 1; }
+  ls "$work/kurenai/TaikyokuData"/Recovered_*.ini >/dev/null 2>&1 || { echo "No kept no saved game"; exit 1; }
+  [ -f "$copy" ] && { echo "the copy is still there after No"; exit 1; }
+  quit_program
+
+  # Killed at random moments: a copy is whole or absent, never cut short.
+  for n in $(seq "$kills"); do
+    start
+    if [ -f "$copy" ]; then
+      grep -q '^\[Recovery\]' "$copy" && grep -q '^MadeAt=' "$copy" || { echo "run $n: broken copy"; cat "$copy"; exit 1; }
+      answer $([ $((n % 2)) -eq 0 ] && echo Return || echo Escape)
+    fi
+    wait_for_window
+    enter
+    for _ in $(seq $((RANDOM % 4))); do enter; done
+    sleep "0.$((RANDOM % 10))"
+    kill -9 "$pid"; wait "$pid" 2>/dev/null || true
+  done
+}
+
+in_session run
+echo "recovery: a killed game came back paused and played on, No kept it aside, $kills random kills left whole copies"
