@@ -35,8 +35,15 @@ std::vector<std::string> consonant_symbols(const std::string& c, const std::stri
         return {"S"};
     if (c == "ch")
         return {"tS"};
+    // Diphones the databases lack are bridged by neighbouring ones: つぁ as ts + a short u, うぇ
+    // and うぉ with u for the glide, ゔ as b (as most speakers say it anyway).
     if (c == "ts")
-        return {"ts"};
+        return !tachiki && !next_vowel.empty() && next_vowel != "u" ? std::vector<std::string>{"ts", "u"}
+                                                                       : std::vector<std::string>{"ts"};
+    if (c == "w" && !tachiki && (next_vowel == "e" || next_vowel == "o"))
+        return {"u"};
+    if (c == "v")
+        return {"b"};
     if (c == "j")
         return {tachiki && after_vowel ? "Z" : "dZ"};
     if (c == "z")
@@ -54,7 +61,9 @@ std::vector<std::string> consonant_symbols(const std::string& c, const std::stri
     if (c == "hy")
         return tachiki ? std::vector<std::string>{"C"} : std::vector<std::string>{"h", "j"};
     if (c == "ny")
-        return {tachiki ? "n1" : "n", "j"};
+        return tachiki ? std::vector<std::string>{"n1"} : std::vector<std::string>{"n", "j"};  // jp2 lacks n1-j
+    if (c == "d" && tachiki && next_vowel == "u")
+        return {after_vowel ? "z" : "dz"};  // jp2 lacks d-u: どぅ as ず
     if (c == "ry")
         return {tachiki ? "r" : "rr", "j"};
     if (c.size() == 2 && c[1] == 'y')
@@ -67,12 +76,12 @@ std::string moraic_nasal(const std::string& next, const std::string& next_vowel,
 {
     if (set == PhoneSet::Meron)
         return "N";
-    if (next == "p" || next == "b" || next == "m" || next == "py" || next == "by" || next == "my")
+    if (next == "p" || next == "b" || next == "m" || next == "py" || next == "by" || next == "my" || next == "v")
         return "m:";
     if (next == "ny" || (next == "n" && next_vowel == "i"))
         return "n1:";
     if (next == "t" || next == "d" || next == "n" || next == "ts" || next == "z" || next == "r" || next == "ch" ||
-        next == "j" || next == "ty" || next == "dy")
+        next == "j" || next == "ty" || next == "dy" || next == "ry")
         return "n:";
     if (next == "k" || next == "g" || next == "ky" || next == "gy")
         return "G:";
@@ -116,9 +125,20 @@ std::string to_pho(const std::vector<Phone>& phones, PhoneSet set, std::vector<S
             else
                 out.push_back({"_", p.ms, {}});
         } else if (p.name == "N") {
-            out.push_back({moraic_nasal(next, vowel_after(i + 2), set), p.ms, p.pitch});
+            // No database has ん straight after silence: a breath of u leads into it.
+            if (i > 0 && phones[i - 1].name == "N" && !out.empty()) {
+                out.back().ms += p.ms;  // んん is one long nasal: no database has N-N
+                continue;
+            }
+            const int onset = last_symbol() == "_" ? std::min(15, p.ms / 2) : 0;
+            if (onset > 0)
+                out.push_back({"u", onset, {}});
+            out.push_back({moraic_nasal(next, vowel_after(i + 2), set), p.ms - onset, p.pitch});
         } else if (p.name == "cl") {
-            const std::string symbol = tachiki ? std::string() : geminate_symbol(last_symbol(), next, vowel_after(i + 2));
+            // After a pause the closure is only more silence: no geminate symbol starts from one.
+            const bool after_pause = last_symbol() == "_";
+            const std::string symbol =
+                tachiki || after_pause ? std::string() : geminate_symbol(last_symbol(), next, vowel_after(i + 2));
             if (!symbol.empty()) {
                 const int release = phones[i + 1].ms;
                 out.push_back({symbol, p.ms + release, {}});
@@ -139,7 +159,11 @@ std::string to_pho(const std::vector<Phone>& phones, PhoneSet set, std::vector<S
                     merged.push_back({(before.ms + t.percent * p.ms / 100) * 100 / total, t.hz});
                 before.ms = total;
                 before.pitch = merged;
-                if (tachiki && before.name.size() == 1)
+                // jp2's long vowels follow neither ts (つぇい, つぃー) nor every vowel (いうう): there
+                // the plain vowel is held longer.
+                const std::string preceding = out.size() >= 2 ? out[out.size() - 2].name : std::string("_");
+                const bool plain_only = preceding == "ts" || is_vowel(preceding.substr(0, 1));
+                if (tachiki && before.name.size() == 1 && !plain_only)
                     before.name += ":";
                 continue;
             }

@@ -2,12 +2,14 @@
 // the reference synthesizer rendering the same model, whole phrase edges, whispered vowels, no
 // holes between diphones, equal loudness, and a robot that is told apart by its timbre.
 #include "announcements.h"
+#include "kana_units.h"
 #include "engine.h"
 #include "mbrola_voice.h"
 #include "measures.h"
 #include "prosody.h"
 #include "voice_config.h"
 #include "reading.h"
+#include "subprocess.h"
 #include "wav.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +211,44 @@ TEST_P(MbrolaVoices, DevoicedVowelsAreWhispered)
         }
     }
     EXPECT_GT(checked, 10) << "the announcements hold many devoiced vowels";
+}
+
+// Every pair of sounds a reading can hold has its diphones in the database: mbrola, run without
+// the option that bridges a missing diphone with silence, accepts every phone list the engine
+// makes. Each text holds one sound before and after every other (so also first in the text).
+TEST_P(MbrolaVoices, EveryKanaPairHasItsDiphones)
+{
+    std::string error;
+    const auto config = koe::load_voice_config(program_dir + "/" + GetParam(), error);
+    ASSERT_TRUE(config) << error;
+    const auto set = config->phone_set == "jp2" ? koe::PhoneSet::Tachiki : koe::PhoneSet::Meron;
+    const auto units = kana_units();
+    for (const auto& first : units) {
+        std::string text = first == "ー" ? "あ" : "";  // ー needs a sound before it
+        for (const auto& second : units)
+            text += first + second;
+        const koe::Plan plan = koe::plan_text(text, koe::normal_speed);
+        ASSERT_TRUE(plan.error.empty()) << text << ": " << plan.error;
+        for (const auto& chunk : plan.chunks) {
+            koe::ProsodyStyle style;
+            style.base_hz = config->pitch_hz;
+            const std::string pho = koe::to_pho(koe::plan_prosody(chunk.group, style, 30, 70), set);
+            bool ok = false;
+            koe::run_filter({config->program, config->database, "-", "-.raw"}, pho, 64u << 20, ok);
+            EXPECT_TRUE(ok) << GetParam() << ": a diphone is missing in the pairs of " << first;
+        }
+    }
+}
+
+// The combinations that lacked a diphone, between vowels, where nothing should be silent at all.
+TEST_P(MbrolaVoices, BridgedCombinationsLeaveNoGap)
+{
+    auto engine = engine_for(GetParam());
+    ASSERT_TRUE(engine);
+    // (つぁ and the like are left out: their closure is silent by nature.)
+    for (const char* text : {"あにゃあ", "あにゅう", "あにょお", "あうぇあ", "あうぉあ", "んあ", "あんんあ", "おゔぁあ"}) {
+        EXPECT_LE(measures::longest_inner_silence_ms(render(*engine, text), 30), 10) << GetParam() << ": " << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Voices, MbrolaVoices, testing::Values("f1", "f2", "m2", "r1"));
