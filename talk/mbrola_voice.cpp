@@ -106,6 +106,19 @@ std::string geminate_symbol(const std::string& before, const std::string& conson
     return {};
 }
 
+// A vowel held over many ー gathers a pitch target for each; mbrola takes only so many on one
+// phone and, past that, renders nothing at all. A few evenly spread ones draw the same line.
+std::vector<PitchTarget> thinned(const std::vector<PitchTarget>& targets)
+{
+    constexpr std::size_t most = 8;
+    if (targets.size() <= most)
+        return targets;
+    std::vector<PitchTarget> kept;
+    for (std::size_t k = 0; k < most; ++k)
+        kept.push_back(targets[k * (targets.size() - 1) / (most - 1)]);
+    return kept;
+}
+
 }  // namespace
 
 std::string to_pho(const std::vector<Phone>& phones, PhoneSet set, std::vector<Span>* whispered)
@@ -149,7 +162,11 @@ std::string to_pho(const std::vector<Phone>& phones, PhoneSet set, std::vector<S
             }
         } else if (is_vowel(p.name)) {
             std::string name = p.name;
-            if (p.long_vowel && !out.empty() && out.back().name[0] == name[0]) {
+            // mbrola garbles a phone much longer than 15 s: a vowel held that long goes on in a
+            // new phone of the same vowel.
+            constexpr int longest_phone_ms = 4000;
+            if (p.long_vowel && !out.empty() && out.back().name[0] == name[0] &&
+                out.back().ms + p.ms <= longest_phone_ms) {
                 Symbol& before = out.back();
                 const int total = before.ms + p.ms;
                 std::vector<PitchTarget> merged;
@@ -158,7 +175,7 @@ std::string to_pho(const std::vector<Phone>& phones, PhoneSet set, std::vector<S
                 for (const auto& t : p.pitch)
                     merged.push_back({(before.ms + t.percent * p.ms / 100) * 100 / total, t.hz});
                 before.ms = total;
-                before.pitch = merged;
+                before.pitch = thinned(merged);
                 // jp2's long vowels follow neither ts (つぇい, つぃー) nor every vowel (いうう): there
                 // the plain vowel is held longer.
                 const std::string preceding = out.size() >= 2 ? out[out.size() - 2].name : std::string("_");

@@ -122,6 +122,27 @@ TEST(Voices, LongTextWithoutAPauseIsSpoken)
     }
 }
 
+// A vowel held over hundreds of ー is spoken to its end, not dropped in silence.
+TEST(Voices, VeryLongVowelIsSpoken)
+{
+    const std::string text = "あ" + [] {
+        std::string marks;
+        for (int k = 0; k < 200; ++k)
+            marks += "ー";
+        return marks;
+    }() + "。";
+    for (const char* voice : {"f1", "f2", "m1", "m2", "r1"}) {
+        std::string error;
+        auto engine = koe::Engine::create(program_dir + "/" + voice, error, koe::make_silent_output, false);
+        ASSERT_TRUE(engine) << error;
+        const auto sound = engine->render(text, koe::normal_speed, error);
+        ASSERT_TRUE(sound) << voice << ": " << error;
+        const Frames f = frames_of(*sound);
+        const auto loud = std::count_if(f.rms.begin(), f.rms.end(), [&](double r) { return r > f.peak_rms * 0.05; });
+        EXPECT_GT(double(loud) * 0.01, 10.0) << voice << ": seconds of sound in " << sound->seconds() << " s";
+    }
+}
+
 // Pitch of each voiced 40 ms frame by autocorrelation, 60 to 400 Hz.
 std::vector<double> pitch_track(const koe::Sound& s)
 {
