@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <system_error>
 
 namespace {
@@ -22,12 +23,13 @@ std::string Stamp(const LocalDateTime& t)
 } // namespace
 
 std::string RecoveryCopyBytes(const GameFields& g, const GameWindowState& window, bool clockRunning,
-                              const LocalDateTime& at)
+                              const LocalDateTime& at, int writer)
 {
     ProfileFile file;
     WriteGame(file, g, window);
     WriteBoolean(file, kSection, "ClockRunning", clockRunning);
     WriteString(file, kSection, "MadeAt", Stamp(at));
+    WriteInteger(file, kSection, "Writer", writer);
     return file.Serialize();
 }
 
@@ -47,6 +49,7 @@ RecoveredGame ReadRecoveryCopy(std::string_view bytes, const GameFields& current
             ReadInteger(file, "KeikaTime", std::to_string(i), r.game.fields.KeikaTime[i]), 0, kMaxStoredSeconds);
     r.clockRunning = ReadBoolean(file, kSection, "ClockRunning", false);
     r.madeAt = ReadString(file, kSection, "MadeAt", "");
+    r.writer = ReadInteger(file, kSection, "Writer", 0);
     return r;
 }
 
@@ -81,4 +84,16 @@ std::filesystem::path SetRecoveryCopyAside(const std::filesystem::path& folder, 
         return target;
     }
     return {};
+}
+
+bool WriterStillRuns(int writer)
+{
+    if (writer <= 0 || writer == ::getpid())
+        return false;
+    std::error_code ec;
+    const auto theirs = std::filesystem::read_symlink("/proc/" + std::to_string(writer) + "/exe", ec);
+    if (ec)
+        return false;
+    const auto ours = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return !ec && theirs == ours;
 }

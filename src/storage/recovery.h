@@ -17,15 +17,21 @@ inline constexpr const char* kRecoveryFileName = ".Recovery.ini";
 inline constexpr int kRecoveryIntervalMs = 10000;
 
 // The bytes of a copy of the game as it stands at `at`.
+// `writer` is the process keeping the copy.
 std::string RecoveryCopyBytes(const GameFields& g, const GameWindowState& window, bool clockRunning,
-                              const LocalDateTime& at);
+                              const LocalDateTime& at, int writer = 0);
 
 struct RecoveredGame {
     bool readable = false; // a whole saved game; otherwise the copy is damaged
     LoadedGame game;
     bool clockRunning = false; // the clock ran when the copy was made
     std::string madeAt;        // "yyyy/mm/dd hh:nn:ss", empty when unknown
+    int writer = 0;            // the process that kept it, 0 when unknown
 };
+
+// Whether the process that kept a copy still runs this program (a second copy of the
+// clock started beside the first must not take the first one's game for abandoned).
+bool WriterStillRuns(int writer);
 // Reads a copy over `current`. A restored game is always paused: the players resume it.
 RecoveredGame ReadRecoveryCopy(std::string_view bytes, const GameFields& current, const std::string& currentCaption);
 

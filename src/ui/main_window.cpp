@@ -319,8 +319,7 @@ void TFormMain::FormCreate()
     // The date line is right from the first paint, not from the first tick.
     LblNow->setText(QString::fromStdString(NowLabelText(time_.now())));
     TimerNow->start();
-    recoveryWriter_ = std::make_unique<BackgroundWriter>(
-        std::filesystem::path((Folda + QString::fromUtf8(kGameFolderName)).toStdString()) / kRecoveryFileName);
+    StartRecoveryWriter();
     if (recovered)
         RestoreRecoveredGame(*recovered);
 }

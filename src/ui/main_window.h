@@ -226,6 +226,8 @@ private:
     std::unique_ptr<RecoveredGame> AskAboutRecoveryCopy();
     void RestoreRecoveredGame(const RecoveredGame& recovered);
     void KeepRecoveryCopyWhileRunning();
+    // Takes charge of the copy, unless another running clock keeps it.
+    void StartRecoveryWriter();
     // The stored outer size, given the outer size the window has now (the default of a
     // missing key); it waits for the window manager's frame (main_window_resize.cpp).
     std::function<PixelSize(PixelSize current)> storedOuterSize_;

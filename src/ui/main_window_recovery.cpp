@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +28,17 @@ std::filesystem::path GameFolder(const QString& folda)
     return std::filesystem::path((folda + QString::fromUtf8(kGameFolderName)).toStdString());
 }
 
+// The copy's bytes, or nothing when there is no copy.
+std::optional<std::string> ReadCopy(const std::filesystem::path& folder)
+{
+    const std::filesystem::path copy = folder / kRecoveryFileName;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(copy, ec))
+        return std::nullopt;
+    std::ifstream in(copy, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+}
+
 } // namespace
 
 void TFormMain::KeepRecoveryCopy()
@@ -35,7 +48,7 @@ void TFormMain::KeepRecoveryCopy()
     lastRecoveryCopy_ = time_.tickCount();
     // Only the bytes are made here; the disk is the writer thread's business.
     recoveryWriter_->Write(RecoveryCopyBytes(*this, {windowTitle().toStdString(), PanelTime[kSente]->x() == PanelTimeLeftPos},
-                                             Timer1->isActive(), time_.now()));
+                                             Timer1->isActive(), time_.now(), static_cast<int>(::getpid())));
 }
 
 void TFormMain::DropRecoveryCopy()
@@ -59,13 +72,13 @@ void TFormMain::KeepRecoveryCopyWhileRunning()
 std::unique_ptr<RecoveredGame> TFormMain::AskAboutRecoveryCopy()
 {
     const std::filesystem::path folder = GameFolder(Folda);
-    const std::filesystem::path copy = folder / kRecoveryFileName;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(copy, ec))
+    const std::optional<std::string> bytes = ReadCopy(folder);
+    if (!bytes)
         return nullptr;
-    std::ifstream in(copy, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    auto recovered = std::make_unique<RecoveredGame>(ReadRecoveryCopy(bytes, *this, windowTitle().toStdString()));
+    auto recovered = std::make_unique<RecoveredGame>(ReadRecoveryCopy(*bytes, *this, windowTitle().toStdString()));
+    // Another clock of this program is running with it: its game is not abandoned.
+    if (recovered->readable && WriterStillRuns(recovered->writer))
+        return nullptr;
     if (!recovered->readable) {
         const std::filesystem::path aside = SetRecoveryCopyAside(folder, time_.now());
         services_.message(this, QStringLiteral("前回の対局の記録が壊れていたため戻せませんでした。%1")
@@ -77,6 +90,19 @@ std::unique_ptr<RecoveredGame> TFormMain::AskAboutRecoveryCopy()
         return recovered;
     SetRecoveryCopyAside(folder, time_.now());
     return nullptr;
+}
+
+void TFormMain::StartRecoveryWriter()
+{
+    const std::filesystem::path folder = GameFolder(Folda);
+    // Two clocks started side by side would overwrite each other's game: the second one
+    // keeps no copy.
+    if (const auto bytes = ReadCopy(folder)) {
+        const RecoveredGame other = ReadRecoveryCopy(*bytes, *this, {});
+        if (other.readable && WriterStillRuns(other.writer))
+            return;
+    }
+    recoveryWriter_ = std::make_unique<BackgroundWriter>(folder / kRecoveryFileName);
 }
 
 void TFormMain::RestoreRecoveredGame(const RecoveredGame& recovered)

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -146,4 +149,38 @@ TEST_F(RecoveryWindow, ADamagedCopyIsKeptAsideAndReportedInOneLine)
     EXPECT_EQ(w.Teban, kNoSide);
 }
 
+TEST_F(RecoveryWindow, TheCopyOfAClockStillRunningIsLeftAlone)
+{
+    const pid_t other = ::fork();
+    if (other == 0) { // a second clock of this program, still running
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(other, 0);
+    EXPECT_TRUE(WriterStillRuns(other));
+    QDir(folda).mkpath("TaikyokuData");
+    GameFields g;
+    g.Teban = kSente;
+    g.Tesu = 12;
+    const std::string bytes = RecoveryCopyBytes(g, {"他の対局", true}, true, time.now(), other);
+    QFile file(copyPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    file.close();
+
+    TFormMain& w = shown();
+    EXPECT_TRUE(services.questions.isEmpty()) << "its game is not abandoned";
+    w.ChangeTeban();
+    w.FlushRecoveryCopy();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), bytes) << "this clock keeps no copy over the other's";
+    file.close();
+
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    EXPECT_FALSE(WriterStillRuns(other));
+    EXPECT_FALSE(WriterStillRuns(0));
+}
+
 } // namespace
+
