@@ -4,6 +4,7 @@
 #include "reading.h"
 
 #include <algorithm>
+#include <future>
 #include <sstream>
 
 namespace koe {
@@ -201,10 +202,16 @@ void Engine::run_player()
         lock.unlock();
 
         bool first = true;
-        for (const Chunk& chunk : plan.chunks) {
+        // The next breath group is synthesized while this one plays, so the device never waits
+        // for the voice between two groups (a lengthened pause, or a click on some devices).
+        std::future<std::shared_ptr<const Sound>> ahead;
+        for (std::size_t index = 0; index < plan.chunks.size(); ++index) {
             if (stop_)
                 break;
-            const auto sound = sound_of(chunk, plan.tempo);
+            const auto sound = ahead.valid() ? ahead.get() : sound_of(plan.chunks[index], plan.tempo);
+            if (index + 1 < plan.chunks.size())
+                ahead = std::async(std::launch::async,
+                                   [this, &plan, index] { return sound_of(plan.chunks[index + 1], plan.tempo); });
             if (!sound)
                 continue;
             if (!output)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -217,6 +218,65 @@ TEST(Prefetch, CountdownIsReadyInTheCache)
     while (engine->is_playing())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(engine->cache_bytes(), prepared);
+}
+
+// A device that plays in real time with a short buffer and notes each time it ran dry between
+// two writes of one text for longer than a busy machine's scheduling could explain.
+class DryRunCounter : public koe::SoundOutput {
+public:
+    DryRunCounter(int rate, std::shared_ptr<std::atomic<int>> dry) : rate_(rate), dry_(std::move(dry)) {}
+    bool write(const std::int16_t*, std::size_t count) override
+    {
+        const auto now = Clock::now();
+        if (started_ && now > end_ + std::chrono::milliseconds(40))
+            ++*dry_;
+        if (!started_ || end_ < now)
+            end_ = now;
+        started_ = true;
+        end_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(count) / rate_));
+        if (end_ - Clock::now() > std::chrono::milliseconds(60))
+            std::this_thread::sleep_for(end_ - Clock::now() - std::chrono::milliseconds(60));
+        return true;
+    }
+    void drain(const std::atomic<bool>& stop) override
+    {
+        while (!stop && Clock::now() < end_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        started_ = false;
+    }
+    void discard() override {}
+    std::string name() const override { return "dry-run counter"; }
+
+private:
+    int rate_;
+    std::shared_ptr<std::atomic<int>> dry_;
+    bool started_ = false;
+    Clock::time_point end_;
+};
+
+// The next breath group is ready before the one playing has ended: the device never runs dry in
+// the middle of a text, even with the slowest voice.
+TEST(Playback, NextGroupIsReadyInTime)
+{
+    for (const char* voice : {"m1"}) {
+        auto dry = std::make_shared<std::atomic<int>>(0);
+        std::string error;
+        auto engine = koe::Engine::create(
+            program_dir + "/" + voice, error, [dry](int rate) { return std::make_unique<DryRunCounter>(rate, dry); },
+            false);
+        ASSERT_TRUE(engine) << error;
+        for (int k = 0; k < 2; ++k) {
+            const std::string text = "せんて、やまださん、のこり<NUMK VAL=" + std::to_string(11 + k) +
+                                     " COUNTER=ふん>です。ご'て、かわぐちさん、のこり<NUMK VAL=" + std::to_string(21 + k) +
+                                     " COUNTER=ふん>です。";
+            ASSERT_EQ(engine->play(text, koe::normal_speed), 0);
+            while (engine->is_playing())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        // Synthesizing each group only after the last one was written runs dry at most of the ten
+        // group boundaries; one is allowed for a machine too busy to keep any schedule.
+        EXPECT_LE(dry->load(), 1) << voice << ": the sound ran dry between breath groups";
+    }
 }
 
 TEST(SoundCache, StaysWithinItsBudget)
