@@ -33,31 +33,22 @@ void make_robotic(Sound& sound)
 
 void speed_up(Sound& sound, double factor)
 {
-    if (sound.samples.size() < 2 || factor <= 0 || factor == 1.0)
+    if (sound.samples.size() < 4 || factor <= 0 || factor == 1.0)
         return;
-    // Each output sample is a short windowed-sinc interpolation of the input, with its cut-off
-    // lowered below the new Nyquist frequency when the sound is sped up, so nothing folds back.
-    const double cutoff = std::min(1.0, 1.0 / factor);
-    const int half = 8;
-    const auto count = static_cast<std::size_t>(double(sound.samples.size()) / factor);
+    // Cubic (Catmull-Rom) interpolation between the input samples: cheap, and for the small shifts
+    // a voice description asks for, what it leaves above the speech band is far below the comb
+    // filter's own ring.
+    const auto count = static_cast<std::size_t>(double(sound.samples.size() - 1) / factor);
+    const auto& in = sound.samples;
+    const long last = static_cast<long>(in.size()) - 1;
+    const auto at = [&](long k) { return double(in[static_cast<std::size_t>(std::clamp(k, 0L, last))]); };
     std::vector<std::int16_t> out(count);
-    const auto size = static_cast<long>(sound.samples.size());
     for (std::size_t n = 0; n < count; ++n) {
         const double x = double(n) * factor;
-        const long centre = static_cast<long>(std::floor(x));
-        double sum = 0, weights = 0;
-        for (long k = centre - half + 1; k <= centre + half; ++k) {
-            if (k < 0 || k >= size)
-                continue;
-            const double t = x - double(k);
-            const double arg = std::numbers::pi * t * cutoff;
-            const double sinc = std::abs(arg) < 1e-9 ? 1.0 : std::sin(arg) / arg;
-            const double window = 0.5 + 0.5 * std::cos(std::numbers::pi * t / half);
-            const double w = sinc * window;
-            sum += w * sound.samples[static_cast<std::size_t>(k)];
-            weights += w;
-        }
-        const double y = weights != 0 ? sum / weights : 0.0;
+        const long k = static_cast<long>(x);
+        const double t = x - double(k);
+        const double p0 = at(k - 1), p1 = at(k), p2 = at(k + 1), p3 = at(k + 2);
+        const double y = p1 + 0.5 * t * (p2 - p0 + t * (2 * p0 - 5 * p1 + 4 * p2 - p3 + t * (3 * (p1 - p2) + p3 - p0)));
         out[n] = static_cast<std::int16_t>(std::lround(std::clamp(y, -32767.0, 32767.0)));
     }
     sound.samples = std::move(out);

@@ -1,13 +1,21 @@
 // Voice engine figures: real-time factor per voice over the clock's announcements, latency from
-// Play to the first sample handed to the output (cached and new text), and the memory of one
-// engine with its cache full. Prints one line per figure with its goal.
+// Play to the first sample handed to the output (cached and new text), the memory of one engine
+// with its cache full, and how each voice sounds beside the reference synthesizer (Open JTalk with
+// 男声1's model, when installed): active speech level, speaking rate, and 男声1's formant scale.
+// Prints one line per figure with its goal.
 #include "engine.h"
+#include "measures.h"
+#include "moras.h"
+#include "reading.h"
 #include "voice.h"
 #include "voice_config.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,6 +140,85 @@ void memory_with_full_cache(const char* voice)
                 engine->cache_bytes() / 1048576.0, (after - before) / 1024.0);
 }
 
+std::size_t moras_of(const std::vector<std::string>& all)
+{
+    std::size_t n = 0;
+    for (const auto& text : all)
+        for (const auto& group : koe::to_moras(koe::read_text(text)))
+            for (const auto& phrase : group.phrases)
+                n += phrase.moras.size();
+    return n;
+}
+
+// Seconds of sound whose 10 ms frames are within 40 dB of the loudest: speech without the pauses.
+double speaking_seconds(const koe::Sound& sound)
+{
+    const auto frames = measures::frames(sound);
+    double loudest = 0;
+    for (const auto& f : frames)
+        loudest = std::max(loudest, f.rms);
+    return 0.01 * double(std::count_if(frames.begin(), frames.end(), [&](const auto& f) { return f.rms > loudest / 100; }));
+}
+
+std::optional<koe::Sound> reference(double& busy)
+{
+    const std::string input = "/tmp/koe_bench_reference.txt", output = "/tmp/koe_bench_reference.wav";
+    {
+        std::ofstream in(input);
+        for (const auto& text : texts) {
+            std::string reading = koe::read_text(text).text;
+            std::erase(reading, '\'');
+            std::erase(reading, '/');
+            in << reading;
+        }
+        in << '\n';
+    }
+    const auto start = Clock::now();
+    const std::string command = "open_jtalk -x /var/lib/mecab/dic/open-jtalk/naist-jdic -m "
+                                "/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice -ow " +
+                                output + " " + input + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return std::nullopt;
+    busy = seconds(Clock::now() - start);
+    auto sound = measures::read_wav(output);
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+    return sound;
+}
+
+void how_it_sounds(const std::vector<std::string>& voices)
+{
+    const double moras = double(moras_of(texts));
+    double reference_busy = 0;
+    const auto ref = reference(reference_busy);
+    std::vector<double> ref_spectrum;
+    if (ref) {
+        ref_spectrum = measures::long_term_spectrum(*ref);
+        std::printf("ref real-time factor %.4f (whole process); active level %.1f dBFS; %.1f moras/s\n",
+                    reference_busy / ref->seconds(), measures::active_level_dbfs(*ref), moras / speaking_seconds(*ref));
+    } else {
+        std::printf("ref reference synthesizer (open_jtalk) not installed\n");
+    }
+    for (const auto& voice : voices) {
+        std::string error;
+        auto engine = koe::Engine::create(program_dir + "/" + voice, error, koe::make_silent_output, false);
+        if (!engine)
+            continue;
+        koe::Sound all;
+        for (const auto& text : texts)
+            if (const auto s = engine->render(text, koe::normal_speed, error)) {
+                all.rate = s->rate;
+                all.samples.insert(all.samples.end(), s->samples.begin(), s->samples.end());
+            }
+        std::printf("%-3s active level %.1f dBFS (goal: all voices within 1 dB); %.1f moras/s", voice.c_str(),
+                    measures::active_level_dbfs(all), moras / speaking_seconds(all));
+        if (voice == "m1" && !ref_spectrum.empty())
+            std::printf("; formant scale against the reference %.3f (goal 1.00 +- 0.05)",
+                        measures::frequency_scale(measures::long_term_spectrum(all), ref_spectrum));
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 
 // With voice names as arguments, measures only those.
@@ -142,11 +229,12 @@ int main(int argc, char** argv)
     if (argc > 1)
         voices.assign(argv + 1, argv + argc);
     for (const auto& v : voices)
-        real_time_factor(v.c_str(), v == "m1" ? 0.1 : 0.05);
+        real_time_factor(v.c_str(), v == "m1" ? 0.05 : 0.01);
     for (const auto& v : voices)
         latency(v.c_str(), 100);
     for (const auto& v : voices)
         if (v == "f1" || v == "m1")
             memory_with_full_cache(v.c_str());
+    how_it_sounds(voices);
     return 0;
 }
