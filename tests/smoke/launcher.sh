@@ -4,16 +4,11 @@
 # is off afterwards and after a restart, and the launcher starts the program from its
 # own folder. The program sits in a folder whose name has a blank and Japanese letters.
 set -euo pipefail
-program_dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export here work
 . "$here/session.sh"
+prepare "$1" "将棋 clock"
 
-app="$work/将棋 clock"
 desktop="$work/デスクトップ"
-cp -r "$program_dir" "$app"
 mkdir -p "$work/config" "$desktop"
 printf 'XDG_DESKTOP_DIR="%s"\n' "$desktop" > "$work/config/user-dirs.dirs"
 export XDG_CONFIG_HOME="$work/config"
@@ -39,8 +34,7 @@ run() {
   }
 
   launcher="$desktop/くれない.desktop"
-  "$app/kurenai" > "$work/log" 2>&1 &
-  pid=$!
+  start_program
   wait_for_window
   open_menu
   xdotool key d
@@ -50,8 +44,7 @@ run() {
   [ "$(item_acts)" = no ] || { echo "the launcher item still acts after creating the launcher"; exit 1; }
   quit_program
 
-  "$app/kurenai" > "$work/log" 2>&1 &
-  pid=$!
+  start_program
   wait_for_window
   [ "$(item_acts)" = no ] || { echo "the launcher item acts again after a restart"; exit 1; }
   quit_program
@@ -71,6 +64,6 @@ run() {
   quit_program
 }
 
-export app desktop
+export desktop
 in_session run
 echo "launcher: created from the menu, the item stays off after a restart, and it starts the program"

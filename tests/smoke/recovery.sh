@@ -7,15 +7,11 @@
 # recovery copy or none.
 #   recovery.sh PROGRAM_DIR [KILLS]
 set -euo pipefail
-program_dir=$1
-kills=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export here work kills
+export kills=${2:-5}
 . "$here/session.sh"
+prepare "$1"
 
-cp -r "$program_dir" "$work/kurenai"
 printf '[Taikyokusha]\nName0=羽生\nYomi0=はぶ\nName1=藤井\nYomi1=ふじい\n[WindowSize]\nIsMaximized=0\n' \
   > "$work/kurenai/Config.ini"
 start_x 251 290 wm
@@ -23,7 +19,6 @@ start_x 251 290 wm
 run() {
   start_accessibility
   copy="$work/kurenai/TaikyokuData/.Recovery.ini"
-  start() { "$work/kurenai/kurenai" > "$work/log" 2>&1 & pid=$!; }
   # Waits for the recovery question and answers it with the key given.
   answer() {
     local box=""
@@ -41,7 +36,7 @@ run() {
   enter() { xdotool windowactivate --sync "$main" 2>/dev/null || true; xdotool key Return; sleep 0.6; }
 
   # A game with three moves, gote then sente to move; killed while sente's clock runs.
-  start
+  start_program
   wait_for_window
   enter
   sleep 2
@@ -50,7 +45,7 @@ run() {
   kill -9 "$pid"; wait "$pid" 2>/dev/null || true
   [ -f "$copy" ] || { echo "no recovery copy after the kill"; exit 1; }
 
-  start
+  start_program
   answer Return
   wait_for_window
   local seen
@@ -68,7 +63,7 @@ run() {
   kill -9 "$pid"; wait "$pid" 2>/dev/null || true
 
   # No keeps the game as a saved game and starts afresh.
-  start
+  start_program
   answer Escape
   wait_for_window
   labels | grep -qx '0手' || { echo "No did not start afresh"; exit 1; }
@@ -78,7 +73,7 @@ run() {
 
   # Killed at random moments: a copy is whole or absent, never cut short.
   for n in $(seq "$kills"); do
-    start
+    start_program
     if [ -f "$copy" ]; then
       grep -q '^\[Recovery\]' "$copy" && grep -q '^MadeAt=' "$copy" || { echo "run $n: broken copy"; cat "$copy"; exit 1; }
       answer $([ $((n % 2)) -eq 0 ] && echo Return || echo Escape)

@@ -2,22 +2,17 @@
 # A reset from the menu while the end of sente's main time is being announced: when the
 # announcement ends, the program must still run, with the clock ready for a new game.
 set -euo pipefail
-program_dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export here work
 . "$here/session.sh"
+prepare "$1"
 
-cp -r "$program_dir" "$work/kurenai"
 # Three seconds of main time, so that it runs out soon after the start.
 printf '[MaxTime]\nValue=3\n[WindowSize]\nIsMaximized=0\n' > "$work/kurenai/Config.ini"
 start_x 211 250 wm
 
 run() {
   start_accessibility
-  "$work/kurenai/kurenai" > "$work/log" 2>&1 &
-  pid=$!
+  start_program
   wait_for_window
   xdotool mousemove --window "$main" 200 200 click 1
   # The start is announced, then three seconds run; the red 000 shows the end of the main

@@ -1,6 +1,24 @@
 # Shared by the real-window tests: a virtual X server (with a window manager when asked),
 # the accessibility bus, and the steps every test takes with the program's main window.
-# Source it; then call start_x, and run the test's steps with in_session.
+# Source it (with `here` set to this folder); then call prepare and start_x, and run the
+# test's steps with in_session.
+
+# A work folder removed at the end together with every process started here, and in it a
+# copy of the program folder $1 named $2 (kurenai): the program writes its settings beside
+# itself. Sets work and app.
+prepare() {
+  work=$(mktemp -d)
+  trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+  app="$work/${2:-kurenai}"
+  cp -r "$1" "$app"
+  export work app here
+}
+
+# Starts the program of the work folder; sets pid.
+start_program() {
+  "$app/kurenai" > "$work/log" 2>&1 &
+  pid=$!
+}
 
 # A free display between $1 and $2, a virtual screen on it, and openbox when $3 is "wm".
 start_x() {

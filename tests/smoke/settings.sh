@@ -4,20 +4,15 @@
 # must show the new time and names at once (read as a screen reader reads them), and
 # Config.ini must hold them after the program is closed.
 set -euo pipefail
-program_dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export here work
 . "$here/session.sh"
+prepare "$1"
 
-cp -r "$program_dir" "$work/kurenai"
 start_x 171 210 wm
 
 run() {
   start_accessibility
-  "$work/kurenai/kurenai" > "$work/log" 2>&1 &
-  pid=$!
+  start_program
   wait_for_window
 
   # 設定 through the menu button and the item's accelerator.

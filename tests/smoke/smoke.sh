@@ -3,21 +3,15 @@
 # it shows at start-up, click to start a game, let it run, check the clock moved as
 # a screen reader reads it, then quit through the menu. The program must exit normally.
 set -euo pipefail
-program_dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export here work
 . "$here/session.sh"
+prepare "$1"
 
-# A program folder of its own: the program writes its settings beside itself.
-cp -r "$program_dir" "$work/kurenai"
 start_x 90 130
 
 run() {
   start_accessibility
-  "$work/kurenai/kurenai" > "$work/log" 2>&1 &
-  pid=$!
+  start_program
   wait_for_window
   xdotool mousemove --window "$main" 200 200 click 1
   # The clock starts when the start announcement has ended; then it counts down.

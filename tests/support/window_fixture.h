@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -51,6 +53,18 @@ protected:
             QImage picture(4, 4, QImage::Format_RGB32);
             picture.fill(Qt::darkBlue);
             ASSERT_TRUE(picture.save(folda + "Data/" + QString::fromUtf8(name)));
+        }
+    }
+
+    // A press and a release of Enter, each with a time stamp of its own as a keyboard
+    // gives them (a release and a press sharing one is how the X server repeats a key).
+    static void pressEnter(TFormMain& w)
+    {
+        static ulong stamp = 0;
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier);
+            key.setTimestamp(stamp += 40);
+            QCoreApplication::sendEvent(w.windowHandle(), &key);
         }
     }
 

@@ -17,17 +17,6 @@ namespace {
 
 class ClockWindow : public WindowFixture {
 protected:
-    // A press and a release of Enter, each with a time stamp of its own as a keyboard
-    // gives them (a release and a press sharing one is how the X server repeats a key).
-    void pressEnter(TFormMain& w)
-    {
-        static ulong stamp = 0;
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier);
-            key.setTimestamp(stamp += 40);
-            QCoreApplication::sendEvent(w.windowHandle(), &key);
-        }
-    }
 
     // A left click at a point of the window, delivered like a real one.
     void clickAt(TFormMain& w, QPoint p)
@@ -44,6 +33,20 @@ protected:
     }
 
     static QPoint centre(QWidget* widget) { return widget->geometry().center(); }
+
+    // A game without main time in which sente's 30 seconds run out; the players will
+    // answer `end` to the time-over question.
+    TFormMain& runOutOfTime(bool end)
+    {
+        TFormMain& w = shown();
+        w.MaxTime = {0, 0};
+        w.MenuResetClockClick();
+        pressEnter(w);
+        services.answers = {end};
+        for (int k = 1; k <= 30; ++k)
+            w.Timer1Timer();
+        return w;
+    }
 
     static QString figures(TFormMain& w, int side) { return w.LblTime[side]->text(); }
     static QColor panelColor(QFrame* f) { return f->palette().color(QPalette::Window); }
@@ -280,13 +283,7 @@ TEST_F(ClockWindow, NoMainTimeGoesStraightIntoTheLimit)
 
 TEST_F(ClockWindow, TimeOverConfirmedEndsTheGame)
 {
-    TFormMain& w = shown();
-    w.MaxTime = {0, 0};
-    w.MenuResetClockClick();
-    pressEnter(w);
-    services.answers = {true};
-    for (int k = 1; k <= 30; ++k)
-        w.Timer1Timer();
+    TFormMain& w = runOutOfTime(true);
     EXPECT_TRUE(services.questions.isEmpty()) << "no modal box from inside the tick";
     QCoreApplication::processEvents();
     ASSERT_EQ(services.questions, QStringList{"タイムオーバー!\n対局を終了しますか?"});
@@ -307,13 +304,7 @@ TEST_F(ClockWindow, TimeOverConfirmedEndsTheGame)
 
 TEST_F(ClockWindow, TimeOverQuestionIsDroppedWhenTheClockWasResetFirst)
 {
-    TFormMain& w = shown();
-    w.MaxTime = {0, 0};
-    w.MenuResetClockClick();
-    pressEnter(w);
-    services.answers = {true};
-    for (int k = 1; k <= 30; ++k)
-        w.Timer1Timer();
+    TFormMain& w = runOutOfTime(true);
     w.MenuResetClockClick(); // before the question got its turn
     QCoreApplication::processEvents();
     EXPECT_TRUE(services.questions.isEmpty());
@@ -324,13 +315,7 @@ TEST_F(ClockWindow, TimeOverQuestionIsDroppedWhenTheClockWasResetFirst)
 
 TEST_F(ClockWindow, TimeOverContinuedWaitsForTheNextMove)
 {
-    TFormMain& w = shown();
-    w.MaxTime = {0, 0};
-    w.MenuResetClockClick();
-    pressEnter(w);
-    services.answers = {false};
-    for (int k = 1; k <= 30; ++k)
-        w.Timer1Timer();
+    TFormMain& w = runOutOfTime(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(services.questions.size(), 1);
     EXPECT_FALSE(w.Timer1->isActive());

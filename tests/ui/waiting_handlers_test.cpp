@@ -48,16 +48,6 @@ const Case kCases[] = {
 
 class WaitingHandler : public WindowFixture, public testing::WithParamInterface<std::tuple<Handler, Case>> {
 protected:
-    void pressEnter(TFormMain& w)
-    {
-        static ulong stamp = 1000000;
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier);
-            key.setTimestamp(stamp += 40);
-            QCoreApplication::sendEvent(w.windowHandle(), &key);
-        }
-    }
-
     void pause(TFormMain& w) { w.BtnStopTimerClick(w.BtnStopTimer); }
 
     void makeChange(TFormMain& w, Change change)
