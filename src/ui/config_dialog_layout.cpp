@@ -1,0 +1,316 @@
+// The settings dialog's controls: both pages with their groups, captions, items, defaults
+// and places, in the dialog's red and white.
+#include "config_dialog.h"
+
+#include "config_tabs.h"
+#include "main_window.h"
+#include "window_style.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+
+namespace {
+
+const QColor kGroupColor(183, 6, 6);
+// Children of a group keep the dialog's ordinary font: what a font does not set itself
+// (the underline) would come from the group's title.
+QFont ControlFont(int pixels, bool bold = false)
+{
+    QFont f = KurenaiFont(pixels, bold);
+    f.setUnderline(false);
+    return f;
+}
+
+template <typename W>
+W* Plain(W* widget, int pixels = 16, bool bold = false)
+{
+    widget->setFont(ControlFont(pixels, bold));
+    return widget;
+}
+
+template <typename W>
+W* Place(W* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int pixels = 16, bool bold = false)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(ControlFont(pixels, bold));
+    label->move(left, top);
+    label->adjustSize();
+    SetTextColor(label, Qt::white);
+    return label;
+}
+
+QGroupBox* MakeGroup(QWidget* parent, const QString& title, QRect place, bool underline)
+{
+    auto* group = Place(new QGroupBox(title, parent), place.x(), place.y(), place.width(), place.height());
+    QFont f = KurenaiFont(19, true);
+    f.setUnderline(underline);
+    group->setFont(f);
+    group->setAutoFillBackground(true);
+    SetBackground(group, kGroupColor);
+    SetTextColor(group, Qt::white);
+    group->setAccessibleName(title);
+    return group;
+}
+
+QLineEdit* MakeNumericEdit(QWidget* parent, QRect place, const QString& name)
+{
+    auto* edit = Plain(Place(new QLineEdit(parent), place.x(), place.y(), place.width(), place.height()));
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setAccessibleName(name);
+    return edit;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, int left, int top, const QString& name = {},
+                        int pixels = 16, bool bold = false)
+{
+    auto* box = Plain(new QCheckBox(caption, parent), pixels, bold);
+    box->move(left, top);
+    box->adjustSize();
+    SetTextColor(box, Qt::white);
+    QString accessible = name.isEmpty() ? caption : name;
+    box->setAccessibleName(accessible.remove(u'\n'));
+    return box;
+}
+
+QComboBox* MakeList(QWidget* parent, const QStringList& items, QRect place, const QString& name, bool editable = false)
+{
+    auto* list = Plain(Place(new QComboBox(parent), place.x(), place.y(), place.width(), place.height()));
+    list->setEditable(editable);
+    if (editable)
+        list->setInsertPolicy(QComboBox::NoInsert);
+    list->addItems(items);
+    list->setMaxVisibleItems(static_cast<int>(items.size()));
+    list->setAccessibleName(name);
+    return list;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& caption, QRect place)
+{
+    auto* button = Plain(Place(new QPushButton(caption, parent), place.x(), place.y(), place.width(), place.height()));
+    // Enter in an edit must not press a button of the dialog.
+    button->setAutoDefault(false);
+    button->setAccessibleName(caption);
+    return button;
+}
+
+} // namespace
+
+TFormConfig::TFormConfig(TFormMain& formMain)
+    : QDialog(&formMain, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , FormMain(formMain)
+{
+    setWindowTitle(QStringLiteral("くれないの設定"));
+    setFixedSize(835, 647);
+    setAutoFillBackground(true);
+    SetBackground(this, Qt::black);
+    setModal(true);
+    ThrowFu = [] { return ThrowPawns(FreshTossSeed()); };
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setGeometry(rect());
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    content->resize(835, 647);
+    content->setAutoFillBackground(true);
+    SetBackground(content, Qt::black);
+    ScrollBox1->setWidget(content);
+
+    PageControl1 = Place(new TConfigTabs(content), 0, 8, 809, 575);
+    PageControl1->setStyleSheet(QStringLiteral("QTabWidget::pane{border:0px}"));
+    TabSheetMaxTime = new QWidget;
+    TabSheetTaikyoku = new QWidget;
+    for (QWidget* page : {TabSheetMaxTime, TabSheetTaikyoku}) {
+        page->setAutoFillBackground(true);
+        SetBackground(page, Qt::black);
+    }
+    PageControl1->addTab(TabSheetMaxTime, QStringLiteral("持ち時間/秒読み時間"));
+    PageControl1->addTab(TabSheetTaikyoku, QStringLiteral("対局名/対局者/対局開始時刻など"));
+
+    PanelOK = Place(new QPushButton(QStringLiteral("OK"), content), 688, 589, 97, 41);
+    PanelOK->setAutoDefault(false);
+    PanelOK->setFont(KurenaiFont(27));
+    PanelOK->setAccessibleName(QStringLiteral("OK"));
+    PanelOK->setStyleSheet(QStringLiteral("QPushButton{background:rgb(255,0,0);color:white;border:1px solid "
+                                          "rgb(255,96,96)}QPushButton:pressed{background:rgb(200,0,0)}"
+                                          "QPushButton:focus{border:2px solid white}"));
+    connect(PanelOK, &QPushButton::clicked, this, &TFormConfig::PanelOKClick);
+
+    CreateMaxTimePage();
+    CreateTaikyokuPage();
+    FormCreate();
+}
+
+void TFormConfig::CreateMaxTimePage()
+{
+    QWidget* page = TabSheetMaxTime;
+
+    GroupBoxMaxTime = MakeGroup(page, QStringLiteral("持ち時間"), {0, 3, 334, 148}, true);
+    ComboBoxMaxTime = MakeList(GroupBoxMaxTime,
+                               {QStringLiteral("なし"), QStringLiteral("10分"), QStringLiteral("20分"),
+                                QStringLiteral("30分"), QStringLiteral("40分"), QStringLiteral("50分"),
+                                QStringLiteral("1時間"), QStringLiteral("2時間"), QStringLiteral("3時間"),
+                                QStringLiteral("4時間"), QStringLiteral("5時間"), QStringLiteral("6時間"),
+                                QStringLiteral("7時間"), QStringLiteral("その他")},
+                               {12, 36, 110, 30}, QStringLiteral("持ち時間"));
+    ComboBoxMaxTime->setCurrentIndex(6);
+    LEMaxTimeHour = MakeNumericEdit(GroupBoxMaxTime, {134, 36, 56, 30}, QStringLiteral("時間"));
+    auto* hourLabel = MakeLabel(GroupBoxMaxTime, QStringLiteral("時間"), 194, 41);
+    LEMaxTimeMinute = MakeNumericEdit(GroupBoxMaxTime, {240, 36, 44, 30}, QStringLiteral("分"));
+    auto* minuteLabel = MakeLabel(GroupBoxMaxTime, QStringLiteral("分"), 288, 41);
+    LEMaxTimeHour->hide();
+    LEMaxTimeMinute->hide();
+    // The unit labels come and go with their edits.
+    unitLabels_ = {{LEMaxTimeHour, hourLabel}, {LEMaxTimeMinute, minuteLabel}};
+    CheckBoxNoNokoriSecond = MakeCheckBox(GroupBoxMaxTime,
+                                          QStringLiteral("消費時間は分単位で計測\n(1分未満は切り捨て・\nストップウォッチ方式)"),
+                                          12, 74, {}, 15, true);
+
+    GroupBoxLimitTime = MakeGroup(page, QStringLiteral("持ち時間消費後1手の制限時間(10秒単位)"), {360, 3, 425, 79}, true);
+    ComboBoxLimitTime = MakeList(GroupBoxLimitTime,
+                                 {QStringLiteral("30秒"), QStringLiteral("40秒"), QStringLiteral("50秒"),
+                                  QStringLiteral("60秒"), QStringLiteral("その他")},
+                                 {12, 36, 100, 30}, QStringLiteral("持ち時間消費後1手の制限時間"));
+    LELimitTime = MakeNumericEdit(GroupBoxLimitTime, {124, 36, 64, 30}, QStringLiteral("秒"));
+    LELimitTime->setToolTip(QStringLiteral("10秒以上を設定してください。"));
+    auto* secondLabel = MakeLabel(GroupBoxLimitTime, QStringLiteral("秒"), 192, 41);
+    unitLabels_.push_back({LELimitTime, secondLabel});
+    LELimitTime->hide();
+
+    GroupBoxSpeakNokoriSeconds =
+        MakeGroup(page, QStringLiteral("残り時間が少なくなったときの秒読み"), {304, 176, 489, 137}, true);
+    LblSpeakNokoriSeconds = MakeLabel(GroupBoxSpeakNokoriSeconds,
+                                      QStringLiteral("(各ドロップダウンリストで、選択または数値入力で設定できます。)"),
+                                      12, 32, 13);
+    LblSpeakNokoriSeconds->hide();
+    const QStringList minutes{QStringLiteral("30"), {}, QStringLiteral("20"), {}, QStringLiteral("10"), {},
+                              QStringLiteral("5"),  {}, QStringLiteral("4"),  {}, QStringLiteral("3"),  {},
+                              QStringLiteral("2"),  {}, QStringLiteral("1")};
+    const QStringList seconds{QStringLiteral("10"), {}, QStringLiteral("20"), {}, QStringLiteral("30"),
+                              {}, QStringLiteral("40"), {}, QStringLiteral("50")};
+    for (int side : {kSente, kGote}) {
+        const int top = 58 + side * 38;
+        const QString who = side == kSente ? QStringLiteral("先手") : QStringLiteral("後手");
+        MakeLabel(GroupBoxSpeakNokoriSeconds, who + u':', 12, top + 5);
+        CheckBoxSpeakNokoriSeconds[side] =
+            MakeCheckBox(GroupBoxSpeakNokoriSeconds, QStringLiteral("行う"), 62, top + 4, who + QStringLiteral(" 行う"));
+        auto* panel = Place(new QWidget(GroupBoxSpeakNokoriSeconds), 130, top, 350, 34);
+        PanelSpeakNokoriSeconds[side] = panel;
+        ComboBoxSpeakNokoriSeconds_MaxMin[side] =
+            MakeList(panel, minutes, {0, 2, 64, 30}, who + QStringLiteral(" 分以下になったら"), true);
+        ComboBoxSpeakNokoriSeconds_MaxMin[side]->setCurrentIndex(0);
+        MakeLabel(panel, QStringLiteral("分以下になったら"), 70, 7);
+        ComboBoxSpeakNokoriSeconds_FirstSec[side] =
+            MakeList(panel, seconds, {210, 2, 64, 30}, who + QStringLiteral(" 秒から"));
+        ComboBoxSpeakNokoriSeconds_FirstSec[side]->setCurrentIndex(4);
+        ComboBoxSpeakNokoriSeconds_FirstSec[side]->setToolTip(
+            QStringLiteral("ドロップダウンリストでの選択のみ可能です。"));
+        MakeLabel(panel, QStringLiteral("秒から"), 280, 7);
+        panel->hide();
+    }
+    GroupBoxSpeakNokoriSeconds->hide();
+
+    GroupBoxNoSpeakNokoriTime = MakeGroup(page, QStringLiteral("残り時間の音声通知をしない"), {0, 176, 289, 65}, true);
+    CheckBoxNoSpeakNokoriTime[kSente] = MakeCheckBox(GroupBoxNoSpeakNokoriTime, QStringLiteral("先手"), 24, 32,
+                                                     QStringLiteral("残り時間の音声通知をしない 先手"));
+    CheckBoxNoSpeakNokoriTime[kGote] = MakeCheckBox(GroupBoxNoSpeakNokoriTime, QStringLiteral("後手"), 150, 32,
+                                                    QStringLiteral("残り時間の音声通知をしない 後手"));
+}
+
+void TFormConfig::CreateTaikyokuPage()
+{
+    QWidget* page = TabSheetTaikyoku;
+
+    MakeLabel(page, QStringLiteral("対局名: "), 6, 11, 21, true);
+    LETaikyokuName = Place(new QLineEdit(QStringLiteral("名人戦第1局"), page), 100, 6, 688, 36);
+    LETaikyokuName->setFont(KurenaiFont(21));
+    LETaikyokuName->setStyleSheet(QStringLiteral("QLineEdit{background:rgb(183,6,6);color:white;border:1px solid "
+                                                 "rgb(120,0,0)}"));
+    LETaikyokuName->setAccessibleName(QStringLiteral("対局名"));
+
+    GroupBoxTaikyokusha = MakeGroup(page, QStringLiteral("対局者"), {3, 52, 362, 337}, false);
+    CheckBoxIsToroku = MakeCheckBox(GroupBoxTaikyokusha, QStringLiteral("登録する"), 12, 32);
+    CheckBoxIsToroku->setChecked(true);
+    PanelTaikyokusha = Place(new QWidget(GroupBoxTaikyokusha), 4, 62, 354, 270);
+    const QString captions[] = {QStringLiteral("先手名前:"), QStringLiteral("読み仮名(全角):"),
+                                QStringLiteral("後手名前:"), QStringLiteral("読み仮名(全角):")};
+    const QString names[] = {QStringLiteral("先手名前"), QStringLiteral("先手 読み仮名(全角)"),
+                             QStringLiteral("後手名前"), QStringLiteral("後手 読み仮名(全角)")};
+    const QString texts[] = {QStringLiteral("山田"), QStringLiteral("やまだ"), QStringLiteral("川口"),
+                             QStringLiteral("かわぐち")};
+    std::array<QLineEdit*, 4> edits{};
+    for (int row = 0; row < 4; ++row) {
+        const int top = 4 + row * 40;
+        auto* label = MakeLabel(PanelTaikyokusha, captions[row], 6, top + 6);
+        label->setFixedWidth(132);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edits[row] = Plain(Place(new QLineEdit(texts[row], PanelTaikyokusha), 142, top, 200, 32));
+        edits[row]->setAccessibleName(names[row]);
+        label->setBuddy(edits[row]);
+    }
+    EditName0 = edits[0];
+    EditYomi0 = edits[1];
+    EditName1 = edits[2];
+    EditYomi1 = edits[3];
+    BtnFurigoma = MakeButton(PanelTaikyokusha, QStringLiteral("振り駒"), {10, 170, 150, 38});
+    BtnChangeSengo = MakeButton(PanelTaikyokusha, QStringLiteral("先手/後手交換"), {172, 170, 170, 38});
+    CheckBoxIsAddSan = MakeCheckBox(PanelTaikyokusha, QStringLiteral("音声で呼びかけるときに「さん」をつける"), 8, 228);
+    CheckBoxIsAddSan->setChecked(true);
+
+    Panel1 = Place(new QFrame(page), 371, 52, 417, 41);
+    Panel1->setAutoFillBackground(true);
+    SetBackground(Panel1, kGroupColor);
+    CheckBoxIsSetTaikyokuTime =
+        MakeCheckBox(Panel1, QStringLiteral("指定時刻に対局を開始/中断/再開する"), 12, 9, {}, 17, true);
+
+    GroupBoxTaikyokuTime = MakeGroup(page, QStringLiteral("指定時刻"), {371, 99, 419, 201}, false);
+    MakeLabel(GroupBoxTaikyokuTime, QStringLiteral("(24時間制で半角数字。指定しない項目は空白)"), 12, 30, 14);
+    // One row of the timetable: its label, then hour ":" minute.
+    auto timeRow = [this](const QString& caption, int left, int top, const QString& hour, const QString& minute,
+                          QLineEdit*& hourEdit, QLineEdit*& minuteEdit) {
+        MakeLabel(GroupBoxTaikyokuTime, caption + u':', left, top + 5);
+        hourEdit = MakeNumericEdit(GroupBoxTaikyokuTime, {left + 86, top, 36, 28}, caption + QStringLiteral(" 時"));
+        MakeLabel(GroupBoxTaikyokuTime, QStringLiteral(":"), left + 125, top + 4);
+        minuteEdit = MakeNumericEdit(GroupBoxTaikyokuTime, {left + 134, top, 36, 28}, caption + QStringLiteral(" 分"));
+        hourEdit->setText(hour);
+        minuteEdit->setText(minute);
+    };
+    timeRow(QStringLiteral("対局開始"), 12, 56, QStringLiteral("10"), QStringLiteral("00"), EditTaikyokuStartHour,
+            EditTaikyokuStartMinute);
+    const QString stops[][2] = {{QStringLiteral("12"), QStringLiteral("00")},
+                                {QStringLiteral("15"), QStringLiteral("00")},
+                                {QStringLiteral("18"), QStringLiteral("00")}};
+    const QString restarts[][2] = {{QStringLiteral("13"), QStringLiteral("00")},
+                                   {QStringLiteral("15"), QStringLiteral("15")},
+                                   {QStringLiteral("19"), QStringLiteral("00")}};
+    for (int row = 0; row < 3; ++row) {
+        const int top = 94 + row * 34;
+        const QString n = QString::number(row + 1);
+        timeRow(QStringLiteral("対局中断") + n, 12, top, stops[row][0], stops[row][1], EditTaikyokuStopHour[row],
+                EditTaikyokuStopMinute[row]);
+        timeRow(QStringLiteral("対局再開") + n, 214, top, restarts[row][0], restarts[row][1],
+                EditTaikyokuRestartHour[row], EditTaikyokuRestartMinute[row]);
+    }
+    GroupBoxTaikyokuTime->hide();
+
+    GroupBoxVoice = MakeGroup(page, QStringLiteral("音声の種類"), {3, 409, 212, 68}, false);
+    ComboBoxVoice = MakeList(GroupBoxVoice,
+                             {QStringLiteral("女声1"), QStringLiteral("女声2"), QStringLiteral("男声1"),
+                              QStringLiteral("男声2"), QStringLiteral("ロボット")},
+                             {12, 30, 188, 30}, QStringLiteral("音声の種類"));
+
+    CreatePieceTossPanel(page);
+}
