@@ -1,4 +1,4 @@
-// The recovery copy of the game under way, kept beside the saved games, and the offer to
+// The recovery copy of the game under way, kept in the saved games' folder, and the offer to
 // restore it when the last run ended without closing the window.
 #include "main_window.h"
 
@@ -6,6 +6,7 @@
 #include "../storage/background_writer.h"
 #include "../storage/game_folder.h"
 #include "../storage/recovery.h"
+#include "../storage/user_folders.h"
 #include "desktop_services.h"
 
 #include <QFrame>
@@ -23,9 +24,10 @@ namespace {
 const QString kRecoverQuestion =
     QStringLiteral("前回の対局が正常に終了しませんでした。対局を再開できる状態に戻しますか?");
 
+// The saved games' folder, wherever the folder rule puts it.
 std::filesystem::path GameFolder(const QString& folda)
 {
-    return std::filesystem::path((folda + QString::fromUtf8(kGameFolderName)).toStdString());
+    return StorageFoldersFor(std::filesystem::path(folda.toStdString())).games / kGameFolderName;
 }
 
 // The copy's bytes, or nothing when there is no copy.

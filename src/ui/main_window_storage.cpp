@@ -1,5 +1,5 @@
-// The settings file beside the executable and the saved games in "TaikyokuData": the
-// window's side of them. The formats and rules live in storage/; here they meet the
+// The settings file and the saved games in "TaikyokuData" (beside the executable, or in
+// the user's folders when that is read-only): the window's side of them. The formats and rules live in storage/; here they meet the
 // widgets and the dialogs.
 #include "main_window.h"
 
@@ -9,6 +9,7 @@
 #include "../storage/atomic_write.h"
 #include "../storage/game_folder.h"
 #include "../storage/settings_file.h"
+#include "../storage/user_folders.h"
 #include "bevel_label.h"
 #include "desktop_services.h"
 #include "hint_texts.h"
@@ -65,6 +66,25 @@ bool IsGameFileName(std::string_view name)
     return true;
 }
 
+// With its trailing '/', like Folda.
+QString FolderName(const std::filesystem::path& folder)
+{
+    QString name = QFile::decodeName(folder.string().c_str());
+    if (!name.endsWith(u'/'))
+        name += u'/';
+    return name;
+}
+
+QString ConfigFileName(const QString& folda)
+{
+    return FolderName(StorageFoldersFor(ToPath(folda)).config) + kConfigFileName;
+}
+
+QString GameFolderName(const QString& folda)
+{
+    return FolderName(StorageFoldersFor(ToPath(folda)).games) + kGameFolderName + u'/';
+}
+
 } // namespace
 
 // --- settings file ---
@@ -72,12 +92,12 @@ bool IsGameFileName(std::string_view name)
 bool TFormMain::ConfigFileExists() const
 {
     std::error_code ec;
-    return std::filesystem::exists(ToPath(Folda + kConfigFileName), ec);
+    return std::filesystem::exists(ToPath(ConfigFileName(Folda)), ec);
 }
 
 void TFormMain::ReadConfigFile()
 {
-    const QString name = Folda + kConfigFileName;
+    const QString name = ConfigFileName(Folda);
     WindowSettings settings{windowTitle().toStdString(), MenuIsTurnByClockClicked->isChecked()};
     const FileError error = LoadSettingsFile(ToPath(name), *this, settings);
     if (error) {
@@ -94,7 +114,7 @@ void TFormMain::ReadConfigFile()
 
 void TFormMain::ReadWindowSize()
 {
-    ProfileLoad load = LoadProfileFile(ToPath(Folda + kConfigFileName));
+    ProfileLoad load = LoadProfileFile(ToPath(ConfigFileName(Folda)));
     if (!load.file)
         return;
     if (ReadWindowSizeSettings(*load.file, {}).isMaximized) {
@@ -120,7 +140,8 @@ void TFormMain::ReadWindowSize()
 
 void TFormMain::WriteConfigFile()
 {
-    const QString name = Folda + kConfigFileName;
+    CreateUserFolders(StorageFoldersFor(ToPath(Folda)), ToPath(Folda));
+    const QString name = ConfigFileName(Folda);
     const QRect frame = frameGeometry();
     // The file knows no full screen; maximised is what comes nearest to it.
     const FileError error =
@@ -134,17 +155,21 @@ void TFormMain::WriteConfigFile()
 
 void TFormMain::PrepareGameFolder()
 {
-    if (::PrepareGameFolder(ToPath(Folda)) == LegacyFileMove::TargetExists)
+    const StorageFolders folders = StorageFoldersFor(ToPath(Folda));
+    CreateUserFolders(folders, ToPath(Folda));
+    // A legacy Data.ini is looked for where the saved games go: beside the executable
+    // whenever that folder can be written, which its move needs anyway.
+    if (::PrepareGameFolder(folders.games) == LegacyFileMove::TargetExists)
         services_.message(this, kOldDataExists);
     // Writes killed before their rename leave hidden temporary files; nothing else would
     // ever remove them.
-    RemoveStaleTemporaryFiles(ToPath(Folda), [](std::string_view n) { return n == kConfigFileName; });
-    RemoveStaleTemporaryFiles(ToPath(Folda + kGameFolderName), IsGameFileName);
+    RemoveStaleTemporaryFiles(folders.config, [](std::string_view n) { return n == kConfigFileName; });
+    RemoveStaleTemporaryFiles(folders.games / kGameFolderName, IsGameFileName);
 }
 
 void TFormMain::MenuSaveDataClick()
 {
-    const QString folder = Folda + kGameFolderName + u'/';
+    const QString folder = GameFolderName(Folda);
     const QString name = services_.saveFileName(this, kSaveTitle, folder, Q(ProposedGameFileName(time_.now())));
     if (name.isEmpty())
         return;
@@ -158,7 +183,7 @@ void TFormMain::MenuSaveDataClick()
 
 void TFormMain::MenuLoadDataClick()
 {
-    const QString name = services_.openFileName(this, kOpenTitle, Folda + kGameFolderName + u'/');
+    const QString name = services_.openFileName(this, kOpenTitle, GameFolderName(Folda));
     // The timers ran while the dialog was open: a game the timetable started or resumed
     // meanwhile goes on, and a paused game loaded over it would leave its clock running.
     if (name.isEmpty() || !MenuLoadData->isEnabled())
