@@ -53,10 +53,15 @@ printf '[VoiceNo]\nValue=0\n' > "$config"
 start
 [ "$(client_size)" = 760x455 ] || fail "without a stored size the window opened at $(client_size)"
 
-# Maximised by the window manager, it stays so once the layout has followed.
-wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz
+# Maximised by the window manager, it stays so once the layout has followed. A window
+# manager still busy taking the window on may miss the first request.
+for _ in $(seq 25); do
+  wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz
+  sleep 0.2
+  maximised && break
+done
 sleep 1.5
-maximised || fail "the maximised state was lost: $(xprop -id "$main" _NET_WM_STATE), $(client_size)"
+maximised || fail "the maximised state was lost: $(xprop -id "$main" _NET_WM_STATE), $(client_size); main $main; $(wmctrl -lp); $(xprop -id "$main" WM_STATE _NET_WM_ALLOWED_ACTIONS)"
 close
 [ "$(stored IsMaximized)" = 1 ] || fail "a maximised window was saved as $(grep -A3 WindowSize "$config")"
 

@@ -243,10 +243,11 @@ TEST_F(StorageWindow, AMaximisedWindowStaysMaximisedAndKeepsTheEarlierSize)
 
 TEST_F(StorageWindow, TheSavedWidthIsRestoredAtTheFirstIdleMoment)
 {
-    writeFile(configPath(), "[WindowSize]\nIsMaximized=0\nWidth=1140\n");
+    // Within the offscreen screen's 800 pixels: a wider one comes back as wide as the screen.
+    writeFile(configPath(), "[WindowSize]\nIsMaximized=0\nWidth=700\n");
     TFormMain& w = shown();
     EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(w.frameGeometry().width(), 1140);
+    EXPECT_EQ(w.frameGeometry().width(), 700);
     w.close();
     EXPECT_EQ(profile(configPath()).Value("WindowSize", "Width"), std::to_string(w.frameGeometry().width()));
 }
