@@ -36,6 +36,16 @@ public:
         });
     }
 
+    ~LocalHttpServer() override
+    {
+        // The connections go first: closing one reports its end to a handler that reads
+        // the buffers, which are gone once the members are destroyed.
+        for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) {
+            socket->disconnect(this);
+            delete socket;
+        }
+    }
+
     QString base() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server_.serverPort()); }
 
     // The answers of a path, one per request in turn; the last one repeats.
