@@ -1,9 +1,10 @@
 # make run   installs what is missing, builds and starts the clock
 # make test  installs what is missing, builds and runs every test
+# make package  builds the Debian package kurenai_<version>_<arch>.deb in build/
 BUILD := build
 JOBS  := $(shell nproc)
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench package clean
 
 all: build
 
@@ -24,6 +25,9 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done; true
+
+package: build
+	@cmake --build $(BUILD) --target package
 
 clean:
 	@rm -rf $(BUILD)

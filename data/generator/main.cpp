@@ -1,5 +1,7 @@
 // kurenai-artwork OUTDIR: draws the pictures of the Data folder and the move
 // sound (as WAV, for the build to encode) into OUTDIR.
+// kurenai-artwork --emblem PIXELS FILE: draws only the emblem at that size (the
+// application icon of the package).
 
 #include "click_sound.h"
 #include "marks.h"
@@ -18,6 +20,14 @@
 int main(int argc, char** argv)
 {
     QGuiApplication application(argc, argv);
+    if (argc == 4 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--emblem")) {
+        const int pixels = QString::fromLocal8Bit(argv[2]).toInt();
+        if (pixels < 16 || pixels > 1024 || !emblem(pixels).save(QString::fromLocal8Bit(argv[3]), "PNG")) {
+            std::fprintf(stderr, "kurenai-artwork: cannot write the %s px emblem to %s\n", argv[2], argv[3]);
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: kurenai-artwork OUTDIR\n");
         return 2;

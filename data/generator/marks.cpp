@@ -82,16 +82,17 @@ QImage turnMarker()
     return finished(image);
 }
 
-QImage emblem()
+QImage emblem(int pixels)
 {
     constexpr int oversample = 4;
+    // Drawn on a 96-unit grid and scaled, so every size is the same picture.
     constexpr int size = 96;
-    QImage large = transparentImage(size * oversample, size * oversample);
+    QImage large = transparentImage(pixels * oversample, pixels * oversample);
     {
         QPainter painter(&large);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.scale(oversample, oversample);
+        painter.scale(oversample * pixels / double(size), oversample * pixels / double(size));
 
         const QPointF centre(size / 2.0, size / 2.0);
         QRadialGradient paper(centre - QPointF(10, 12), 56);
@@ -111,5 +112,5 @@ QImage emblem()
         painter.setPen(QPen(crimson, 1));
         painter.drawLine(QPointF(30, 70), QPointF(66, 70));
     }
-    return finished(large.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return finished(large.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }

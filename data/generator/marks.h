@@ -13,5 +13,6 @@ QImage menuIcon();
 // The corners outside the frame are transparent so the panel colour shows.
 QImage turnMarker();
 
-// The round emblem of the version dialog with くれない in crimson, 96 × 96.
-QImage emblem();
+// The round emblem of the version dialog with くれない in crimson, 96 × 96 there; the
+// desktop's application icons are the same picture at other sizes.
+QImage emblem(int pixels = 96);
