@@ -9,10 +9,8 @@
 #include "../storage/user_folders.h"
 #include "desktop_services.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
