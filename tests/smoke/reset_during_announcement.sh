@@ -11,19 +11,10 @@ printf '[MaxTime]\nValue=3\n[WindowSize]\nIsMaximized=0\n' > "$work/kurenai/Conf
 start_x 211 250 wm
 
 run() {
-  start_accessibility
-  start_program
-  wait_for_window
-  xdotool mousemove --window "$main" 200 200 click 1
+  start_game
   # The start is announced, then three seconds run; the red 000 shows the end of the main
   # time, whose announcement takes a few seconds more.
-  local seen=""
-  for _ in $(seq 60); do
-    sleep 0.2
-    seen=$(labels)
-    echo "$seen" | grep -qx '000' && break
-  done
-  echo "$seen" | grep -qx '000' || { echo "the main time never ran out:"; echo "$seen"; exit 1; }
+  wait_for_label '^000$' || { echo "the main time never ran out:"; echo "$seen"; exit 1; }
   open_menu
   xdotool key r
   sleep 6

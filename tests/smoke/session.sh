@@ -81,6 +81,26 @@ quit_program() {
   wait "$pid" 2>/dev/null || { local rc=$?; [ "$rc" -eq 127 ] || { echo "exited with $rc"; cat "$work/log"; exit 1; }; }
 }
 
+# Starts the program, waits for its window and starts a game with a click there.
+start_game() {
+  start_accessibility
+  start_program
+  wait_for_window
+  xdotool mousemove --window "$main" 200 200 click 1
+}
+
+# Reads the labels every 0.2 s until one matches the extended regular expression $1, for
+# at most $2 seconds; sets seen to the last reading and fails when none matched.
+wait_for_label() {
+  local tries=$(( ${2:-15} * 5 ))
+  for _ in $(seq "$tries"); do
+    sleep 0.2
+    seen=$(labels)
+    echo "$seen" | grep -qE "$1" && return 0
+  done
+  return 1
+}
+
 # The labels of the program's windows as a screen reader reads them, one per line.
 labels() {
   "$here/read_labels.py" kurenai || true

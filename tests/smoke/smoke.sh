@@ -10,18 +10,9 @@ prepare "$1"
 start_x 90 130
 
 run() {
-  start_accessibility
-  start_program
-  wait_for_window
-  xdotool mousemove --window "$main" 200 200 click 1
+  start_game
   # The clock starts when the start announcement has ended; then it counts down.
-  local seen=""
-  for _ in $(seq 30); do
-    sleep 0.5
-    seen=$(labels)
-    echo "$seen" | grep -qE '^00:59:5[0-7]$' && break
-  done
-  echo "$seen" | grep -qE '^00:59:5[0-7]$' || { echo "sente's clock did not run:"; echo "$seen"; exit 1; }
+  wait_for_label '^00:59:5[0-7]$' || { echo "sente's clock did not run:"; echo "$seen"; exit 1; }
   echo "$seen" | grep -qE '^今回消費 00:00:(0[3-9]|10)$' || { echo "no used time shown"; echo "$seen"; exit 1; }
 
   # Enter held for two seconds is one move, however the X server repeats it.
