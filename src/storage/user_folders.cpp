@@ -8,7 +8,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The base directory spec: a value that is not an absolute path is to be ignored.
+// XDG folders are absolute by definition: an empty or relative value counts as unset.
 fs::path BaseFolder(const EnvironmentLookup& environment, const char* variable, const fs::path& homeRelative)
 {
     const char* value = environment(variable);

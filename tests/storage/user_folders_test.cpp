@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "/x/c/kurenai", "/home/a/.local/share/kurenai"},
         RuleCase{"ReadOnlyWithOnlyTheDataVariable", false, {{"HOME", "/home/a"}, {"XDG_DATA_HOME", "/x/d"}},
                  "/home/a/.config/kurenai", "/x/d/kurenai"},
-        // The base directory spec: empty and relative values are ignored.
+        // Empty and relative XDG values count as unset.
         RuleCase{"ReadOnlyWithEmptyVariables", false, {{"HOME", "/home/a"}, {"XDG_CONFIG_HOME", ""}, {"XDG_DATA_HOME", ""}},
                  "/home/a/.config/kurenai", "/home/a/.local/share/kurenai"},
         RuleCase{"ReadOnlyWithRelativeVariables", false,
