@@ -304,11 +304,9 @@ void TFormMain::FormCreate()
         IsMaxTime0[i] = NokoriTime[i] == 0;
     }
     DrawLblInfo();
-    for (int i : {kSente, kGote}) {
-        LblSenGo[i]->setText(QString::fromStdString(SenGoCaption(i, Taikyokusha[i])));
-        LblSenGo[i]->adjustSize();
+    ShowSenGoCaptions();
+    for (int i : {kSente, kGote})
         ProgressBarSecond[i]->setVisible(IsNoNokoriSecond && NokoriTime[i] > 0);
-    }
     PrepareGameFolder();
     Teban = kNoSide;
     for (int i : {kSente, kGote}) {
@@ -376,6 +374,14 @@ void TFormMain::DrawLblInfo()
     LblMaxTime->adjustSize();
     LblLimitTime->setText(limitTime);
     LblLimitTime->adjustSize();
+}
+
+void TFormMain::ShowSenGoCaptions()
+{
+    for (int i : {kSente, kGote}) {
+        LblSenGo[i]->setText(QString::fromStdString(SenGoCaption(i, Taikyokusha[i])));
+        LblSenGo[i]->adjustSize();
+    }
 }
 
 void TFormMain::MenuChangePosClick()

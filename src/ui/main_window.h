@@ -226,6 +226,8 @@ private:
     std::unique_ptr<RecoveredGame> AskAboutRecoveryCopy();
     void RestoreRecoveredGame(const RecoveredGame& recovered);
     void KeepRecoveryCopyWhileRunning();
+    // Another clock of this program, still running, keeps the copy found at start-up.
+    bool recoveryKeptElsewhere_ = false;
     // Takes charge of the copy, unless another running clock keeps it.
     void StartRecoveryWriter();
     // The stored outer size, given the outer size the window has now (the default of a

@@ -2,10 +2,6 @@
 #include "config_dialog.h"
 #include "main_window.h"
 
-#include "../clock/time_display.h"
-
-#include <QLabel>
-
 void TFormMain::CreateConfigDialog()
 {
     FormConfig = new TFormConfig(*this);
@@ -15,12 +11,4 @@ void TFormMain::MenuConfigClick()
 {
     FormConfig->CentreOnScreen();
     FormConfig->exec();
-}
-
-void TFormMain::ShowSenGoCaptions()
-{
-    for (int i : {kSente, kGote}) {
-        LblSenGo[i]->setText(QString::fromStdString(SenGoCaption(i, Taikyokusha[i])));
-        LblSenGo[i]->adjustSize();
-    }
 }

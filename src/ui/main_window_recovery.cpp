@@ -78,7 +78,8 @@ std::unique_ptr<RecoveredGame> TFormMain::AskAboutRecoveryCopy()
         return nullptr;
     auto recovered = std::make_unique<RecoveredGame>(ReadRecoveryCopy(*bytes, *this, windowTitle().toStdString()));
     // Another clock of this program is running with it: its game is not abandoned.
-    if (recovered->readable && WriterStillRuns(recovered->writer))
+    recoveryKeptElsewhere_ = recovered->readable && WriterStillRuns(recovered->writer);
+    if (recoveryKeptElsewhere_)
         return nullptr;
     if (!recovered->readable) {
         const std::filesystem::path aside = SetRecoveryCopyAside(folder, time_.now());
@@ -95,15 +96,11 @@ std::unique_ptr<RecoveredGame> TFormMain::AskAboutRecoveryCopy()
 
 void TFormMain::StartRecoveryWriter()
 {
-    const std::filesystem::path folder = GameFolder(Folda);
     // Two clocks started side by side would overwrite each other's game: the second one
     // keeps no copy.
-    if (const auto bytes = ReadCopy(folder)) {
-        const RecoveredGame other = ReadRecoveryCopy(*bytes, *this, {});
-        if (other.readable && WriterStillRuns(other.writer))
-            return;
-    }
-    recoveryWriter_ = std::make_unique<BackgroundWriter>(folder / kRecoveryFileName);
+    if (recoveryKeptElsewhere_)
+        return;
+    recoveryWriter_ = std::make_unique<BackgroundWriter>(GameFolder(Folda) / kRecoveryFileName);
 }
 
 void TFormMain::RestoreRecoveredGame(const RecoveredGame& recovered)

@@ -221,10 +221,7 @@ void TFormMain::ApplyLoadedGame(const LoadedGame& loaded)
         DrawTime(i);
     }
     DrawLblInfo();
-    for (int i : {kSente, kGote}) {
-        LblSenGo[i]->setText(Q(SenGoCaption(i, Taikyokusha[i])));
-        LblSenGo[i]->adjustSize();
-    }
+    ShowSenGoCaptions();
     LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
 
     const bool senteLeft = loaded.window.isSentePosLeft;
