@@ -20,7 +20,12 @@ build: configure
 run: build
 	@$(BUILD)/kurenai/kurenai
 
+# The install test needs a Debian 12 base system with the packages this build's .deb
+# depends on; setup makes and fills it once (it is kept in /var/cache/kurenai). Without a
+# mirror to fetch from, that test is skipped and says why.
 test: build
+	@cmake --build $(BUILD) --target package >$(BUILD)/package.log 2>&1 || { cat $(BUILD)/package.log; false; }
+	@bash scripts/setup --install-root $(BUILD)/kurenai_*.deb || echo "setup: no Debian 12 base system for the install test"
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: build

@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# check_install.sh BUILD_DIR: installs the package of that build (made by the package_contents
+# test) into a throwaway copy of a Debian 12 base system with `apt install`, with no network,
+# and uses it as a user would: the talk command, then the clock started from its desktop
+# entry's Exec by an ordinary user under Xvfb with a window manager, closed, and started again.
+# The base system and the packages it needs come from scripts/install-root (run by make test);
+# without them, or without root, the test is skipped with the reason.
+set -uo pipefail
+build=$1
+base=${KURENAI_INSTALL_ROOT:-/var/cache/kurenai/bookworm-root}
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+[ "$(id -u)" -eq 0 ] || skip "making a throwaway system needs root (chroot and mounts)"
+[ -f "$base/.kurenai-base-ready" ] ||
+  skip "no Debian 12 base system in $base: make test prepares one (scripts/install-root)"
+shopt -s nullglob
+debs=("$build"/kurenai_*_*.deb)
+[ ${#debs[@]} -eq 1 ] || fail "expected the package made by package_contents in $build"
+deb=${debs[0]}
+
+work=$(mktemp -d /var/tmp/kurenai-install.XXXXXX)
+xpid=""
+cleanup() {
+  [ -n "$xpid" ] && kill $xpid 2>/dev/null
+  # The throwaway system was mounted in a namespace of its own; only the files remain.
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private display and window manager on the host; the system below gets only its socket.
+for n in $(seq 171 210); do
+  [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { display=$n; break; }
+done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xpid=$!
+export DISPLAY=:$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+xpid="$xpid $!"
+
+cp "$deb" "$work/kurenai.deb"
+export work KURENAI_INSTALL_SHOTS
+
+# Everything inside: a new mount, PID and network namespace (no interface but a loopback that
+# is down, so nothing can be fetched), the base system seen through an overlay (or copied
+# where overlays are not available), and the steps of a user.
+unshare --mount --pid --net --fork bash -s "$base" <<'INSIDE'
+set -uo pipefail
+base=$1
+fail() { echo "FAIL: $*"; exit 1; }
+mount --make-rprivate /
+root=$work/root
+mkdir -p "$root" "$work/upper" "$work/overlay-work"
+if ! mount -t overlay overlay -o "lowerdir=$base,upperdir=$work/upper,workdir=$work/overlay-work" "$root" 2>/dev/null; then
+  echo "(no overlay here: copying the base system)"
+  cp -a "$base/." "$root/"
+fi
+mount -t proc proc "$root/proc"
+mount --rbind /dev "$root/dev"
+mkdir -p "$root/tmp/.X11-unix"
+mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+inroot() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DEBIAN_FRONTEND=noninteractive "$@"; }
+
+# What a fresh Debian 12 has before: no kurenai, no Qt.
+inroot dpkg-query -W kurenai >/dev/null 2>&1 && fail "the base system already has kurenai"
+inroot dpkg-query -W libqt6core6 >/dev/null 2>&1 && fail "the base system is not fresh: it has Qt"
+
+cp "$work/kurenai.deb" "$root/tmp/kurenai.deb"
+echo "apt install ./kurenai.deb, offline:"
+if ! inroot sh -c 'cd /tmp && apt-get install -y ./kurenai.deb' >"$work/apt.log" 2>&1; then
+  tail -30 "$work/apt.log"
+  fail "apt install of the package failed (a dependency missing from the cache means scripts/install-root was not run for this package)"
+fi
+grep -E '^(Setting up|[0-9]+ upgraded)' "$work/apt.log" | tail -3
+inroot dpkg-query -W -f='${Status}\n' kurenai | grep -q 'install ok installed' || fail "kurenai is not installed"
+
+reading=$(inroot kurenai-talk --reading "<NUMK VAL=3 COUNTER=ふん>")
+[ "$reading" = "さんぷん" ] || fail "the installed kurenai-talk read '$reading'"
+echo "installed kurenai-talk --reading: $reading"
+
+# Every voice speaks from the installed layout: its synthesizer and data come from the
+# packages the dependencies pulled in.
+for voice in f1 f2 m1 m2 r1; do
+  inroot kurenai-talk --voice $voice --wav /tmp/$voice.wav "せんて、やまださん、のこり<NUMK VAL=10 COUNTER=ふん>です。" ||
+    fail "the installed voice $voice does not speak"
+  size=$(stat -c %s "$root/tmp/$voice.wav")
+  # 16-bit mono: two seconds of speech at 16 kHz are 64,000 bytes.
+  [ "$size" -gt 64000 ] || fail "the installed voice $voice gave only $size bytes"
+  echo "installed voice $voice: $size bytes"
+done
+
+# An ordinary user, who cannot write the program folder.
+echo 'player:x:1000:1000:Player:/home/player:/bin/sh' >>"$root/etc/passwd"
+echo 'player:x:1000:' >>"$root/etc/group"
+mkdir -p "$root/home/player"
+chown 1000:1000 "$root/home/player"
+
+# The command the applications menu runs: the desktop entry's Exec, with no field codes.
+entry=$root/usr/share/applications/kurenai.desktop
+exec_line=$(sed -n 's/^Exec=//p' "$entry" | head -n1)
+[ -n "$exec_line" ] || fail "the desktop entry has no Exec"
+echo "desktop entry Exec: $exec_line"
+as_player() {
+  chroot --userspec=1000:1000 "$root" env -i PATH=/usr/bin:/bin HOME=/home/player USER=player \
+    LANG=C.UTF-8 DISPLAY="$DISPLAY" sh -c "$exec_line" >>"$work/clock.log" 2>&1 &
+  clock=$!
+}
+
+shot() { [ -n "${KURENAI_INSTALL_SHOTS:-}" ] && import -window root "$KURENAI_INSTALL_SHOTS/$1.png"; true; }
+
+# Waits for the main window titled $1, pressing Return on any box start-up shows; sets main.
+wait_for_main() {
+  main=""
+  for _ in $(seq 100); do
+    sleep 0.3
+    main=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    boxes=$(xdotool search --onlyvisible --name '^くれない$' 2>/dev/null || true)
+    [ -n "$main" ] && [ -z "$boxes" ] && return 0
+    for b in $boxes; do
+      echo "(a box at start-up: Return)"
+      shot box
+      xdotool windowactivate --sync "$b" key Return 2>/dev/null || true
+      break
+    done
+  done
+  cat "$work/clock.log"
+  fail "no main window titled $1"
+}
+
+# Closes the main window as the window manager's close button does and waits for the end.
+close_clock() {
+  wmctrl -i -c "$main" || fail "wmctrl could not close the window"
+  for _ in $(seq 100); do kill -0 "$clock" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$clock" 2>/dev/null && { cat "$work/clock.log"; fail "the clock did not end after closing its window"; }
+  wait "$clock" || { cat "$work/clock.log"; fail "the clock ended with status $?"; }
+}
+
+config=$root/home/player/.config/kurenai/Config.ini
+as_player
+wait_for_main '名人戦第1局'
+echo "first start: main window up"
+shot first
+close_clock
+[ -f "$config" ] || { find "$root/home/player" -ls; fail "no ~/.config/kurenai/Config.ini after closing"; }
+[ "$(stat -c %u "$config")" = 1000 ] || fail "Config.ini does not belong to the user"
+[ -e "$root/usr/lib/kurenai/Config.ini" ] && fail "Config.ini was written into the program folder"
+grep -q '^\[TaikyokuName\]' "$config" || { cat "$config"; fail "Config.ini lacks the game's title"; }
+echo "Config.ini written: $(wc -l <"$config") lines"
+
+# The next start reads it: a title set in the file becomes the window's title.
+sed -i '/^\[TaikyokuName\]/,/^\[/ s/^Value=.*/Value=竜王戦第2局/' "$config"
+as_player
+wait_for_main '竜王戦第2局'
+echo "second start: the title from ~/.config/kurenai/Config.ini is on the window"
+
+# A game: a click starts it, the installed voice announces it, and the clock runs after the
+# announcement. A running clock keeps its recovery copy among the user's saved games.
+copy=$root/home/player/.local/share/kurenai/TaikyokuData/.Recovery.ini
+xdotool mousemove --window "$main" 200 200 click 1
+for _ in $(seq 100); do
+  grep -q '^ClockRunning=1' "$copy" 2>/dev/null && break
+  sleep 0.2
+done
+grep -q '^ClockRunning=1' "$copy" 2>/dev/null || { cat "$work/clock.log"; fail "no running game after a click"; }
+echo "a click started the game: the clock runs, with its recovery copy in ~/.local/share/kurenai/TaikyokuData"
+sleep 2
+shot second
+close_clock
+[ -e "$copy" ] && fail "closing left the recovery copy behind"
+grep -q '^Value=竜王戦第2局' "$config" || fail "the second run lost the title"
+find "$root/home/player" -mindepth 1 -printf '%U:%G %M %P\n' | sort
+exit 0
+INSIDE
+rc=$?
+[ $rc -eq 0 ] && echo "install checks passed"
+exit $rc
