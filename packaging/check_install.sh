@@ -90,19 +90,24 @@ for voice in f1 f2 m1 m2 r1; do
   echo "installed voice $voice: $size bytes"
 done
 
-# An ordinary user, who cannot write the program folder.
-echo 'player:x:1000:1000:Player:/home/player:/bin/sh' >>"$root/etc/passwd"
-echo 'player:x:1000:' >>"$root/etc/group"
-mkdir -p "$root/home/player"
-chown 1000:1000 "$root/home/player"
+# Two ordinary users, who cannot write the program folder.
+add_user() {
+  echo "$1:x:$2:$2::/home/$1:/bin/sh" >>"$root/etc/passwd"
+  echo "$1:x:$2:" >>"$root/etc/group"
+  mkdir -p "$root/home/$1"
+  chown "$2:$2" "$root/home/$1"
+}
+add_user player 1000
+add_user guest 1001
 
 # The command the applications menu runs: the desktop entry's Exec, with no field codes.
 entry=$root/usr/share/applications/kurenai.desktop
 exec_line=$(sed -n 's/^Exec=//p' "$entry" | head -n1)
 [ -n "$exec_line" ] || fail "the desktop entry has no Exec"
 echo "desktop entry Exec: $exec_line"
-as_player() {
-  chroot --userspec=1000:1000 "$root" env -i PATH=/usr/bin:/bin HOME=/home/player USER=player \
+# as_user NAME UID: starts the clock as that user; sets clock.
+as_user() {
+  chroot --userspec="$2:$2" "$root" env -i PATH=/usr/bin:/bin HOME="/home/$1" USER="$1" \
     LANG=C.UTF-8 DISPLAY="$DISPLAY" sh -c "$exec_line" >>"$work/clock.log" 2>&1 &
   clock=$!
 }
@@ -137,7 +142,7 @@ close_clock() {
 }
 
 config=$root/home/player/.config/kurenai/Config.ini
-as_player
+as_user player 1000
 wait_for_main '名人戦第1局'
 echo "first start: main window up"
 shot first
@@ -150,7 +155,7 @@ echo "Config.ini written: $(wc -l <"$config") lines"
 
 # The next start reads it: a title set in the file becomes the window's title.
 sed -i '/^\[TaikyokuName\]/,/^\[/ s/^Value=.*/Value=竜王戦第2局/' "$config"
-as_player
+as_user player 1000
 wait_for_main '竜王戦第2局'
 echo "second start: the title from ~/.config/kurenai/Config.ini is on the window"
 
@@ -169,6 +174,14 @@ shot second
 close_clock
 [ -e "$copy" ] && fail "closing left the recovery copy behind"
 grep -q '^Value=竜王戦第2局' "$config" || fail "the second run lost the title"
+# Another user of the machine starts with settings of their own.
+as_user guest 1001
+wait_for_main '名人戦第1局'
+close_clock
+[ -f "$root/home/guest/.config/kurenai/Config.ini" ] || fail "the second user has no Config.ini of their own"
+grep -q '^Value=竜王戦第2局' "$config" || fail "the second user's run changed the first user's settings"
+echo "a second user: own ~/.config/kurenai/Config.ini, the first user's untouched"
+
 find "$root/home/player" -mindepth 1 -printf '%U:%G %M %P\n' | sort
 exit 0
 INSIDE
