@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <vector>
 
@@ -14,21 +15,29 @@ void make_robotic(Sound& sound)
     const double rate = sound.rate;
     const double carrier_hz = 55.0;
     const double step = 2.0 * std::numbers::pi * carrier_hz / rate;
+    // The carrier turns by a fixed angle each sample: a phasor turned by multiplication instead
+    // of a sine per sample, set again from its exact phase every block so no rounding builds up.
+    const std::complex<double> turn = std::polar(1.0, step);
+    constexpr std::size_t exact_every = 512;
+    std::complex<double> carrier;
     // Comb filter: a 4.5 ms delay with strong feedback rings at 222 Hz and its harmonics.
     const auto delay = static_cast<std::size_t>(rate * 0.0045);
     std::vector<double> y(sound.samples.size());
     double peak = 1.0;
     for (std::size_t n = 0; n < sound.samples.size(); ++n) {
+        if (n % exact_every == 0)
+            carrier = std::polar(1.0, step * static_cast<double>(n));
         // A thin, radio-like tilt: the lows give way to the upper formants.
         const double x = sound.samples[n] - 0.8 * (n > 0 ? sound.samples[n - 1] : 0);
-        const double ring = x * (0.45 + 0.55 * std::sin(step * static_cast<double>(n)));
+        const double ring = x * (0.45 + 0.55 * carrier.imag());
+        carrier *= turn;
         const double fed = n >= delay ? y[n - delay] : 0.0;
         y[n] = ring + 0.55 * fed;
         peak = std::max(peak, std::abs(y[n]));
     }
     const double gain = 0.8 * 32767.0 / peak;
     for (std::size_t n = 0; n < y.size(); ++n)
-        sound.samples[n] = static_cast<std::int16_t>(std::lround(std::clamp(y[n] * gain, -32767.0, 32767.0)));
+        sound.samples[n] = to_sample(y[n] * gain);
 }
 
 void speed_up(Sound& sound, double factor)
@@ -47,9 +56,16 @@ void speed_up(Sound& sound, double factor)
         const double x = double(n) * factor;
         const long k = static_cast<long>(x);
         const double t = x - double(k);
-        const double p0 = at(k - 1), p1 = at(k), p2 = at(k + 1), p3 = at(k + 2);
+        // Only the first and last few samples need their neighbours clamped to the ends.
+        double p0, p1, p2, p3;
+        if (k >= 1 && k + 2 <= last) {
+            const std::int16_t* p = &in[static_cast<std::size_t>(k - 1)];
+            p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3];
+        } else {
+            p0 = at(k - 1), p1 = at(k), p2 = at(k + 1), p3 = at(k + 2);
+        }
         const double y = p1 + 0.5 * t * (p2 - p0 + t * (2 * p0 - 5 * p1 + 4 * p2 - p3 + t * (3 * (p1 - p2) + p3 - p0)));
-        out[n] = static_cast<std::int16_t>(std::lround(std::clamp(y, -32767.0, 32767.0)));
+        out[n] = to_sample(y);
     }
     sound.samples = std::move(out);
 }

@@ -54,7 +54,7 @@ void normalize(Sound& sound, double volume)
         const double size = std::abs(y);
         if (size > knee)
             y = std::copysign(knee + (1 - knee) * std::tanh((size - knee) / (1 - knee)), y);
-        s = static_cast<std::int16_t>(std::lround(y * 32767.0));
+        s = to_sample(y * 32767.0);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "whisper.h"
 
+#include "sound.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -68,6 +70,9 @@ void whisper(std::vector<std::int16_t>& samples, std::size_t from, std::size_t t
     };
     std::array<double, order> history{};
     std::vector<double> frame(window);
+    std::vector<double> hann(window);
+    for (std::size_t k = 0; k < window; ++k)
+        hann[k] = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(k) / double(window - 1));
     std::vector<double> out(to - from);
     for (std::size_t at = from; at < to; at += block) {
         // Analyse a Hann-windowed stretch centred on the block. Pre-emphasis leaves out the
@@ -80,7 +85,7 @@ void whisper(std::vector<std::int16_t>& samples, std::size_t from, std::size_t t
             const std::size_t i = start + k;
             const double x = i < samples.size() ? double(samples[i]) : 0.0;
             const double before = i > 0 && i - 1 < samples.size() ? double(samples[i - 1]) : 0.0;
-            const double w = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(k) / double(window - 1));
+            const double w = hann[k];
             frame[k] = (x - 0.95 * before) * w;
             power += x * x * w * w;
         }
@@ -113,7 +118,7 @@ void whisper(std::vector<std::int16_t>& samples, std::size_t from, std::size_t t
         const double edge = std::min(k, to - 1 - n);
         const double mix = blend == 0 ? 1.0 : std::min(1.0, edge / double(blend));
         const double y = mix * out[k] + (1 - mix) * samples[n];
-        samples[n] = static_cast<std::int16_t>(std::lround(std::clamp(y, -32767.0, 32767.0)));
+        samples[n] = to_sample(y);
     }
 }
 
