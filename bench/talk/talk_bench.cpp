@@ -1,11 +1,16 @@
 // Voice engine figures: real-time factor per voice over the clock's announcements, latency from
 // Play to the first sample handed to the output (cached and new text), the memory of one engine
 // with its cache full, and how each voice sounds beside the reference synthesizer (Open JTalk with
-// 男声1's model, when installed): active speech level, speaking rate, and 男声1's formant scale.
+// 男声1's model, when installed): active speech level, speaking rate, the share of accent falls
+// the sound really makes (accent_falls.h says how that is judged), and 男声1's formant scale.
 // Prints one line per figure with its goal.
+#include "accent_falls.h"
 #include "engine.h"
+#include "hts_durations.h"
+#include "hts_labels.h"
 #include "measures.h"
 #include "moras.h"
+#include "prosody.h"
 #include "reading.h"
 #include "voice.h"
 #include "voice_config.h"
@@ -160,9 +165,16 @@ double speaking_seconds(const koe::Sound& sound)
     return 0.01 * double(std::count_if(frames.begin(), frames.end(), [&](const auto& f) { return f.rms > loudest / 100; }));
 }
 
-std::optional<koe::Sound> reference(double& busy)
+// The reference synthesizer's rendering of the texts, and its labels with their times in it.
+struct Reference {
+    koe::Sound sound;
+    std::vector<accent::TimedLabel> labels;
+};
+
+std::optional<Reference> reference(double& busy)
 {
-    const std::string input = "/tmp/koe_bench_reference.txt", output = "/tmp/koe_bench_reference.wav";
+    const std::string input = "/tmp/koe_bench_reference.txt", output = "/tmp/koe_bench_reference.wav",
+                      trace = "/tmp/koe_bench_reference.trace";
     {
         std::ofstream in(input);
         for (const auto& text : texts) {
@@ -176,14 +188,71 @@ std::optional<koe::Sound> reference(double& busy)
     const auto start = Clock::now();
     const std::string command = "open_jtalk -x /var/lib/mecab/dic/open-jtalk/naist-jdic -m "
                                 "/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice -ow " +
-                                output + " " + input + " 2>/dev/null";
+                                output + " -ot " + trace + " " + input + " 2>/dev/null";
     if (std::system(command.c_str()) != 0)
         return std::nullopt;
     busy = seconds(Clock::now() - start);
     auto sound = measures::read_wav(output);
+    auto labels = accent::read_trace(trace);
     std::remove(input.c_str());
     std::remove(output.c_str());
-    return sound;
+    std::remove(trace.c_str());
+    if (!sound)
+        return std::nullopt;
+    return Reference{std::move(*sound), std::move(labels)};
+}
+
+void print_falls(const char* who, const accent::Falls& f, const char* note)
+{
+    std::printf("%-3s accent falls realised: %d of %d measured (%.0f %%), %d marked%s\n", who, f.realised, f.measured,
+                f.measured > 0 ? 100.0 * f.realised / f.measured : 0.0, f.marked, note);
+}
+
+// The falls each group of the texts marks, found in what the voice renders for that group. The
+// times of the phones come from the plan the voice follows: the prosody plan for MBROLA voices,
+// the model's own durations for the HTS voice, whose speech begins `lead_ms` into the group.
+void accent_falls(const std::string& voice)
+{
+    std::string error;
+    const auto config = koe::load_voice_config(program_dir + "/" + voice, error);
+    auto synth = config ? koe::make_voice(*config, error) : nullptr;
+    if (!synth)
+        return;
+    if (config->range == 0) {
+        std::printf("%-3s accent falls realised: none marked in its melody (a monotone voice)\n", voice.c_str());
+        return;
+    }
+    const bool hts = config->kind == koe::VoiceConfig::Kind::Hts;
+    std::optional<bench_hts::Durations> durations;
+    if (hts)
+        durations.emplace(config->database);
+    const double shift = hts ? 1.0 : std::clamp(config->formants, 0.5, 2.0);
+    accent::Falls falls;
+    for (const auto& text : texts) {
+        const auto plan = koe::plan_text(text, koe::normal_speed);
+        for (const auto& chunk : plan.chunks) {
+            const auto sound = synth->render(chunk.group, plan.tempo, chunk.lead_ms, chunk.tail_ms);
+            if (!sound)
+                continue;
+            const auto labels = koe::hts_labels(chunk.group);
+            std::vector<double> at;
+            if (hts) {
+                at = durations->of(labels, plan.tempo * config->speed);
+                if (!at.empty())
+                    at.front() = chunk.lead_ms / 1000.0;
+            } else {
+                // A formant shift plans the group faster and plays it slower by the same factor.
+                koe::ProsodyStyle style;
+                style.base_hz = config->pitch_hz / shift;
+                style.range = config->range;
+                style.tempo = plan.tempo * config->speed / shift;
+                for (const auto& phone : koe::plan_prosody(chunk.group, style, chunk.lead_ms, chunk.tail_ms))
+                    at.push_back(phone.ms / 1000.0 / shift);
+            }
+            falls += accent::count_falls(accent::lay_out(labels, at, 0), *sound);
+        }
+    }
+    print_falls(voice.c_str(), falls, "");
 }
 
 void how_it_sounds(const std::vector<std::string>& voices)
@@ -193,9 +262,11 @@ void how_it_sounds(const std::vector<std::string>& voices)
     const auto ref = reference(reference_busy);
     std::vector<double> ref_spectrum;
     if (ref) {
-        ref_spectrum = measures::long_term_spectrum(*ref);
+        ref_spectrum = measures::long_term_spectrum(ref->sound);
         std::printf("ref real-time factor %.4f (whole process); active level %.1f dBFS; %.1f moras/s\n",
-                    reference_busy / ref->seconds(), measures::active_level_dbfs(*ref), moras / speaking_seconds(*ref));
+                    reference_busy / ref->sound.seconds(), measures::active_level_dbfs(ref->sound),
+                    moras / speaking_seconds(ref->sound));
+        print_falls("ref", accent::count_falls(ref->labels, ref->sound), " (on the accents it predicts itself)");
     } else {
         std::printf("ref reference synthesizer (open_jtalk) not installed\n");
     }
@@ -216,6 +287,7 @@ void how_it_sounds(const std::vector<std::string>& voices)
             std::printf("; formant scale against the reference %.3f (goal 1.00 +- 0.05)",
                         measures::frequency_scale(measures::long_term_spectrum(all), ref_spectrum));
         std::printf("\n");
+        accent_falls(voice);
     }
 }
 

@@ -200,6 +200,39 @@ int longest_inner_silence_ms(const koe::Sound& sound, double floor_db)
     return static_cast<int>(longest * 10);
 }
 
+std::vector<PitchPoint> pitch_track(const koe::Sound& s, double hop_s)
+{
+    std::vector<PitchPoint> track;
+    const std::size_t n = static_cast<std::size_t>(s.rate) * 40 / 1000;
+    const std::size_t hop = std::max<std::size_t>(1, static_cast<std::size_t>(hop_s * s.rate));
+    const std::size_t min_lag = static_cast<std::size_t>(s.rate / 400), max_lag = static_cast<std::size_t>(s.rate / 60);
+    for (std::size_t at = 0; at + n + max_lag < s.samples.size(); at += hop) {
+        double energy = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            energy += double(s.samples[at + k]) * s.samples[at + k];
+        if (energy / double(n) < 1500.0 * 1500.0)
+            continue;
+        std::vector<double> c(max_lag + 1, 0.0);
+        double best = 0;
+        for (std::size_t lag = min_lag; lag <= max_lag; ++lag) {
+            for (std::size_t k = 0; k < n; ++k)
+                c[lag] += double(s.samples[at + k]) * s.samples[at + k + lag];
+            best = std::max(best, c[lag]);
+        }
+        if (best <= 0.5 * energy)
+            continue;
+        // Two or three periods match about as well as one: the shortest lag that comes close to
+        // the best is the period, not a multiple of it (an octave too low).
+        std::size_t lag = min_lag;
+        while (c[lag] < 0.9 * best)
+            ++lag;
+        while (lag < max_lag && c[lag + 1] > c[lag])
+            ++lag;
+        track.push_back({(double(at) + double(n) / 2) / s.rate, double(s.rate) / double(lag)});
+    }
+    return track;
+}
+
 std::vector<double> long_term_spectrum(const koe::Sound& sound)
 {
     const std::size_t size = sound.rate > 30000 ? 2048 : 1024;

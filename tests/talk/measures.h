@@ -33,6 +33,14 @@ std::vector<Frame> frames(const koe::Sound& sound);
 // between the first and the last frame that is not.
 int longest_inner_silence_ms(const koe::Sound& sound, double floor_db = 40);
 
+// Pitch of 40 ms frames every `hop_s` seconds by autocorrelation, 60 to 400 Hz, where a frame is
+// loud enough and clearly periodic; each point is timed at its frame's centre.
+struct PitchPoint {
+    double seconds = 0;
+    double hz = 0;
+};
+std::vector<PitchPoint> pitch_track(const koe::Sound& sound, double hop_s = 0.02);
+
 // Long-term spectrum of the active frames on a logarithmic frequency axis (dB, 24 points an octave
 // from 100 Hz to 6.4 kHz, smoothed over a third of an octave so harmonics do not matter).
 std::vector<double> long_term_spectrum(const koe::Sound& sound);

@@ -2,6 +2,7 @@
 // where speech belongs, and the robot clearly unlike the voice it comes from.
 #include "announcements.h"
 #include "engine.h"
+#include "measures.h"
 #include "moras.h"
 #include "reading.h"
 #include "wav.h"
@@ -143,33 +144,13 @@ TEST(Voices, VeryLongVowelIsSpoken)
     }
 }
 
-// Pitch of each voiced 40 ms frame by autocorrelation, 60 to 400 Hz.
+// Pitch of each voiced 40 ms frame, 20 ms apart.
 std::vector<double> pitch_track(const koe::Sound& s)
 {
-    std::vector<double> track;
-    const std::size_t n = static_cast<std::size_t>(s.rate) * 40 / 1000;
-    const std::size_t min_lag = static_cast<std::size_t>(s.rate / 400), max_lag = static_cast<std::size_t>(s.rate / 60);
-    for (std::size_t at = 0; at + n + max_lag < s.samples.size(); at += n / 2) {
-        double energy = 0;
-        for (std::size_t k = 0; k < n; ++k)
-            energy += double(s.samples[at + k]) * s.samples[at + k];
-        if (energy / n < 1500.0 * 1500.0)
-            continue;
-        double best = 0;
-        std::size_t best_lag = 0;
-        for (std::size_t lag = min_lag; lag <= max_lag; ++lag) {
-            double c = 0;
-            for (std::size_t k = 0; k < n; ++k)
-                c += double(s.samples[at + k]) * s.samples[at + k + lag];
-            if (c > best) {
-                best = c;
-                best_lag = lag;
-            }
-        }
-        if (best > 0.5 * energy && best_lag > 0)
-            track.push_back(double(s.rate) / best_lag);
-    }
-    return track;
+    std::vector<double> hz;
+    for (const auto& point : measures::pitch_track(s))
+        hz.push_back(point.hz);
+    return hz;
 }
 
 double median(std::vector<double> v)
