@@ -4,6 +4,7 @@
 #include "reading.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <future>
 #include <sstream>
 
@@ -109,15 +110,37 @@ Engine::~Engine()
         player_.join();
 }
 
+void Engine::log(const std::string& what) const
+{
+    std::fprintf(stderr, "koe: %s: %s\n", config_.name.c_str(), what.c_str());
+}
+
 int Engine::play(std::string_view utf8_text, int speed)
 {
+    {
+        const std::lock_guard lock(mutex_);
+        if (!failure_.empty()) {
+            failure_.clear();
+            return play_failed_before;
+        }
+    }
     Plan plan = plan_text(utf8_text, speed);
     if (!plan.error.empty())
-        return 1;
+        return play_refused;
+    // Whatever can be known to fail is found now, while the caller still gets an answer.
+    for (const Chunk& chunk : plan.chunks) {
+        if (cache_.find(chunk.key))
+            continue;
+        if (const std::string problem = voice_->check(chunk.group, plan.tempo, chunk.lead_ms, chunk.tail_ms);
+            !problem.empty()) {
+            log("refused: " + problem);
+            return play_refused;
+        }
+    }
     {
         const std::lock_guard lock(mutex_);
         if (stop_)
-            return 1;
+            return play_refused;
         queue_.push_back(std::move(plan));
         busy_ = true;
         timing_.accepted = std::chrono::steady_clock::now();
@@ -212,8 +235,18 @@ void Engine::run_player()
             if (index + 1 < plan.chunks.size())
                 ahead = std::async(std::launch::async,
                                    [this, &plan, index] { return sound_of(plan.chunks[index + 1], plan.tempo); });
-            if (!sound)
+            if (!sound) {
+                // Reported by the next play: this one has long told its caller that all is well.
+                if (!stop_) {
+                    const std::string what = "breath group " + std::to_string(index + 1) + " of " +
+                                             std::to_string(plan.chunks.size()) +
+                                             " could not be synthesized (its helper failed or did not answer)";
+                    log(what);
+                    const std::lock_guard remember(mutex_);
+                    failure_ = what;
+                }
                 continue;
+            }
             if (!output)
                 output = make_output_(sound->rate);
             if (!output)

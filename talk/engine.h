@@ -59,7 +59,11 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // 0 when accepted (speaking starts in the background), 1 when refused.
+    // play_accepted: speaking starts in the background. play_refused: the text or the speed cannot
+    // be spoken, or the voice is known to fail on it. play_failed_before: not started, because
+    // the text before it failed while it was being synthesized (after its play had accepted it);
+    // each such failure is reported once, here and on stderr, and the next text is tried afresh.
+    static constexpr int play_accepted = 0, play_refused = 1, play_failed_before = 2;
     int play(std::string_view utf8_text, int speed);
     bool is_playing() const;
 
@@ -84,6 +88,7 @@ private:
     std::shared_ptr<const Sound> sound_of(const Chunk& chunk, double tempo);
     void run_player();
     void run_prefetch();
+    void log(const std::string& what) const;
 
     VoiceConfig config_;
     std::unique_ptr<Voice> voice_;
@@ -94,6 +99,8 @@ private:
     std::condition_variable wake_;
     std::deque<Plan> queue_;
     bool busy_ = false;
+    // Why the last synthesis of an accepted text failed, until the next play reports it.
+    std::string failure_;
     Timing timing_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> prefetch_done_{false};

@@ -1,6 +1,7 @@
 #include "hts_voice.h"
 
 #include "hts_labels.h"
+#include "hts_protocol.h"
 #include "subprocess.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace koe {
 namespace {
@@ -61,6 +64,20 @@ bool HtsVoice::start_locked(const Patience& patience)
     return true;
 }
 
+std::string HtsVoice::check(const MoraGroup& group) const
+{
+    std::size_t bytes = 0;
+    for (const auto& line : hts_labels(group))
+        bytes += line.size() + 1;
+    if (bytes > hts_max_request_bytes)
+        return "a breath group too long for the HTS helper (" + std::to_string(bytes) + " bytes of labels)";
+    if (access(helper_.c_str(), X_OK) != 0)
+        return "the HTS helper is gone: " + helper_;
+    if (access(voice_file_.c_str(), R_OK) != 0)
+        return "the HTS voice is gone: " + voice_file_;
+    return {};
+}
+
 std::optional<Sound> HtsVoice::synthesize(const MoraGroup& group, double tempo, double half_tones, int lead_ms,
                                           int tail_ms, const Patience& patience)
 {
@@ -79,11 +96,8 @@ std::optional<Sound> HtsVoice::synthesize(const MoraGroup& group, double tempo, 
         if (!start_locked(patience))
             return std::nullopt;
         rate = rate_;
-        struct Request {
-            std::uint32_t bytes;
-            float speed;
-            float half_tones;
-        } request{static_cast<std::uint32_t>(text.size()), static_cast<float>(tempo), static_cast<float>(half_tones)};
+        const HtsRequest request{static_cast<std::uint32_t>(text.size()), static_cast<float>(tempo),
+                                 static_cast<float>(half_tones)};
         std::uint32_t count = 0;
         if (!child_->write_all(std::string_view(reinterpret_cast<const char*>(&request), sizeof request), patience) ||
             !child_->write_all(text, patience) || !child_->read_exact(&count, sizeof count, rendering) ||

@@ -19,6 +19,8 @@ public:
     ~HtsVoice();
 
     bool start(const Patience& patience = {});
+    // What would make the helper refuse `group` or fail before it starts; empty when nothing.
+    std::string check(const MoraGroup& group) const;
     std::optional<Sound> synthesize(const MoraGroup& group, double tempo, double half_tones, int lead_ms,
                                     int tail_ms, const Patience& patience = {});
     int rate() const { return rate_; }

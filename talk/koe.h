@@ -6,7 +6,9 @@
 extern "C" {
 // A new engine for the voice in the library's own folder; 0 when it cannot be made.
 using TAquesTalkDa_Create = std::uintptr_t (*)();
-// Starts speaking the UTF-8 phonetic text in the background. 0 = accepted, anything else = refused.
+// Starts speaking the UTF-8 phonetic text in the background. 0 = accepted; 1 = refused; 2 = not
+// started because the text before it, once accepted, failed while it was being synthesized (that
+// failure is written to stderr as well, and reported once).
 using TAquesTalkDa_Play = int (*)(std::uintptr_t hMe, const char* koe, int iSpeed,
                                   std::uintptr_t hWnd, int msg, int dwUser);
 // Stops any speech and frees the engine.

@@ -4,6 +4,7 @@
 #include <HTS_engine.h>
 
 #include "band_cepstrum.h"
+#include "hts_protocol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -297,12 +298,8 @@ int main(int argc, char** argv)
         return 1;
 
     for (;;) {
-        struct Request {
-            std::uint32_t bytes;
-            float speed;
-            float half_tones;
-        } request;
-        if (!read_exact(&request, sizeof request) || request.bytes > (4u << 20))
+        koe::HtsRequest request;
+        if (!read_exact(&request, sizeof request) || request.bytes > koe::hts_max_request_bytes)
             break;
         std::string text(request.bytes, '\0');
         if (!read_exact(text.data(), text.size()))

@@ -4,9 +4,12 @@
 #include "whisper.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace koe {
 namespace {
@@ -106,6 +109,10 @@ std::string geminate_symbol(const std::string& before, const std::string& conson
     return {};
 }
 
+// mbrola garbles a phone much longer than 15 s: a vowel or ん held that long goes on in a new
+// phone of the same sound.
+constexpr int longest_phone_ms = 4000;
+
 // A vowel held over many ー gathers a pitch target for each; mbrola takes only so many on one
 // phone and, past that, renders nothing at all. A few evenly spread ones draw the same line.
 std::vector<PitchTarget> thinned(const std::vector<PitchTarget>& targets)
@@ -139,8 +146,9 @@ std::string to_pho(const std::vector<Phone>& phones, PhoneSet set, std::vector<S
                 out.push_back({"_", p.ms, {}});
         } else if (p.name == "N") {
             // No database has ん straight after silence: a breath of u leads into it.
-            if (i > 0 && phones[i - 1].name == "N" && !out.empty()) {
-                out.back().ms += p.ms;  // んん is one long nasal: no database has N-N
+            // んん is one long nasal (no database has N-N), up to the length a vowel is held.
+            if (i > 0 && phones[i - 1].name == "N" && !out.empty() && out.back().ms + p.ms <= longest_phone_ms) {
+                out.back().ms += p.ms;
                 continue;
             }
             const int onset = last_symbol() == "_" ? std::min(15, p.ms / 2) : 0;
@@ -162,9 +170,6 @@ std::string to_pho(const std::vector<Phone>& phones, PhoneSet set, std::vector<S
             }
         } else if (is_vowel(p.name)) {
             std::string name = p.name;
-            // mbrola garbles a phone much longer than 15 s: a vowel held that long goes on in a
-            // new phone of the same vowel.
-            constexpr int longest_phone_ms = 4000;
             if (p.long_vowel && !out.empty() && out.back().name[0] == name[0] &&
                 out.back().ms + p.ms <= longest_phone_ms) {
                 Symbol& before = out.back();
@@ -213,6 +218,13 @@ std::string to_pho(const std::vector<Phone>& phones, PhoneSet set, std::vector<S
         if (s.whisper && whispered)
             whispered->push_back({at_ms, at_ms + s.ms, &s != &out.back() && (&s + 1)->name != "_"});
         at_ms += s.ms;
+        if (s.name == "_") {
+            // A long run of 、 makes one long silence; mbrola gives up on a phone of half a
+            // minute, so it is written as several.
+            for (int left = s.ms; left > 0; left -= longest_pause_ms)
+                pho << "_ " << std::min(left, longest_pause_ms) << '\n';
+            continue;
+        }
         pho << s.name << ' ' << s.ms;
         for (const auto& t : s.pitch)
             pho << ' ' << t.percent << ' ' << static_cast<int>(std::lround(t.hz));
@@ -221,9 +233,41 @@ std::string to_pho(const std::vector<Phone>& phones, PhoneSet set, std::vector<S
     return pho.str();
 }
 
+std::string pho_problem(std::string_view pho)
+{
+    std::size_t line_no = 0;
+    while (!pho.empty()) {
+        const std::size_t end = std::min(pho.find('\n'), pho.size());
+        const std::string_view line = pho.substr(0, end);
+        pho.remove_prefix(std::min(end + 1, pho.size()));
+        ++line_no;
+        if (line.size() > longest_pho_line)
+            return "phone line " + std::to_string(line_no) + " is longer than mbrola reads (" +
+                   std::to_string(line.size()) + " characters)";
+        const std::size_t space = line.find(' ');
+        const std::string_view rest = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+        int ms = 0;
+        if (std::from_chars(rest.data(), rest.data() + rest.size(), ms).ec != std::errc{} || ms < 0)
+            return "phone line " + std::to_string(line_no) + " has no duration";
+        if (ms > longest_mbrola_phone_ms)
+            return "phone line " + std::to_string(line_no) + " lasts " + std::to_string(ms) +
+                   " ms, longer than mbrola can hold";
+    }
+    return {};
+}
+
 MbrolaVoice::MbrolaVoice(std::string program, std::string database, PhoneSet set)
     : program_(std::move(program)), database_(std::move(database)), set_(set)
 {
+}
+
+std::string MbrolaVoice::check(const std::vector<Phone>& phones) const
+{
+    if (access(program_.c_str(), X_OK) != 0)
+        return "mbrola is gone: " + program_;
+    if (access(database_.c_str(), R_OK) != 0)
+        return "the MBROLA database is gone: " + database_;
+    return pho_problem(to_pho(phones, set_));
 }
 
 std::optional<Sound> MbrolaVoice::synthesize(const std::vector<Phone>& phones, const Patience& patience) const

@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "prosody.h"
@@ -25,10 +26,22 @@ struct Span {
 
 std::string to_pho(const std::vector<Phone>& phones, PhoneSet set, std::vector<Span>* whispered = nullptr);
 
+// What mbrola cannot read in a phone list, found by trying it: a line of about a thousand
+// characters is cut into pieces that it takes for unknown phones, and a phone of half a minute
+// stops it with nothing rendered. Limits a little inside those; to_pho stays well within them.
+inline constexpr std::size_t longest_pho_line = 800;
+inline constexpr int longest_mbrola_phone_ms = 20000;
+inline constexpr int longest_pause_ms = 10000;
+
+// Why mbrola would refuse `pho`; empty when it would not.
+std::string pho_problem(std::string_view pho);
+
 class MbrolaVoice {
 public:
     MbrolaVoice(std::string program, std::string database, PhoneSet set);
     std::optional<Sound> synthesize(const std::vector<Phone>& phones, const Patience& patience = {}) const;
+    // What would make mbrola refuse `phones` or fail before it starts; empty when nothing.
+    std::string check(const std::vector<Phone>& phones) const;
     static constexpr int rate = 22050;
 
 private:

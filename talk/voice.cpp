@@ -79,22 +79,32 @@ public:
 
     std::optional<Sound> render(const MoraGroup& group, double tempo, int lead_ms, int tail_ms) override
     {
-        // Moving the formants plays the sound faster: it is planned slower and lower to match.
-        const double shift = std::clamp(config_.formants, 0.5, 2.0);
-        ProsodyStyle style;
-        style.base_hz = config_.pitch_hz / shift;
-        style.range = config_.range;
-        style.tempo = tempo * config_.speed / shift;
-        auto sound =
-            mbrola_.synthesize(plan_prosody(group, style, lead_ms, tail_ms), {&stopping_, config_.helper_timeout});
+        auto sound = mbrola_.synthesize(phones(group, tempo, lead_ms, tail_ms), {&stopping_, config_.helper_timeout});
         if (sound)
-            speed_up(*sound, shift);
+            speed_up(*sound, shift());
         return finish(std::move(sound), config_);
+    }
+
+    std::string check(const MoraGroup& group, double tempo, int lead_ms, int tail_ms) const override
+    {
+        return mbrola_.check(phones(group, tempo, lead_ms, tail_ms));
     }
 
     int rate() const override { return MbrolaVoice::rate; }
 
 private:
+    double shift() const { return std::clamp(config_.formants, 0.5, 2.0); }
+
+    // Moving the formants plays the sound faster: it is planned slower and lower to match.
+    std::vector<Phone> phones(const MoraGroup& group, double tempo, int lead_ms, int tail_ms) const
+    {
+        ProsodyStyle style;
+        style.base_hz = config_.pitch_hz / shift();
+        style.range = config_.range;
+        style.tempo = tempo * config_.speed / shift();
+        return plan_prosody(group, style, lead_ms, tail_ms);
+    }
+
     VoiceConfig config_;
     MbrolaVoice mbrola_;
 };
@@ -109,6 +119,8 @@ public:
                                       {&stopping_, config_.helper_timeout}),
                       config_);
     }
+
+    std::string check(const MoraGroup& group, double, int, int) const override { return hts_.check(group); }
 
     int rate() const override { return hts_.rate(); }
     bool ready() { return hts_.start({&stopping_, config_.helper_timeout}); }

@@ -16,6 +16,9 @@ public:
     virtual ~Voice() = default;
     // May be called from several threads at once.
     virtual std::optional<Sound> render(const MoraGroup& group, double tempo, int lead_ms, int tail_ms) = 0;
+    // What would make render fail for reasons known before it starts (a helper that refuses such
+    // a group, a voice file gone); empty when nothing. Cheap: it runs while Play waits.
+    virtual std::string check(const MoraGroup& group, double tempo, int lead_ms, int tail_ms) const = 0;
     virtual int rate() const = 0;
 
     // Makes a render in progress, and every later one, give up at once: the engine is closing and

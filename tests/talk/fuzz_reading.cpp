@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes through the reader, the mora stage, the prosody plan, the MBROLA
-// phone list and the HTS labels. Accepted texts must yield well-formed readings.
+// phone list and the HTS labels. Accepted texts must yield well-formed readings and phone lists.
 #include "engine.h"
 #include "hts_labels.h"
 #include "mbrola_voice.h"
@@ -27,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& phone : phones)
             if (phone.ms <= 0)
                 std::abort();
-        koe::to_pho(phones, koe::PhoneSet::Tachiki);
-        koe::to_pho(phones, koe::PhoneSet::Meron);
+        // Whatever the reader accepts, mbrola can read: no line or phone it would give up on.
+        if (!koe::pho_problem(koe::to_pho(phones, koe::PhoneSet::Tachiki)).empty() ||
+            !koe::pho_problem(koe::to_pho(phones, koe::PhoneSet::Meron)).empty())
+            std::abort();
         koe::hts_labels(chunk.group);
     }
     return 0;

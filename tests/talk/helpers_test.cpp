@@ -24,6 +24,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 const std::string program_dir = KURENAI_DIR;
+const char* const reference_hts_voice = "/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice";
 
 double seconds_since(Clock::time_point start)
 {
@@ -146,7 +147,10 @@ TEST_P(BrokenHelper, SpeakingEndsInsteadOfWaitingForever)
     ASSERT_EQ(engine_->play("たいきょくを/かいしします。", koe::normal_speed), 0);
     // One breath group: the helper's timeout of one second plus its allowance for the text.
     EXPECT_TRUE(silent_within(*engine_, 4)) << "IsPlay stayed 1";
-    // The engine stays usable: the next text is tried with a fresh helper and ends as well.
+    // The failure is reported by the next play, which starts nothing; the engine stays usable:
+    // the text after that is tried with a fresh helper and ends as well.
+    EXPECT_EQ(engine_->play("<NUM VAL=3>。", koe::normal_speed), koe::Engine::play_failed_before);
+    EXPECT_FALSE(engine_->is_playing());
     ASSERT_EQ(engine_->play("<NUM VAL=3>。", koe::normal_speed), 0);
     EXPECT_TRUE(silent_within(*engine_, 4)) << "IsPlay stayed 1";
 }
@@ -160,6 +164,109 @@ TEST_P(BrokenHelper, ReleaseReturnsAtOnceWhileTheHelperIsBusy)
 
 INSTANTIATE_TEST_SUITE_P(Helpers, BrokenHelper, testing::ValuesIn(fake_helpers),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A failure after Play has accepted a text is never taken for success: it is written to stderr at
+// once and the next Play answers play_failed_before (starting nothing), once; the text after that
+// is tried afresh.
+class FailureAfterPlay : public testing::Test {
+protected:
+    // Plays `text`, waits for the engine to fall silent, and returns what it wrote to stderr.
+    std::string play_and_wait(koe::Engine& engine, const std::string& text, int expected_play)
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(engine.play(text, koe::normal_speed), expected_play) << text;
+        EXPECT_TRUE(silent_within(engine, 20)) << "IsPlay stayed 1";
+        return testing::internal::GetCapturedStderr();
+    }
+};
+
+// mbrola refuses a database that is not one: nothing tells before it runs.
+TEST_F(FailureAfterPlay, CorruptMbrolaDatabaseIsReportedByTheNextPlay)
+{
+    const fs::path folder = fs::path(testing::TempDir()) / "koe_corrupt_mbrola";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    {
+        std::ofstream db(folder / "jp1", std::ios::binary);
+        for (int k = 0; k < 4096; ++k)
+            db.put(static_cast<char>(k * 37));
+    }
+    std::ofstream(folder / "voice.ini") << "engine=mbrola\ndatabase=jp1\nphones=jp1\npitch=125\n";
+    std::string error;
+    auto engine = koe::Engine::create(folder.string(), error, koe::make_silent_output, false);
+    ASSERT_TRUE(engine) << error;
+
+    EXPECT_NE(play_and_wait(*engine, "たいきょくを/かいしします。", 0).find("could not be synthesized"),
+              std::string::npos);
+    EXPECT_EQ(engine->play("<NUM VAL=3>。", koe::normal_speed), koe::Engine::play_failed_before);
+    EXPECT_FALSE(engine->is_playing());
+    // Tried afresh, failing afresh: reported again, and only once.
+    play_and_wait(*engine, "<NUM VAL=3>。", 0);
+    EXPECT_EQ(engine->play("<NUM VAL=3>。", koe::normal_speed), koe::Engine::play_failed_before);
+    EXPECT_EQ(engine->play("<NUM VAL=3>。", koe::normal_speed), 0);
+    EXPECT_LT(release_time(engine), kReleaseBound);
+    fs::remove_all(folder);
+}
+
+// 男声1's helper killed while it renders a long breath group: that text fails, the next play says
+// so, and the text after that is spoken by a new helper.
+TEST_F(FailureAfterPlay, KilledHtsHelperIsReportedAndReplaced)
+{
+    std::string error;
+    auto engine = koe::Engine::create(program_dir + "/m1", error, koe::make_silent_output, false);
+    ASSERT_TRUE(engine) << error;
+    std::string long_group;
+    for (int k = 0; k < 100; ++k)
+        long_group += "たいきょくを/";
+    long_group += "かいしします。";
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(engine->play(long_group, koe::normal_speed), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const auto helpers = our_children();
+    ASSERT_EQ(helpers.size(), 1u) << "koe-hts should be the only child";
+    kill(helpers.front(), SIGKILL);
+    EXPECT_TRUE(silent_within(*engine, 5)) << "IsPlay stayed 1";
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be synthesized"), std::string::npos);
+
+    EXPECT_EQ(engine->play("<NUM VAL=3>。", koe::normal_speed), koe::Engine::play_failed_before);
+    const auto started = engine->timing().plays_started;
+    EXPECT_EQ(play_and_wait(*engine, "<NUM VAL=3>。", 0), "");
+    EXPECT_GT(engine->timing().plays_started, started) << "the new helper's sound never reached the output";
+    EXPECT_EQ(engine->play("<NUM VAL=4>。", koe::normal_speed), 0) << "a failure reported twice";
+    EXPECT_LT(release_time(engine), kReleaseBound);
+}
+
+// What Play can know fails is refused at once: a voice whose files went away after it was loaded.
+TEST_F(FailureAfterPlay, VoiceFilesGoneAreRefusedByPlayItself)
+{
+    struct Case {
+        const char* engine;
+        const char* file;  // removed after the engine starts
+    };
+    for (const Case c : {Case{"mbrola", "jp1"}, Case{"hts", "koe-hts"}}) {
+        const fs::path folder = fs::path(testing::TempDir()) / ("koe_gone_" + std::string(c.engine));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        if (std::string(c.engine) == "mbrola") {
+            fs::copy_file("/usr/share/mbrola/jp1/jp1", folder / "jp1");
+            std::ofstream(folder / "voice.ini") << "engine=mbrola\ndatabase=jp1\nphones=jp1\npitch=125\n";
+        } else {
+            fs::copy_file(program_dir + "/m1/koe-hts", folder / "koe-hts");
+            std::ofstream(folder / "voice.ini") << "engine=hts\ndatabase=" << reference_hts_voice
+                                                << "\nprogram=koe-hts\npitch=0\n";
+        }
+        std::string error;
+        auto engine = koe::Engine::create(folder.string(), error, koe::make_silent_output, false);
+        ASSERT_TRUE(engine) << c.engine << ": " << error;
+        fs::remove(folder / c.file);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(engine->play("こんなこ'えです。", koe::normal_speed), koe::Engine::play_refused) << c.engine;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("gone"), std::string::npos) << c.engine;
+        EXPECT_FALSE(engine->is_playing()) << c.engine;
+        EXPECT_LT(release_time(engine), kReleaseBound);
+        fs::remove_all(folder);
+    }
+}
 
 // The HTS voice renders a whole breath group before it answers; an engine released meanwhile
 // must not wait for that answer (the clock unloads the library right after Release).

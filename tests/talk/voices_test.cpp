@@ -2,6 +2,7 @@
 // where speech belongs, and the robot clearly unlike the voice it comes from.
 #include "announcements.h"
 #include "engine.h"
+#include "mbrola_voice.h"
 #include "measures.h"
 #include "moras.h"
 #include "reading.h"
@@ -164,6 +165,50 @@ double spread(const std::vector<double>& v)
     std::vector<double> sorted = v;
     std::sort(sorted.begin(), sorted.end());
     return sorted.empty() ? 0 : sorted[sorted.size() * 9 / 10] - sorted[sorted.size() / 10];
+}
+
+// Long runs of 、 and of ん are spoken by every voice: mbrola gives up on a single phone of half a
+// minute and renders nothing for the whole breath group.
+TEST(Voices, LongPausesAndNasalsAreSpoken)
+{
+    std::string pauses = "あ", nasals = "あ";
+    for (int k = 0; k < 250; ++k)
+        pauses += "、";
+    for (int k = 0; k < 400; ++k)
+        nasals += "ん";
+    pauses += "い。";
+    nasals += "。";
+    for (const char* voice : {"f1", "f2", "m1", "m2", "r1"}) {
+        std::string error;
+        auto engine = koe::Engine::create(program_dir + "/" + voice, error, koe::make_silent_output, false);
+        ASSERT_TRUE(engine) << error;
+        // 250 pauses of 160 ms; 400 ん of some 50 ms.
+        for (const auto& [text, seconds] : {std::pair{pauses, 38.0}, std::pair{nasals, 15.0}}) {
+            const auto sound = engine->render(text, koe::normal_speed, error);
+            ASSERT_TRUE(sound) << voice << ": " << error;
+            EXPECT_GT(sound->seconds(), seconds) << voice;
+            EXPECT_EQ(engine->play(text, koe::normal_speed), 0) << voice;
+        }
+    }
+}
+
+// What mbrola cannot read is found in the phone list before mbrola runs.
+TEST(Voices, PhoneListsMbrolaRefusesAreFound)
+{
+    struct Case {
+        const char* pho;
+        bool refused;
+    };
+    const std::string many_targets = [] {
+        std::string line = "a 3000";
+        for (int k = 0; k < 150; ++k)
+            line += " " + std::to_string(k * 100 / 150) + " 120";
+        return line + "\n";
+    }();
+    for (const auto& [pho, refused] : {Case{"_ 50\na 100 50 120\n_ 10000\n", false}, Case{"a 20000\n", false},
+                                       Case{many_targets.c_str(), true}, Case{"a 25000\n", true},
+                                       Case{"a\n", true}, Case{"_ 50\nQk x\n", true}})
+        EXPECT_EQ(koe::pho_problem(pho).empty(), !refused) << pho;
 }
 
 // Women's voices speak above 170 Hz, men's below 160 Hz, and the melody moves with the accent.
