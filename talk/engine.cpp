@@ -20,6 +20,13 @@ std::string chunk_key(const MoraGroup& group, int lead_ms, int tail_ms, int spee
         for (const auto& m : phrase.moras)
             key << m.consonant << m.vowel << static_cast<int>(m.kind) << (m.devoiced ? "*" : "") << ' ';
     }
+    // The same words sound otherwise where the sentence goes on after them.
+    key << '#' << group.sentence.index;
+    for (const auto& shapes : group.sentence.groups) {
+        key << ',';
+        for (const auto& shape : shapes)
+            key << shape.moras << '_' << shape.accent << ' ';
+    }
     return key.str();
 }
 

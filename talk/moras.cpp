@@ -1,5 +1,6 @@
 #include "moras.h"
 
+#include <algorithm>
 #include <map>
 
 namespace koe {
@@ -139,6 +140,39 @@ bool is_voiceless_consonant(const std::string& c)
            c == "h" || c == "hy" || c == "f" || c == "p" || c == "py";
 }
 
+namespace {
+
+// Each group learns the shape of its sentence (up to 。 or the end of the text). A voice trained
+// on whole sentences tells a pause inside one from its end only by what comes after it.
+void tell_sentences(std::vector<MoraGroup>& groups)
+{
+    std::size_t first = 0;
+    while (first < groups.size()) {
+        std::size_t end = first;
+        while (end < groups.size() && !ends_sentence(groups[end].end))
+            ++end;
+        end = std::min(end + 1, groups.size());
+        SentenceShape sentence;
+        std::vector<std::size_t> speaking;
+        for (std::size_t g = first; g < end; ++g) {
+            if (groups[g].phrases.empty())
+                continue;
+            std::vector<PhraseShape> shapes;
+            for (const MoraPhrase& phrase : groups[g].phrases)
+                shapes.push_back({static_cast<int>(phrase.moras.size()), phrase.accent});
+            sentence.groups.push_back(std::move(shapes));
+            speaking.push_back(g);
+        }
+        for (std::size_t k = 0; k < speaking.size(); ++k) {
+            groups[speaking[k]].sentence = sentence;
+            groups[speaking[k]].sentence.index = static_cast<int>(k);
+        }
+        first = end;
+    }
+}
+
+}  // namespace
+
 std::vector<MoraGroup> to_moras(const Reading& reading)
 {
     std::vector<MoraGroup> groups;
@@ -176,6 +210,7 @@ std::vector<MoraGroup> to_moras(const Reading& reading)
         }
         groups.push_back(std::move(out));
     }
+    tell_sentences(groups);
     return groups;
 }
 

@@ -21,9 +21,23 @@ struct MoraPhrase {
     int accent = 0;  // the mora (1-based) after which the pitch falls; 0 = flat
 };
 
+// An accent phrase as the groups around it see it: its length and the mora its pitch falls after.
+struct PhraseShape {
+    int moras = 0;
+    int accent = 0;  // 0 = flat
+};
+
+// The sentence a group belongs to: the phrases of each of its groups that say something, and
+// this group's place among them (-1 when the group stands alone).
+struct SentenceShape {
+    std::vector<std::vector<PhraseShape>> groups;
+    int index = -1;
+};
+
 struct MoraGroup {
     std::vector<MoraPhrase> phrases;
     BreathGroup::End end = BreathGroup::End::Text;
+    SentenceShape sentence;
 };
 
 std::vector<MoraGroup> to_moras(const Reading& reading);
