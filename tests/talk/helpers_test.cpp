@@ -117,7 +117,10 @@ protected:
     {
         // The host program keeps SIGPIPE's default action: a write into a dead helper must not use it.
         std::signal(SIGPIPE, SIG_DFL);
-        folder_ = fs::path(testing::TempDir()) / ("koe_broken_" + std::string(GetParam().name));
+        // One folder per process: ctest runs the tests of one helper side by side, and one test's
+        // clean-up must not take away the helper another is still using.
+        folder_ = fs::path(testing::TempDir()) /
+                  ("koe_broken_" + std::string(GetParam().name) + "_" + std::to_string(getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         std::ofstream(folder_ / "voice.db") << "not a voice\n";
