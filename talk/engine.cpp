@@ -11,7 +11,7 @@
 namespace koe {
 namespace {
 
-std::string chunk_key(const MoraGroup& group, int lead_ms, int tail_ms, int speed)
+std::string chunk_key(const MoraGroup& group, int lead_ms, int tail_ms, int speed, bool sentence_in_key)
 {
     std::ostringstream key;
     key << speed << '|' << lead_ms << '|' << tail_ms << '|' << static_cast<int>(group.end);
@@ -20,6 +20,8 @@ std::string chunk_key(const MoraGroup& group, int lead_ms, int tail_ms, int spee
         for (const auto& m : phrase.moras)
             key << m.consonant << m.vowel << static_cast<int>(m.kind) << (m.devoiced ? "*" : "") << ' ';
     }
+    if (!sentence_in_key)
+        return key.str();
     // The same words sound otherwise where the sentence goes on after them.
     key << '#' << group.sentence.index;
     for (const auto& shapes : group.sentence.groups) {
@@ -32,7 +34,7 @@ std::string chunk_key(const MoraGroup& group, int lead_ms, int tail_ms, int spee
 
 }  // namespace
 
-Plan plan_text(std::string_view utf8_text, int speed)
+Plan plan_text(std::string_view utf8_text, int speed, bool sentence_in_key)
 {
     Plan plan;
     if (speed < min_speed || speed > max_speed) {
@@ -56,10 +58,10 @@ Plan plan_text(std::string_view utf8_text, int speed)
         if (chunk.group.phrases.empty() && !plan.chunks.empty()) {
             plan.chunks.back().tail_ms += chunk.tail_ms;
             plan.chunks.back().key = chunk_key(plan.chunks.back().group, plan.chunks.back().lead_ms,
-                                               plan.chunks.back().tail_ms, speed);
+                                               plan.chunks.back().tail_ms, speed, sentence_in_key);
             continue;
         }
-        chunk.key = chunk_key(chunk.group, chunk.lead_ms, chunk.tail_ms, speed);
+        chunk.key = chunk_key(chunk.group, chunk.lead_ms, chunk.tail_ms, speed, sentence_in_key);
         plan.chunks.push_back(std::move(chunk));
     }
     if (plan.chunks.empty())
@@ -131,7 +133,7 @@ int Engine::play(std::string_view utf8_text, int speed)
             return play_failed_before;
         }
     }
-    Plan plan = plan_text(utf8_text, speed);
+    Plan plan = plan_text(utf8_text, speed, voice_->hears_sentence());
     if (!plan.error.empty())
         return play_refused;
     // Whatever can be known to fail is found now, while the caller still gets an answer.
@@ -182,7 +184,7 @@ std::shared_ptr<const Sound> Engine::sound_of(const Chunk& chunk, double tempo)
 
 std::optional<Sound> Engine::render(std::string_view utf8_text, int speed, std::string& error)
 {
-    const Plan plan = plan_text(utf8_text, speed);
+    const Plan plan = plan_text(utf8_text, speed, voice_->hears_sentence());
     if (!plan.error.empty()) {
         error = plan.error;
         return std::nullopt;
@@ -211,7 +213,7 @@ void Engine::run_prefetch()
     for (const std::string& text : countdown_texts()) {
         if (stop_)
             break;
-        const Plan plan = plan_text(text, normal_speed);
+        const Plan plan = plan_text(text, normal_speed, voice_->hears_sentence());
         for (const Chunk& chunk : plan.chunks)
             if (!stop_)
                 sound_of(chunk, plan.tempo);

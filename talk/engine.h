@@ -43,7 +43,8 @@ struct Plan {
     std::string error;
 };
 
-Plan plan_text(std::string_view utf8_text, int speed);
+// With sentence_in_key, a group's cache key also names the sentence it stands in.
+Plan plan_text(std::string_view utf8_text, int speed, bool sentence_in_key = true);
 
 // The texts of the last seconds of a move, prepared when an engine starts.
 std::vector<std::string> countdown_texts();

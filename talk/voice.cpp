@@ -123,6 +123,7 @@ public:
     std::string check(const MoraGroup& group, double, int, int) const override { return hts_.check(group); }
 
     int rate() const override { return hts_.rate(); }
+    bool hears_sentence() const override { return true; }
     bool ready() { return hts_.start({&stopping_, config_.helper_timeout}); }
 
 private:

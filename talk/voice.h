@@ -20,6 +20,10 @@ public:
     // a group, a voice file gone); empty when nothing. Cheap: it runs while Play waits.
     virtual std::string check(const MoraGroup& group, double tempo, int lead_ms, int tail_ms) const = 0;
     virtual int rate() const = 0;
+    // Whether the sentence around a group changes how the group sounds. Only then may a group not
+    // be taken from the cache for another sentence: a voice that does not listen shares its
+    // groups (the player's call before every remaining time) across all texts.
+    virtual bool hears_sentence() const { return false; }
 
     // Makes a render in progress, and every later one, give up at once: the engine is closing and
     // must not wait for a helper program.

@@ -220,6 +220,31 @@ TEST(Prefetch, CountdownIsReadyInTheCache)
     EXPECT_EQ(engine->cache_bytes(), prepared);
 }
 
+// Two remaining times for one player: a voice that does not listen to the rest of the sentence
+// takes the player's call from the cache, one that does (男声1) speaks it anew for each sentence.
+TEST(Cache, PlayersCallIsSharedOnlyByVoicesDeafToTheSentence)
+{
+    struct Case {
+        const char* voice;
+        bool shares;
+    };
+    for (const Case c : {Case{"f1", true}, Case{"m2", true}, Case{"m1", false}}) {
+        std::string error;
+        auto engine = koe::Engine::create(program_dir + "/" + c.voice, error, koe::make_silent_output, false);
+        ASSERT_TRUE(engine) << c.voice << ": " << error;
+        ASSERT_TRUE(engine->render("せんて、やまださん、のこり<NUMK VAL=10 COUNTER=ふん>です。", koe::normal_speed, error))
+            << c.voice << ": " << error;
+        const std::size_t before = engine->cache_bytes();
+        const auto second = engine->render("せんて、やまださん、のこり<NUMK VAL=5 COUNTER=ふん>です。", koe::normal_speed, error);
+        ASSERT_TRUE(second) << c.voice << ": " << error;
+        const std::size_t added = engine->cache_bytes() - before;
+        if (c.shares)
+            EXPECT_LT(added, second->bytes() * 3 / 4) << c.voice << ": the player's call was made again";
+        else
+            EXPECT_GE(added, second->bytes()) << c.voice << ": a group was taken from another sentence";
+    }
+}
+
 // A device that plays in real time with a short buffer and notes each time it ran dry between
 // two writes of one text for longer than a busy machine's scheduling could explain.
 class DryRunCounter : public koe::SoundOutput {
