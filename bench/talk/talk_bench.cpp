@@ -175,20 +175,10 @@ std::optional<Reference> reference(double& busy)
 {
     const std::string input = "/tmp/koe_bench_reference.txt", output = "/tmp/koe_bench_reference.wav",
                       trace = "/tmp/koe_bench_reference.trace";
-    {
-        std::ofstream in(input);
-        for (const auto& text : texts) {
-            std::string reading = koe::read_text(text).text;
-            std::erase(reading, '\'');
-            std::erase(reading, '/');
-            in << reading;
-        }
-        in << '\n';
-    }
+    measures::write_reference_input(texts, input);
     const auto start = Clock::now();
-    const std::string command = "open_jtalk -x /var/lib/mecab/dic/open-jtalk/naist-jdic -m "
-                                "/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice -ow " +
-                                output + " -ot " + trace + " " + input + " 2>/dev/null";
+    const std::string command = std::string("open_jtalk -x ") + measures::reference_dictionary + " -m " +
+                                measures::reference_voice + " -ow " + output + " -ot " + trace + " " + input + " 2>/dev/null";
     if (std::system(command.c_str()) != 0)
         return std::nullopt;
     busy = seconds(Clock::now() - start);

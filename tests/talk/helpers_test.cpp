@@ -2,6 +2,7 @@
 // (IsPlay falls back to 0, Release returns at once) nor die with them (no SIGPIPE), and leaves no
 // helper process behind.
 #include "engine.h"
+#include "measures.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 const std::string program_dir = KURENAI_DIR;
-const char* const reference_hts_voice = "/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice";
+using measures::reference_voice;
 
 double seconds_since(Clock::time_point start)
 {
@@ -255,7 +256,7 @@ TEST_F(FailureAfterPlay, VoiceFilesGoneAreRefusedByPlayItself)
             std::ofstream(folder / "voice.ini") << "engine=mbrola\ndatabase=jp1\nphones=jp1\npitch=125\n";
         } else {
             fs::copy_file(program_dir + "/m1/koe-hts", folder / "koe-hts");
-            std::ofstream(folder / "voice.ini") << "engine=hts\ndatabase=" << reference_hts_voice
+            std::ofstream(folder / "voice.ini") << "engine=hts\ndatabase=" << reference_voice
                                                 << "\nprogram=koe-hts\npitch=0\n";
         }
         std::string error;

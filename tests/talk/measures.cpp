@@ -1,5 +1,7 @@
 #include "measures.h"
 
+#include "reading.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -324,6 +326,18 @@ double spectral_distance_db(const std::vector<double>& a, const std::vector<doub
     for (std::size_t i = 0; i < n; ++i)
         sum += std::abs(a[i] - b[i] - mean);
     return sum / double(n);
+}
+
+void write_reference_input(const std::vector<std::string>& texts, const std::string& path)
+{
+    std::ofstream in(path);
+    for (const auto& text : texts) {
+        std::string reading = koe::read_text(text).text;
+        std::erase(reading, '\'');
+        std::erase(reading, '/');
+        in << reading;
+    }
+    in << '\n';
 }
 
 }  // namespace measures

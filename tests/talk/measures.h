@@ -55,4 +55,13 @@ double frequency_scale(const std::vector<double>& voice, const std::vector<doubl
 // voices are apart in timbre.
 double spectral_distance_db(const std::vector<double>& a, const std::vector<double>& b);
 
+// The reference synthesizer (Open JTalk with the HTS model of 男声1), for comparisons only.
+inline constexpr const char* reference_voice =
+    "/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice";
+inline constexpr const char* reference_dictionary = "/var/lib/mecab/dic/open-jtalk/naist-jdic";
+
+// Writes `texts` to `path` as the reference takes them: their readings on one line, without our
+// accent and phrase marks, which it predicts itself.
+void write_reference_input(const std::vector<std::string>& texts, const std::string& path);
+
 }  // namespace measures

@@ -8,7 +8,6 @@
 #include "measures.h"
 #include "prosody.h"
 #include "voice_config.h"
-#include "reading.h"
 #include "subprocess.h"
 #include "wav.h"
 
@@ -25,8 +24,8 @@
 namespace {
 
 const std::string program_dir = KURENAI_DIR;
-const char* const reference_voice = "/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice";
-const char* const reference_dictionary = "/var/lib/mecab/dic/open-jtalk/naist-jdic";
+using measures::reference_dictionary;
+using measures::reference_voice;
 
 std::unique_ptr<koe::Engine> engine_for(const std::string& voice)
 {
@@ -62,16 +61,7 @@ std::optional<koe::Sound> reference_rendering(const std::vector<std::string>& te
 {
     const std::string input = testing::TempDir() + "koe_reference.txt";
     const std::string output = testing::TempDir() + "koe_reference.wav";
-    {
-        std::ofstream in(input);
-        for (const auto& text : texts) {
-            std::string reading = koe::read_text(text).text;
-            std::erase(reading, '\'');
-            std::erase(reading, '/');
-            in << reading;
-        }
-        in << '\n';
-    }
+    measures::write_reference_input(texts, input);
     const std::string command = std::string("open_jtalk -x ") + reference_dictionary + " -m " + reference_voice +
                                 " -ow " + output + " " + input;
     if (std::system(command.c_str()) != 0)
