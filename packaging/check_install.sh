@@ -138,7 +138,9 @@ close_clock() {
   wmctrl -i -c "$main" || fail "wmctrl could not close the window"
   for _ in $(seq 100); do kill -0 "$clock" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$clock" 2>/dev/null && { cat "$work/clock.log"; fail "the clock did not end after closing its window"; }
-  wait "$clock" || { cat "$work/clock.log"; fail "the clock ended with status $?"; }
+  local rc=0
+  wait "$clock" || rc=$?
+  [ "$rc" -eq 0 ] || { cat "$work/clock.log"; fail "the clock ended with status $rc"; }
 }
 
 config=$root/home/player/.config/kurenai/Config.ini
