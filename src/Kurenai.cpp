@@ -1,5 +1,6 @@
 // くれない: a talking game clock for shogi.
 #include "clock/time_source.h"
+#include "shell/command_line.h"
 #include "shell/program_folder.h"
 #include "ui/byte_paths.h"
 #include "ui/main_window.h"
@@ -11,9 +12,60 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Qt's messages while it connects to the screen: kept back, so that a start without a screen
+// ends in one line of ours instead of Qt's warnings and an abort.
+QStringList& HeldMessages()
+{
+    static QStringList held;
+    return held;
+}
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        HeldMessages() << text;
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland))
+        std::fputs("kurenai: 画面がないので起動できません（DISPLAY も WAYLAND_DISPLAY も設定されていません）\n", stderr);
+    else
+        std::fprintf(stderr, "kurenai: 画面に接続できないので起動できません（%s）\n", qPrintable(text.simplified()));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    switch (const CommandLine line = ReadCommandLine({argv + 1, argv + argc}); line.action) {
+    case CommandLineAction::Help:
+        std::fputs(CommandLineHelp().c_str(), stdout);
+        return 0;
+    case CommandLineAction::Version:
+        std::printf("kurenai %s\n", KURENAI_VERSION);
+        return 0;
+    case CommandLineAction::Unknown:
+        std::fprintf(stderr, "kurenai: 知らないオプションです: %s\n詳しくは kurenai --help を見てください。\n",
+                     line.unknown.c_str());
+        return 2;
+    case CommandLineAction::Run:
+        break;
+    }
+
+    const QtMessageHandler usual = qInstallMessageHandler(HoldStartMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(usual);
+    for (const QString& text : std::as_const(HeldMessages()))
+        qWarning().noquote() << text;
+    HeldMessages().clear();
     ApplyDarkStyle(app);
     // The standard dialogs (files, Yes/No) speak Japanese like the rest of the clock.
     QTranslator qtTexts;

@@ -14,10 +14,28 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: kurenai-talk [--voice f1|f2|m1|m2|r1] [--wav FILE] [--reading] TEXT...\n";
+
+// A wrong command line: the usage goes to the error stream.
 int usage()
 {
-    std::fputs("usage: kurenai-talk [--voice f1|f2|m1|m2|r1] [--wav FILE] [--reading] TEXT...\n", stderr);
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+// Asked for: the usage and what each option does, on the output stream.
+int help()
+{
+    std::fputs(kUsage, stdout);
+    std::fputs("Speaks TEXT (kana and the clock's own notation) with one of the clock's voices.\n"
+               "\n"
+               "  --voice NAME  f1, f2 (female), m1, m2 (male) or r1 (robot); f1 when not given\n"
+               "  --wav FILE    writes the sound to FILE instead of playing it\n"
+               "  --reading     prints the reading of TEXT and speaks nothing\n"
+               "  -h, --help    shows this text\n"
+               "  --version     shows the version\n",
+               stdout);
+    return 0;
 }
 
 // The voice folders sit beside this program.
@@ -49,6 +67,12 @@ int main(int argc, char** argv)
         } else if (arg == "--reading") {
             reading_only = true;
         } else if (arg == "--help" || arg == "-h") {
+            return help();
+        } else if (arg == "--version") {
+            std::printf("kurenai-talk %s\n", KURENAI_VERSION);
+            return 0;
+        } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+            std::fprintf(stderr, "kurenai-talk: unknown option %s\n", arg.c_str());
             return usage();
         } else {
             if (!text.empty())

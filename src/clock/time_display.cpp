@@ -49,6 +49,10 @@ PanelTexts DrawTimeTexts(const GameFields& g, int side)
         t.figures = LimitFigures(SecondsInPeriod(g, side));
         if (g.TimeMode == TimeControl::Kouryo)
             t.usedLine = KouryoLine(g, side);
+        else if (g.MaxTime[side] <= 0)
+            // Red figures from the first move on would look like a time already lost:
+            // the line says this side plays every move in the limit from the start.
+            t.usedLine = "持ち時間なし 秒読み" + std::to_string(g.LimitTime[side]) + "秒";
         return t;
     }
     if (g.NokoriTime[side] <= 0) {
@@ -72,6 +76,8 @@ std::string FreshUsedLine(bool wholeMinutes)
 
 std::string MaxTimeText(int maxTime)
 {
+    if (maxTime <= 0)
+        return "なし";
     maxTime = std::min(maxTime, kMaxShownSeconds);
     return std::to_string(maxTime / 3600) + "時間" + TwoDigits((maxTime % 3600) / 60) + "分";
 }

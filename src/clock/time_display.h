@@ -16,7 +16,7 @@ std::string FormatHms(int seconds, bool withSeconds);
 // The large figures and the used-time line of one side, and whether it plays under the
 // per-move limit or has no time left (red panel, no picture). Under the limit the
 // figures count the seconds of the limit, or of the unit of 考慮時間 in use, and the
-// line says how many units are left (no line in 秒読み).
+// line says how many units are left (in 秒読み no line, unless the side has no main time).
 struct PanelTexts {
     bool underLimit = false;
     std::string figures;
@@ -32,7 +32,7 @@ std::string LimitFigures(int keikaTime);
 // The used-time line a move starts with.
 std::string FreshUsedLine(bool wholeMinutes);
 
-// The info panel: "1時間30分" and "30秒以内"; the main time keeps to kMaxShownSeconds.
+// The info panel: "1時間30分" ("なし" for none) and "30秒以内"; the main time keeps to kMaxShownSeconds.
 std::string MaxTimeText(int maxTime);
 std::string LimitTimeText(int limitTime);
 

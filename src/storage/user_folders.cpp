@@ -1,5 +1,6 @@
 #include "user_folders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 #include <unistd.h>
@@ -31,6 +32,19 @@ bool FolderIsWritable(const fs::path& folder)
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+bool IsPackageFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(folder, ec);
+    if (ec)
+        real = folder.lexically_normal();
+    const auto under = [&real](const fs::path& base) {
+        const auto [end, _] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+        return end == base.end();
+    };
+    return under("/usr") && !under("/usr/local");
+}
+
 StorageFolders ChooseStorageFolders(const fs::path& programFolder, bool programFolderWritable,
                                     const EnvironmentLookup& environment)
 {
@@ -44,7 +58,7 @@ StorageFolders ChooseStorageFolders(const fs::path& programFolder, bool programF
 
 StorageFolders StorageFoldersFor(const fs::path& programFolder)
 {
-    return ChooseStorageFolders(programFolder, FolderIsWritable(programFolder),
+    return ChooseStorageFolders(programFolder, FolderIsWritable(programFolder) && !IsPackageFolder(programFolder),
                                 [](const char* name) -> const char* { return std::getenv(name); });
 }
 

@@ -20,6 +20,10 @@ inline constexpr const char* kUserFolderName = "kurenai";
 // True when files can be created in `folder` (by this process, with its rights).
 bool FolderIsWritable(const std::filesystem::path& folder);
 
+// A folder the package system owns (under /usr, but not the local administrator's
+// /usr/local): never written, not even by root, whose rights would allow it.
+bool IsPackageFolder(const std::filesystem::path& folder);
+
 // The rule. `programFolder` writable: both are `programFolder`. Otherwise
 // $XDG_CONFIG_HOME/kurenai and $XDG_DATA_HOME/kurenai, where an unset, empty or relative
 // variable means ~/.config and ~/.local/share. Without a usable HOME there is no user
@@ -27,7 +31,7 @@ bool FolderIsWritable(const std::filesystem::path& folder);
 StorageFolders ChooseStorageFolders(const std::filesystem::path& programFolder, bool programFolderWritable,
                                     const EnvironmentLookup& environment);
 
-// The same for this process: the folder's rights and the real environment, asked anew at
+// The same for this process: the folder's rights (none for a package folder) and the real environment, asked anew at
 // every call so that a folder that has become read-only is noticed.
 StorageFolders StorageFoldersFor(const std::filesystem::path& programFolder);
 

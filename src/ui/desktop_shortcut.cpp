@@ -4,9 +4,15 @@
 #include "../shell/program_folder.h"
 #include "../shell/shortcut.h"
 
+#include "../storage/file_error.h"
+
 #include <QFile>
 #include <QStandardPaths>
+#include <cerrno>
 #include <cstdlib>
+#include <stdlib.h>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -50,7 +56,29 @@ bool DesktopShortcutExists(const QString& desktopFolda)
     return !FindShortcut(ProgramFile(), Folder(desktopFolda)).empty();
 }
 
-bool CreateDesktopShortcut(const QString& desktopFolda)
+QString CreateDesktopShortcut(const QString& desktopFolda)
 {
-    return CreateShortcut(ProgramFile(), Folder(desktopFolda), kShortcutName).has_value();
+    if (desktopFolda.isEmpty())
+        return QStringLiteral("デスクトップのフォルダーが分かりません（ホームフォルダーが設定されていません）。");
+    const std::string folder = Folder(desktopFolda);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        std::filesystem::create_directories(folder, ec);
+        if (ec)
+            return QStringLiteral("デスクトップのフォルダー %1 を作れませんでした。%2")
+                .arg(desktopFolda, QString::fromStdString(FileProblemText(ErrorFromErrno(ec.value(), FileStep::CreateBeside, folder))));
+    }
+    if (CreateShortcut(ProgramFile(), folder, kShortcutName))
+        return {};
+    // Why a file cannot be made there: a trial file says it, whoever runs the clock.
+    std::string trial = folder + "/.kurenai-XXXXXX";
+    const int fd = ::mkstemp(trial.data());
+    if (fd < 0)
+        return QStringLiteral("デスクトップのフォルダー %1 に書き込めません。%2")
+            .arg(desktopFolda, QString::fromStdString(FileProblemText(ErrorFromErrno(errno, FileStep::CreateBeside, folder))));
+    ::close(fd);
+    ::unlink(trial.c_str());
+    return QStringLiteral("デスクトップのフォルダー %1 にショートカットを書き込めませんでした"
+                          "（同じ名前のファイルが多すぎるか、ディスクがいっぱいです）。")
+        .arg(desktopFolda);
 }

@@ -14,4 +14,6 @@ QString DesktopFolda();
 // `desktopFolda` is the desktop folder with its trailing '/', or empty when the
 // desktop does not tell it; then there is no launcher and none can be made.
 bool DesktopShortcutExists(const QString& desktopFolda);
-bool CreateDesktopShortcut(const QString& desktopFolda);
+// Makes the desktop folder first when the session names one that does not exist yet, as
+// file managers do. Empty when the launcher is there; otherwise why it is not, in Japanese.
+QString CreateDesktopShortcut(const QString& desktopFolda);

@@ -36,6 +36,7 @@ class DesktopServices;
 class TimeSource;
 class TFormConfig;
 class TFormVersion;
+class UsageWindow;
 class BackgroundWriter;
 struct LoadedGame;
 struct RecoveredGame;
@@ -192,6 +193,8 @@ public:
     // The two dialogs, created once after the window itself and living as long as it.
     TFormConfig* FormConfig = nullptr;   // main_window_config.cpp
     TFormVersion* FormVersion = nullptr; // main_window_commands.cpp
+    // 使い方, made at its first opening.
+    QPointer<UsageWindow> UsageNotes;
     void MenuConfigClick();
     // "先手 山田" and "後手 川口" from the names now registered.
     void ShowSenGoCaptions();
@@ -276,6 +279,8 @@ private:
     // window the window manager sizes (maximised or full screen).
     double layoutScale_ = 1.0;
     bool filledLayout_ = false;
+    // How far a filled window's layout is moved to sit in its middle.
+    QPoint layoutOffset_;
     void ScaleLayoutTo(double scale);
     void FitNormalWindow();
     // Shrinks the hint's font where its wrapped lines would not fit the hint's box.

@@ -5,7 +5,9 @@
 #include "../version/update_check.h"
 #include "byte_paths.h"
 #include "desktop_services.h"
+#include "../storage/user_folders.h"
 #include "desktop_shortcut.h"
+#include "usage_window.h"
 #include "version_dialog.h"
 
 #include <QAction>
@@ -20,17 +22,24 @@ void TFormMain::CreateVersionDialog()
 
 void TFormMain::MenuCreateShortcutClick()
 {
-    if (CreateDesktopShortcut(DesktopFoldaName)) {
+    const QString problem = CreateDesktopShortcut(DesktopFoldaName);
+    if (problem.isEmpty()) {
         // Stays off until the next start looks again, even if the launcher goes.
         MenuCreateShortcut->setEnabled(false);
         return;
     }
-    services_.information(this, QStringLiteral("ショートカットの作成に失敗しました。"));
+    services_.information(this, QStringLiteral("ショートカットの作成に失敗しました。\n") + problem);
 }
 
 void TFormMain::MenuHelpClick()
 {
-    services_.openUrl(FileUrl(Folda / "ReadMe.txt"));
+    if (!UsageNotes)
+        UsageNotes = new UsageWindow(Folda / "ReadMe.txt", this);
+    const StorageFolders folders = StorageFoldersFor(Folda);
+    UsageNotes->Refresh(folders.config, folders.games);
+    UsageNotes->show();
+    UsageNotes->raise();
+    UsageNotes->activateWindow();
 }
 
 void TFormMain::MenuVersionClick()

@@ -81,6 +81,21 @@ void ScaleChildren(QWidget* parent, double factor)
     }
 }
 
+// Moves every control below `parent` by `offset`, remembered edges included, so that the
+// next scaling starts from where the controls are.
+void ShiftChildren(QWidget* parent, QPoint offset)
+{
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow())
+            continue;
+        const QVariant remembered = w->property(kExactEdges);
+        if (remembered.isValid())
+            w->setProperty(kExactEdges, remembered.toRectF().translated(offset));
+        w->move(w->pos() + offset);
+    }
+}
+
 } // namespace
 
 void TFormMain::resizeEvent(QResizeEvent* e)
@@ -103,7 +118,11 @@ void TFormMain::FormResize()
     resizing_ = true;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
         // A height set here would end the maximised state under a window manager.
-        ScaleLayoutTo(FilledScale({width(), height()}));
+        const double scale = FilledScale({width(), height()});
+        ScaleLayoutTo(scale);
+        const PixelSize room = FilledOffset({width(), height()}, scale);
+        layoutOffset_ = QPoint(room.width, room.height);
+        ShiftChildren(this, layoutOffset_);
         filledLayout_ = true;
         OldFormClientWidth = width();
         OldFormClientHeight = height();
@@ -153,6 +172,11 @@ void TFormMain::FitNormalWindow()
 
 void TFormMain::ScaleLayoutTo(double scale)
 {
+    // The layout scales from the window's corner; a filled window's centring comes after.
+    if (!layoutOffset_.isNull()) {
+        ShiftChildren(this, -layoutOffset_);
+        layoutOffset_ = {};
+    }
     // From the scale the layout has, not from the last width: a window back from maximised
     // returns to the layout of its width whatever the maximised one was limited by.
     if (scale != layoutScale_ && scale > 0) {

@@ -21,6 +21,10 @@ double WidthScale(int clientWidth);
 // layout fills its width only as far as the content still ends above its bottom.
 double FilledScale(PixelSize client);
 
+// Where the layout of `scale` starts in a filled client area: the room it leaves is shared
+// equally on both sides and above and below, so the clock sits in the middle of the screen.
+PixelSize FilledOffset(PixelSize client, double scale);
+
 // Whatever numbers a settings file holds: not below `floor`, not beyond the work area.
 // Where the work area is smaller than the floor, the floor wins.
 PixelSize UsableOuterSize(PixelSize stored, PixelSize floor, PixelSize workArea);

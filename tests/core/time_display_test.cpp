@@ -47,10 +47,29 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{3600, kMaxShownSeconds + 1, false, false, "01:00:00", "今回消費 9999:59:59"},
         DrawCase{3600, 2000000000, true, false, "01:00", "今回消費 9999:59"}));
 
+// A side without main time plays in the limit from its first move: its red panel says so,
+// where a side that has used up its main time shows the bare count.
+TEST(DrawTimeTexts, NoMainTimeSaysSoUnderTheFigures)
+{
+    GameFields g;
+    g.MaxTime = {0, 3600};
+    g.NokoriTime = {0, 0};
+    g.LimitTime = {10, 30};
+    g.KeikaTime = {4, 4};
+    const PanelTexts none = DrawTimeTexts(g, kSente);
+    EXPECT_TRUE(none.underLimit);
+    EXPECT_EQ(none.figures, "004");
+    EXPECT_EQ(none.usedLine, "持ち時間なし 秒読み10秒");
+    EXPECT_EQ(DrawTimeTexts(g, kGote).usedLine, "");
+    // 考慮時間 keeps its own line of units.
+    g.TimeMode = TimeControl::Kouryo;
+    EXPECT_EQ(DrawTimeTexts(g, kSente).usedLine, KouryoLine(g, kSente));
+}
+
 TEST(InfoPanelText, MainTimeInHoursAndTwoDigitMinutes)
 {
     const std::pair<int, const char*> cases[] = {
-        {3600, "1時間00分"}, {5400, "1時間30分"}, {36000, "10時間00分"}, {0, "0時間00分"}, {90, "0時間01分"},
+        {3600, "1時間00分"}, {5400, "1時間30分"}, {36000, "10時間00分"}, {0, "なし"}, {90, "0時間01分"},
         {kMaxShownSeconds, "9999時間59分"}, {kMaxShownSeconds + 60, "9999時間59分"}};
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(MaxTimeText(seconds), text) << seconds;

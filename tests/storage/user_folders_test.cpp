@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -149,6 +150,39 @@ TEST_F(UserFolders, AFolderThatCannotBeMadeIsReported)
                     fs::perm_options::remove);
     const StorageFolders folders{root_ / "home" / ".config" / "kurenai", root_ / "home" / ".local" / "share" / "kurenai"};
     EXPECT_EQ(RunAsOrdinaryUser([&] { return CreateUserFolders(folders, root_ / "program") ? 0 : 1; }), 1);
+}
+
+// Root may write anywhere, but a folder the package system installed is never written:
+// the rule goes by where the folder is, not by the rights of whoever runs the clock.
+TEST(PackageFolder, IsTheSystemsPartOfUsrOnly)
+{
+    const struct {
+        const char* folder;
+        bool packaged;
+    } cases[] = {
+        {"/usr/lib/kurenai", true},
+        {"/usr/lib/kurenai/", true},
+        {"/usr/games/kurenai", true},
+        {"/usr/lib/../lib/kurenai", true},
+        {"/usr/local/lib/kurenai", false},
+        {"/usr/local", false},
+        {"/usrlocal/kurenai", false},
+        {"/opt/kurenai", false},
+        {"/home/a/kurenai", false},
+        {"/tmp", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPackageFolder(c.folder), c.packaged) << c.folder;
+}
+
+TEST(PackageFolder, ALinkIntoUsrCountsAsWhereItLeads)
+{
+    const fs::path dir = fs::temp_directory_path() / ("kurenai-link-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::create_directory_symlink("/usr/lib", dir / "lib");
+    EXPECT_TRUE(IsPackageFolder(dir / "lib"));
+    EXPECT_FALSE(IsPackageFolder(dir));
+    fs::remove_all(dir);
 }
 
 // Two users of one machine: the same installed program, two homes, two sets of files.

@@ -5,6 +5,7 @@
 #include "ui/byte_paths.h"
 #include "ui/config_dialog.h"
 #include "ui/image_widget.h"
+#include "ui/usage_window.h"
 #include "ui/version_dialog.h"
 #include "window_fixture.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTextBrowser>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -161,11 +163,9 @@ TEST_F(ByteNamedFolder, UsageNotesEmblemAndPawnsAreFoundThere)
     TFormMain& w = shown();
 
     w.MenuHelpClick();
-    ASSERT_EQ(services.openedUrls.size(), 1);
-    // What the desktop's opener makes of the address: its path, percent-decoded.
-    const QByteArray address = services.openedUrls.last().toEncoded();
-    ASSERT_TRUE(address.startsWith("file://")) << address.toStdString();
-    EXPECT_EQ(QByteArray::fromPercentEncoding(address.mid(7)).toStdString(), (programFolder / "ReadMe.txt").native());
+    ASSERT_TRUE(w.UsageNotes);
+    const QString notes = w.UsageNotes->Text->toPlainText();
+    EXPECT_TRUE(notes.startsWith("使い方\n")) << notes.toStdString();
 
     EXPECT_FALSE(w.FormVersion->Image1->pixmap().isNull());
 

@@ -273,7 +273,11 @@ TEST_F(ClockWindow, NoMainTimeGoesStraightIntoTheLimit)
     w.MenuResetClockClick();
     EXPECT_EQ(figures(w, kSente), "000");
     EXPECT_EQ(panelColor(w.PanelSente), QColor(255, 0, 0));
-    EXPECT_FALSE(w.LblSenteKeikaTime->isVisible());
+    // Not a time already lost: the line under the figures says what the red panel means.
+    EXPECT_TRUE(w.LblSenteKeikaTime->isVisible());
+    EXPECT_EQ(w.LblSenteKeikaTime->text(), "持ち時間なし 秒読み30秒");
+    w.DrawLblInfo();
+    EXPECT_EQ(w.LblMaxTime->text(), "なし");
     pressEnter(w);
     EXPECT_EQ(panelColor(w.PanelTeban), QColor(255, 0, 0));
     for (int k = 1; k <= 10; ++k)

@@ -3,6 +3,7 @@
 // version dialog.
 #include "shell/shortcut.h"
 #include "ui/desktop_shortcut.h"
+#include "ui/usage_window.h"
 #include "ui/version_dialog.h"
 #include "version/update_check.h"
 #include "window_fixture.h"
@@ -10,6 +11,9 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QDir>
+#include <QTextBrowser>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -117,22 +121,39 @@ TEST_F(ProgramCommands, DesktopFolderSetInTheEnvironmentWins)
     EXPECT_FALSE(QFileInfo::exists(launcher())) << "the user dirs' folder is not the desktop now";
 }
 
-TEST_F(ProgramCommands, LauncherThatCannotBeWrittenIsReportedAndTheItemStaysOn)
+// A desktop folder the session names but nobody has made yet is made, as file managers
+// do, and the launcher goes into it.
+TEST_F(ProgramCommands, AMissingDesktopFolderIsMadeForTheLauncher)
+{
+    const QString missing = home.path() + "/まだない/Desktop";
+    pointDesktopTo(missing);
+    TFormMain& w = open();
+    w.MenuCreateShortcut->trigger();
+    EXPECT_TRUE(services.informations.isEmpty()) << services.informations.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(missing + "/くれない.desktop"));
+    EXPECT_FALSE(w.MenuCreateShortcut->isEnabled());
+}
+
+TEST_F(ProgramCommands, LauncherThatCannotBeWrittenIsReportedWithItsReasonAndTheItemStaysOn)
 {
     struct Case {
         const char* what;
         QString folder;
+        QString reason;
     };
     const Case cases[] = {
-        {"desktop folder missing", home.path() + "/missing"},
-        {"desktop folder on a read-only file system", "/proc"},
+        {"desktop folder on a read-only file system", "/proc", "/proc/ に書き込めません"},
+        {"desktop folder that is a file", "/etc/hostname", "を作れませんでした"},
+        {"desktop folder that cannot be made", "/proc/kurenai-desktop", "を作れませんでした"},
     };
     for (const Case& c : cases) {
         pointDesktopTo(c.folder);
         TFormMain& w = open();
         services.informations.clear();
         w.MenuCreateShortcut->trigger();
-        EXPECT_EQ(services.informations, QStringList{kFailed}) << c.what;
+        ASSERT_EQ(services.informations.size(), 1) << c.what;
+        EXPECT_TRUE(services.informations[0].startsWith(kFailed)) << c.what;
+        EXPECT_TRUE(services.informations[0].contains(c.reason)) << c.what << ": " << services.informations[0].toStdString();
         EXPECT_TRUE(w.MenuCreateShortcut->isEnabled()) << c.what;
         window.reset();
     }
@@ -142,16 +163,45 @@ TEST_F(ProgramCommands, LauncherThatCannotBeWrittenIsReportedAndTheItemStaysOn)
     w.DesktopFoldaName.clear();
     services.informations.clear();
     w.MenuCreateShortcut->trigger();
-    EXPECT_EQ(services.informations, QStringList{kFailed});
+    ASSERT_EQ(services.informations.size(), 1);
+    EXPECT_TRUE(services.informations[0].contains("デスクトップのフォルダーが分かりません"));
     EXPECT_TRUE(w.MenuCreateShortcut->isEnabled());
 }
 
-TEST_F(ProgramCommands, UsageNotesOpenWithTheDesktopsApplication)
+// The notes open in a window of the clock's own, without a program for text files, and
+// the clock goes on beside it.
+TEST_F(ProgramCommands, UsageNotesOpenInAWindowOfTheirOwnWithThisClocksFolders)
 {
-    TFormMain& w = open();
-    w.MenuHelp->trigger();
-    EXPECT_EQ(services.openedUrls, QList<QUrl>{QUrl::fromLocalFile(folda + "ReadMe.txt")});
-    EXPECT_TRUE(services.messages.isEmpty()) << "a missing file is not reported";
+    QFile notes(folda + "ReadMe.txt");
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("くれない の使い方\n");
+    notes.close();
+
+    TFormMain& w = shown();
+    QTest::keyClick(&w, Qt::Key_F1);
+    ASSERT_TRUE(w.UsageNotes);
+    EXPECT_TRUE(w.UsageNotes->isVisible());
+    EXPECT_FALSE(w.UsageNotes->isModal());
+    EXPECT_EQ(w.UsageNotes->windowTitle(), "使い方");
+    const QString text = w.UsageNotes->Text->toPlainText();
+    EXPECT_TRUE(text.startsWith("くれない の使い方")) << text.toStdString();
+    // This clock keeps its files beside it (the test's folder is writable).
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(QDir(folda).absolutePath()))) << text.toStdString();
+    EXPECT_TRUE(services.openedUrls.isEmpty());
+    EXPECT_TRUE(services.messages.isEmpty());
+
+    // A press in the main window still starts the game while the notes are open.
+    pressEnter(w);
+    EXPECT_EQ(w.Teban, kSente);
+
+    // Closed and opened again: one window, read anew.
+    w.UsageNotes->close();
+    ASSERT_TRUE(QFile::remove(folda + "ReadMe.txt"));
+    w.MenuHelpClick();
+    EXPECT_EQ(w.findChildren<UsageWindow*>().size(), 1);
+    const QString again = w.UsageNotes->Text->toPlainText();
+    EXPECT_TRUE(again.startsWith("使い方の説明を読めませんでした。")) << again.toStdString();
+    EXPECT_TRUE(again.contains("ファイルがありません。"));
 }
 
 TEST_F(ProgramCommands, VersionDialogOpensModallyOverTheWindow)

@@ -68,13 +68,32 @@ protected:
     }
 };
 
+// The room around what the window shows, as centre points: where the controls' middle is.
+static QPointF ContentCentre(TFormMain& w)
+{
+    QRect content;
+    for (QObject* o : w.children())
+        if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow() && c->isVisible())
+            content |= c->geometry();
+    return QRectF(content).center();
+}
+
 TEST_F(WindowSize, MaximisedAndFullScreenStaySoThroughTheLayoutAndAreSavedSo)
 {
     for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
         QFile::remove(folda + "Config.ini");
         TFormMain& w = shown();
+        const QPointF design = ContentCentre(w);
         w.setWindowState(state);
         settle(w);
+        // The layout sits in the middle of the screen, the room it leaves shared equally,
+        // whichever side of the screen limits it.
+        const double scale = FilledScale({w.width(), w.height()});
+        const PixelSize room = FilledOffset({w.width(), w.height()}, scale);
+        EXPECT_TRUE(room.width > 0 || room.height > 0) << "this screen leaves room on one side " << state;
+        const QPointF centre = ContentCentre(w);
+        EXPECT_NEAR(centre.x(), room.width + design.x() * scale, 2.0) << state;
+        EXPECT_NEAR(centre.y(), room.height + design.y() * scale, 2.0) << state;
         EXPECT_TRUE(w.windowState() & state) << state;
         const QRect screen = state == Qt::WindowMaximized ? w.screen()->availableGeometry() : w.screen()->geometry();
         EXPECT_EQ(w.frameGeometry().size(), screen.size()) << "the height fitting left the window alone " << state;
@@ -92,9 +111,13 @@ TEST_F(WindowSize, AStoredMaximisedWindowComesBackMaximised)
     EXPECT_TRUE(w.isMaximized());
     EXPECT_EQ(w.frameGeometry().size(), w.screen()->availableGeometry().size());
     expectContentInside(w, "restored maximised");
+    settle(w);
+    const QPoint filledAt = w.PanelSente->pos();
     w.setWindowState(Qt::WindowNoState);
     settle(w);
     EXPECT_EQ(w.LblSenteTime->font().pixelSize(), 72) << "back to the design once it is a normal window again";
+    EXPECT_NE(w.PanelSente->pos(), filledAt);
+    EXPECT_LE(w.PanelSente->x(), 20) << "the centring of the filled window is gone with it";
 }
 
 TEST_F(WindowSize, StoredSizesComeBackUsableFittedAndCentred)
@@ -231,6 +254,21 @@ TEST(WindowSizeRules, AnyStoredSizeBecomesUsable)
     }
     const PixelSize tinyScreen = UsableOuterSize({800, 600}, floor, {320, 200});
     EXPECT_EQ(tinyScreen, floor) << "a work area below the floor gives the floor";
+}
+
+TEST(WindowSizeRules, AFilledWindowSharesTheRoomItLeavesEqually)
+{
+    const struct {
+        PixelSize client;
+        PixelSize offset;
+    } cases[] = {
+        {{1520, 890}, {0, 0}},      // the design's shape: no room
+        {{1920, 890}, {200, 0}},    // wide: room at both sides
+        {{1520, 1290}, {0, 200}},   // tall: room above and below
+        {{1521, 890}, {0, 0}},      // one odd pixel stays at the right
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FilledOffset(c.client, FilledScale(c.client)), c.offset) << c.client.width << " x " << c.client.height;
 }
 
 TEST(WindowSizeRules, AFilledWindowShowsAllItsContentAsLargeAsItCan)

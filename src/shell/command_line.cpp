@@ -1,0 +1,64 @@
+#include "command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+// Qt's generic options that take the next argument as their value (also as -name=value).
+constexpr std::array<std::string_view, 13> kQtOptionsWithValue{
+    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry", "-qwindowicon",
+    "-qwindowtitle", "-session", "-display", "-geometry", "-style", "-stylesheet", "-qmljsdebugger"};
+constexpr std::array<std::string_view, 5> kQtFlags{"-reverse", "-widgetcount", "-sync", "-nograb", "-dograb"};
+
+template <std::size_t N>
+bool Contains(const std::array<std::string_view, N>& names, std::string_view name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
+{
+    CommandLine line;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view arg = arguments[i];
+        // Help and version win wherever they stand, as in other desktop programs.
+        if (arg == "--help" || arg == "-h")
+            return {CommandLineAction::Help, {}};
+        if (arg == "--version")
+            return {CommandLineAction::Version, {}};
+        if (line.action == CommandLineAction::Unknown)
+            continue;
+        const std::string_view name = arg.substr(0, arg.find('='));
+        if (Contains(kQtOptionsWithValue, name)) {
+            if (name == arg) {
+                if (i + 1 == arguments.size()) {
+                    line = {CommandLineAction::Unknown, std::string(arg)};
+                    continue;
+                }
+                ++i; // its value
+            }
+            continue;
+        }
+        if (Contains(kQtFlags, arg))
+            continue;
+        // The clock takes no file or other argument.
+        line = {CommandLineAction::Unknown, std::string(arg)};
+    }
+    return line;
+}
+
+std::string CommandLineHelp()
+{
+    return "使い方: kurenai [オプション]\n"
+           "声で時間を知らせる将棋の対局時計を開きます。\n"
+           "\n"
+           "  -h, --help     この説明を表示して終了する\n"
+           "      --version  バージョンを表示して終了する\n"
+           "\n"
+           "Qt の共通オプション（-platform、-display、-style など）も使えます。\n"
+           "設定と対局の保存先は、画面のメニューの［使い方］に書かれています。\n";
+}

@@ -1,0 +1,18 @@
+// What the command line asks of the clock before any window exists: help, the version,
+// or a run. Qt's own options (-platform, -display, -style…) are left for Qt to take.
+#pragma once
+#include <string>
+#include <vector>
+
+enum class CommandLineAction { Run, Help, Version, Unknown };
+
+struct CommandLine {
+    CommandLineAction action = CommandLineAction::Run;
+    std::string unknown; // the first argument neither we nor Qt understand
+};
+
+// `arguments` without the program name.
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
+
+// The text of --help, ending in a line break.
+std::string CommandLineHelp();

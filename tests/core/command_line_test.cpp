@@ -1,0 +1,46 @@
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    std::vector<std::string> arguments;
+    CommandLineAction action;
+    std::string unknown;
+};
+
+TEST(CommandLine, TellsHelpVersionRunAndUnknownApart)
+{
+    const Case cases[] = {
+        {{}, CommandLineAction::Run, ""},
+        {{"--help"}, CommandLineAction::Help, ""},
+        {{"-h"}, CommandLineAction::Help, ""},
+        {{"--version"}, CommandLineAction::Version, ""},
+        // Help wins over an unknown option before it, as users type it to learn the options.
+        {{"--bogus", "--help"}, CommandLineAction::Help, ""},
+        {{"--bogus"}, CommandLineAction::Unknown, "--bogus"},
+        {{"-x"}, CommandLineAction::Unknown, "-x"},
+        {{"game.ini"}, CommandLineAction::Unknown, "game.ini"},
+        {{"--bogus", "--other"}, CommandLineAction::Unknown, "--bogus"},
+        // Qt's own options and their values are Qt's.
+        {{"-platform", "offscreen"}, CommandLineAction::Run, ""},
+        {{"-platform=offscreen"}, CommandLineAction::Run, ""},
+        {{"-display", ":3", "-reverse", "-style", "Fusion"}, CommandLineAction::Run, ""},
+        // A value that looks like an option is still the value.
+        {{"-qwindowtitle", "--help-me"}, CommandLineAction::Run, ""},
+        // A Qt option without its value is not understood.
+        {{"-platform"}, CommandLineAction::Unknown, "-platform"},
+        {{"-platformx"}, CommandLineAction::Unknown, "-platformx"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = ReadCommandLine(c.arguments);
+        std::string shown;
+        for (const std::string& a : c.arguments)
+            shown += a + ' ';
+        EXPECT_EQ(line.action, c.action) << shown;
+        EXPECT_EQ(line.unknown, c.unknown) << shown;
+    }
+}
+
+} // namespace
