@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr int kSente = 0;
 inline constexpr int kGote = 1;
@@ -31,6 +32,15 @@ enum class TimeControl {
     Kiremake = 1, // the main time alone: its end loses the game (切れ負け)
     Kouryo = 2,   // the limit, and whole units of extra time spent past it (考慮時間)
     Fischer = 3,  // a fixed increment after each move, no limit (フィッシャー)
+};
+
+// A figure the arbiter changed on a stopped clock, at which move, from what to what.
+struct TimeCorrection {
+    int tesu = 0;
+    std::string what; // "先手の残り時間"
+    std::string from;
+    std::string to;
+    friend bool operator==(const TimeCorrection&, const TimeCorrection&) = default;
 };
 
 struct GameFields {
@@ -74,6 +84,9 @@ struct GameFields {
     bool IsTimerChanging = false;
 
     Rgb HColor{255, 232, 96};
+
+    // Every correction made in this game, oldest first.
+    std::vector<TimeCorrection> Corrections;
 };
 
 // A side index from outside data (a saved file, a hand-edited value) is only trusted

@@ -40,6 +40,16 @@ int MoveAllowance(const GameFields& g, int side)
     return g.LimitTime[side] + g.KouryoUsing[side] * g.KouryoTime;
 }
 
+bool IsOutOfTime(const GameFields& g, int side)
+{
+    if (g.NokoriTime[side] > 0)
+        return false;
+    if (!HasLimit(g.TimeMode))
+        return true;
+    const bool unitsLeft = g.TimeMode == TimeControl::Kouryo && g.KouryoNokori[side] > 0;
+    return g.IsMaxTime0[side] && g.KeikaTime[side] >= MoveAllowance(g, side) && !unitsLeft;
+}
+
 int SecondsInPeriod(const GameFields& g, int side)
 {
     const int k = g.KeikaTime[side];

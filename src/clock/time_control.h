@@ -43,6 +43,10 @@ void EndMove(GameFields& g, int side);
 // The seconds the move under way may last under the limit: the limit and the units spent.
 int MoveAllowance(const GameFields& g, int side);
 
+// The side's time is over: the main time of a mode without a limit is gone, or the move
+// has used the limit and every unit it could take.
+bool IsOutOfTime(const GameFields& g, int side);
+
 // Seconds used inside the unit in use, or in the limit when no unit is in use.
 int SecondsInPeriod(const GameFields& g, int side);
 

@@ -1,5 +1,6 @@
 #include "game_file.h"
 
+#include "correction_values.h"
 #include "profile_values.h"
 #include "saved_values.h"
 #include "time_control_values.h"
@@ -54,6 +55,7 @@ void WriteGame(ProfileFile& file, const GameFields& g, const GameWindowState& wi
     WriteInteger(file, "VoiceNo", "Value", g.VoiceNo);
     WriteTimeControl(file, g);
     WriteUnitsInUse(file, g);
+    WriteCorrections(file, g);
 }
 
 LoadedGame ReadGame(ProfileFile& file, const GameFields& current, const std::string& currentCaption)
@@ -115,6 +117,7 @@ LoadedGame ReadGame(ProfileFile& file, const GameFields& current, const std::str
     }
     g.VoiceNo = ReadInteger(file, "VoiceNo", "Value", current.VoiceNo);
     ReadUnitsInUse(file, g);
+    ReadCorrections(file, g);
 
     g.IsTaikyokuEnd = false;
     if (IsSide(g.Teban))

@@ -23,6 +23,15 @@ bool ReadSettings(ProfileFile& file, GameFields& g, WindowSettings& window)
     window.caption = ClampText(ReadString(file, "TaikyokuName", "Value", window.caption));
     const bool erased = file.EraseSection("IsAllPos");
     window.isTurnByClockClicked = ReadBoolean(file, "IsTurnByClockClicked", "Value", false);
+    const PlayerKeys defaults;
+    PlayerKeys& keys = window.playerKeys;
+    keys.enabled = ReadBoolean(file, "PlayerKeys", "Enabled", defaults.enabled);
+    keys.left = ReadString(file, "PlayerKeys", "Left", defaults.left);
+    keys.right = ReadString(file, "PlayerKeys", "Right", defaults.right);
+    if (!IsUsablePlayerKey(keys.left))
+        keys.left = defaults.left;
+    if (!IsUsablePlayerKey(keys.right) || KeySymOf(keys.right) == KeySymOf(keys.left))
+        keys.right = KeySymOf(defaults.right) == KeySymOf(keys.left) ? defaults.left : defaults.right;
     return erased;
 }
 
@@ -53,6 +62,12 @@ void WriteSettings(ProfileFile& file, const GameFields& g, const WindowSettings&
     WriteInteger(file, "VoiceNo", "Value", g.VoiceNo);
     WriteString(file, "TaikyokuName", "Value", window.caption);
     WriteBoolean(file, "IsTurnByClockClicked", "Value", window.isTurnByClockClicked);
+    // A file that never had the setting keeps none while it is off and untouched.
+    if (window.playerKeys != PlayerKeys{} || file.HasSection("PlayerKeys")) {
+        WriteBoolean(file, "PlayerKeys", "Enabled", window.playerKeys.enabled);
+        WriteString(file, "PlayerKeys", "Left", window.playerKeys.left);
+        WriteString(file, "PlayerKeys", "Right", window.playerKeys.right);
+    }
     WriteTimeControl(file, g);
     WriteBoolean(file, "WindowSize", "IsMaximized", size.isMaximized);
     if (!size.isMaximized) {

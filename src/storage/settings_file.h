@@ -4,6 +4,7 @@
 // window applies the results to its widgets.
 #pragma once
 #include "../clock/game_fields.h"
+#include "../clock/player_keys.h"
 #include "profile_file.h"
 
 #include <filesystem>
@@ -15,6 +16,9 @@ inline constexpr const char* kConfigFileName = "Config.ini";
 struct WindowSettings {
     std::string caption = "名人戦第1局";   // the game's title
     bool isTurnByClockClicked = false;     // check mark of MenuIsTurnByClockClicked
+    // "[PlayerKeys] Enabled= Left= Right=": a key and a half of the window per player.
+    // A name no keyboard has, or one the clock keeps, reads as that side's default.
+    PlayerKeys playerKeys;
 };
 
 struct WindowSize {

@@ -2,6 +2,8 @@
 // control does when it changes, applying and closing.
 #include "config_dialog.h"
 
+#include "key_capture_button.h"
+
 #include "../clock/config_rules.h"
 #include "../clock/time_control.h"
 #include "desktop_services.h"
@@ -79,6 +81,25 @@ void TFormConfig::FormCreate()
             connect(e, &QLineEdit::textChanged, this, [this, row] { EditTaikyokuRestartHour0Change(row); });
     }
     connect(ComboBoxVoice, &QComboBox::activated, this, &TFormConfig::ComboBoxVoiceChange);
+    connect(CheckBoxPlayerKeys, &QCheckBox::toggled, this, &TFormConfig::PlayerKeysChange);
+    for (KeyCaptureButton* button : {BtnPlayerKeyLeft, BtnPlayerKeyRight}) {
+        KeyCaptureButton* other = button == BtnPlayerKeyLeft ? BtnPlayerKeyRight : BtnPlayerKeyLeft;
+        button->Refusal = [other](const std::string& name) {
+            if (!IsUsablePlayerKey(name))
+                return QStringLiteral("%1 キーは時計の操作に使うので選べません。別のキーを押してください。")
+                    .arg(QString::fromStdString(name));
+            if (KeySymOf(name) == KeySymOf(other->KeyName()))
+                return QStringLiteral("%1 キーはもう一人の対局者のキーです。別のキーを押してください。")
+                    .arg(QString::fromStdString(name));
+            return QString();
+        };
+        connect(button, &KeyCaptureButton::keyChosen, this, &TFormConfig::PlayerKeysChange);
+        connect(button, &KeyCaptureButton::keyRefused, this, [this](const QString& reason) {
+            LblPlayerKeyProblem->setText(reason);
+            LblPlayerKeyProblem->adjustSize();
+        });
+        connect(button, &QPushButton::clicked, LblPlayerKeyProblem, &QLabel::clear);
+    }
     PageControl1->setCurrentWidget(TabSheetMaxTime);
 }
 
@@ -175,7 +196,27 @@ void TFormConfig::FormShow()
     }
 
     ComboBoxVoice->setCurrentIndex(FormMain.VoiceNo);
+    const PlayerKeys& keys = FormMain.CurrentPlayerKeys();
+    CheckBoxPlayerKeys->setChecked(keys.enabled);
+    BtnPlayerKeyLeft->SetKeyName(keys.left);
+    BtnPlayerKeyRight->SetKeyName(keys.right);
+    BtnPlayerKeyLeft->setEnabled(keys.enabled);
+    BtnPlayerKeyRight->setEnabled(keys.enabled);
+    LblPlayerKeyProblem->clear();
     IsConfigLoading = false;
+}
+
+void TFormConfig::PlayerKeysChange()
+{
+    BtnPlayerKeyLeft->setEnabled(CheckBoxPlayerKeys->isChecked());
+    BtnPlayerKeyRight->setEnabled(CheckBoxPlayerKeys->isChecked());
+    if (IsConfigLoading)
+        return;
+    PlayerKeys keys;
+    keys.enabled = CheckBoxPlayerKeys->isChecked();
+    keys.left = BtnPlayerKeyLeft->KeyName();
+    keys.right = BtnPlayerKeyRight->KeyName();
+    FormMain.SetPlayerKeys(keys);
 }
 
 void TFormConfig::ShowOtherEdits()

@@ -32,6 +32,7 @@ class QTabWidget;
 class QWidget;
 class TFormMain;
 class TImage;
+class KeyCaptureButton;
 
 class TFormConfig : public QDialog {
     Q_OBJECT
@@ -95,6 +96,12 @@ public:
     QLineEdit* EditTaikyokuStartMinute = nullptr;
     QGroupBox* GroupBoxVoice = nullptr;
     QComboBox* ComboBoxVoice = nullptr;
+    // One key and one half of the window per player.
+    QGroupBox* GroupBoxPlayerKeys = nullptr;
+    QCheckBox* CheckBoxPlayerKeys = nullptr;
+    KeyCaptureButton* BtnPlayerKeyLeft = nullptr;
+    KeyCaptureButton* BtnPlayerKeyRight = nullptr;
+    QLabel* LblPlayerKeyProblem = nullptr;
     QFrame* PanelFurigoma = nullptr;
     QPushButton* BtnFurigomaStart = nullptr;
 
@@ -144,6 +151,8 @@ public:
     void EditTaikyokuStopHour0Change(int row);
     void EditTaikyokuRestartHour0Change(int row);
     void ComboBoxVoiceChange();
+    // The player keys apply at once, like the title and the voice.
+    void PlayerKeysChange();
 
     // --- piece toss (piece_toss_dialog.cpp) ---
     void BtnFurigomaClick();

@@ -20,6 +20,7 @@
 #include <QStyle>
 
 #include "focus_ring.h"
+#include "key_capture_button.h"
 #include "one_line_validator.h"
 
 namespace {
@@ -413,6 +414,22 @@ void TFormConfig::CreateTaikyokuPage()
                              {QStringLiteral("女声1"), QStringLiteral("女声2"), QStringLiteral("男声1"),
                               QStringLiteral("男声2"), QStringLiteral("ロボット")},
                              {12, 30, 188, 30}, QStringLiteral("音声の種類"));
+
+    // Beside the timetable, in the room it leaves free.
+    GroupBoxPlayerKeys = MakeGroup(page, QStringLiteral("対局者ごとのキー"), {371, 306, 419, 96}, false);
+    CheckBoxPlayerKeys = MakeCheckBox(GroupBoxPlayerKeys, QStringLiteral("自分のキーか自分の側の画面で手番を渡す"),
+                                      12, 28, QStringLiteral("対局者ごとのキーと画面の半分で手番を渡す"), 15);
+    BtnPlayerKeyLeft = Place(new KeyCaptureButton(QStringLiteral("左の対局者のキー")), 12, 56, 196, 32);
+    BtnPlayerKeyRight = Place(new KeyCaptureButton(QStringLiteral("右の対局者のキー")), 212, 56, 196, 32);
+    for (KeyCaptureButton* button : {BtnPlayerKeyLeft, BtnPlayerKeyRight}) {
+        button->setParent(GroupBoxPlayerKeys);
+        button->setFont(ControlFont(14));
+    }
+    LblPlayerKeyProblem = MakeLabel(page, QString(), 371, 404, 13);
+    LblPlayerKeyProblem->setStyleSheet(QStringLiteral("color: rgb(255, 160, 160)"));
+    LblPlayerKeyProblem->setAccessibleName(QStringLiteral("キーを使えない理由"));
+    LblPlayerKeyProblem->setWordWrap(true);
+    LblPlayerKeyProblem->setFixedWidth(419);
 
     CreatePieceTossPanel(page);
 }

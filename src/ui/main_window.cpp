@@ -308,6 +308,9 @@ void TFormMain::CreateMenu()
     spacer();
     MenuSennichite = item(QStringLiteral("千日手指し直し(&A)"), false, &TFormMain::MenuSennichiteClick,
                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)});
+    spacer();
+    MenuCorrection = item(QStringLiteral("時間の修正(&K)"), false, &TFormMain::MenuCorrectionClick,
+                          {QKeySequence(Qt::CTRL | Qt::Key_K)});
     separator();
     MenuCreateShortcut = item(QStringLiteral("デスクトップにショートカットを作成(&D)"), true,
                               &TFormMain::MenuCreateShortcutClick);
@@ -327,7 +330,10 @@ void TFormMain::CreateMenu()
     addAction(MenuOpenByKey);
     connect(MenuOpenByKey, &QAction::triggered, this, &TFormMain::ShowMenuFromKeyboard);
     // The stop button's caption is also the item's.
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { MenuStopTimer->setText(BtnStopTimer->text()); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+        MenuStopTimer->setText(BtnStopTimer->text());
+        MenuCorrection->setEnabled(IsClockStopped());
+    });
 }
 
 void TFormMain::ShowMenuFromKeyboard()
@@ -371,7 +377,7 @@ void TFormMain::FormCreate()
         CentreFigures(i);
     PanelTimeLeftPos = PanelTime[kSente]->x();
     PanelTimeRightPos = PanelTime[kGote]->x();
-    SetHint(kStartHint);
+    SetHint(StartHint());
     OldFormClientWidth = width();
     OldFormClientHeight = height();
 
@@ -492,6 +498,9 @@ void TFormMain::MenuChangePosClick()
         PanelTime[kGote]->move(PanelTimeRightPos, PanelTime[kGote]->y());
     }
     SetPanelTebanTo(Teban == kNoSide ? kSente : Teban);
+    // Each player's key follows their panel: the start hint names the other key now.
+    if (playerKeys_.enabled && ClockStateNow() == ClockState::Ready && !IsStart)
+        SetHint(StartHint());
     update();
 }
 
@@ -608,10 +617,17 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
         return false;
     if (e->type() == QEvent::MouseButtonRelease) {
         const auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() == Qt::LeftButton && !IsTurning && IsTurnEnable && isActiveWindow())
-            HandleClick(mapFromGlobal(me->globalPosition().toPoint()));
+        if (me->button() == Qt::LeftButton && !IsTurning && IsTurnEnable && isActiveWindow()) {
+            const QPoint at = mapFromGlobal(me->globalPosition().toPoint());
+            if (playerKeys_.enabled)
+                HandlePlayerClick(at);
+            else
+                HandleClick(at);
+        }
     } else if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
         const auto* ke = static_cast<QKeyEvent*>(e);
+        if (playerKeys_.enabled)
+            return HandlePlayerKey(ke);
         if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
             return false;
         // Repeats flagged as such go through the filter too: they tell it the key is
@@ -623,6 +639,8 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
     } else if (e->type() == QEvent::FocusOut || e->type() == QEvent::Hide) {
         // Whatever key was down, its release may now go to another window.
         enterKey_.Reset();
+        for (HeldKeyFilter& key : playerKey_)
+            key.Reset();
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #pragma once
 #include "../clock/game_fields.h"
 #include "../clock/held_key.h"
+#include "../clock/player_keys.h"
 #include "../speech/speech_binding.h"
 #include "../storage/file_error.h"
 #include "../storage/recovery_copies.h"
@@ -27,6 +28,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QAction;
+class QKeyEvent;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -39,6 +41,7 @@ class TFormVersion;
 class UsageWindow;
 class BackgroundWriter;
 struct LoadedGame;
+struct WindowSettings;
 struct RecoveredGame;
 
 class TFormMain : public QWidget, public GameFields {
@@ -98,6 +101,8 @@ public:
     QAction* MenuStopTimer = nullptr;
     QAction* MenuFullScreen = nullptr;
     QAction* MenuOpenByKey = nullptr;
+    // 時間の修正: the arbiter's correction, while the clock is stopped.
+    QAction* MenuCorrection = nullptr;
 
     // --- per-side control arrays, index kSente / kGote ---
     std::array<QFrame*, 2> PanelTime{};
@@ -129,6 +134,22 @@ public:
     void Timer1Timer();
     // The click rule; true when the click ended a move or started the game.
     bool HandleClick(QPoint clientPos);
+
+    // --- one key and one half per player, the correction (main_window_players.cpp) ---
+    void SetPlayerKeys(const PlayerKeys& keys);
+    const PlayerKeys& CurrentPlayerKeys() const { return playerKeys_; }
+    ClockState ClockStateNow() const;
+    bool SentePanelOnLeft() const;
+    // A press of the player on `panel`; true when it ended a move or started the game.
+    bool HandlePlayerPress(PanelSide panel);
+    bool HandlePlayerClick(QPoint clientPos);
+    // True when the key is a player's (and so taken, whatever it did).
+    bool HandlePlayerKey(const QKeyEvent* key);
+    // Paused, or stopped by a time over: the figures may be corrected.
+    bool IsClockStopped() const;
+    void MenuCorrectionClick();
+    // The item and its key follow the clock: on exactly while it is stopped.
+    void RefreshCorrectionItem();
 
     // --- speech ---
     bool LoadAquesTalkDLL();
@@ -166,6 +187,8 @@ public:
     void ReadConfigFile();
     void ReadWindowSize();
     void WriteConfigFile();
+    // The settings the file keeps beside the game fields, as the window has them now.
+    WindowSettings CurrentWindowSettings() const;
     void PrepareGameFolder();
     void MenuSaveDataClick();
     // The file dialog and the save; true once the game is in a file.
@@ -208,7 +231,9 @@ public:
 
     // The hint texts of the hint line.
     void SetHint(const QString& text);
+    QString StartHint() const;
     QString RunningHint() const;
+    QString PlayerKeysRunningHint() const;
 
     // Processes pending events once, then sleeps a little; the building block of every
     // wait that must keep the window alive.
@@ -242,8 +267,10 @@ private:
 
     DesktopServices& services_;
     TimeSource& time_;
-    // A held Enter is one move.
+    // A held Enter is one move; so is a held player's key.
     HeldKeyFilter enterKey_;
+    std::array<HeldKeyFilter, 2> playerKey_;
+    PlayerKeys playerKeys_;
     SpeechBinding speech_;
     bool resizing_ = false;
     // The window is closing: no handler that comes back from a wait starts anything.

@@ -32,6 +32,8 @@ QString Q(const std::string& s)
 
 QString TFormMain::RunningHint() const
 {
+    if (playerKeys_.enabled)
+        return PlayerKeysRunningHint();
     if (MenuIsTurnByClockClicked->isChecked())
         return QStringLiteral("手番側の時計をクリックすれば相手の手番に変わります。\n[Enter]キー押下でも手番が変わります。");
     return QStringLiteral("画面上のどこをクリックしても手番が変わります。\n[Enter]キー押下でも手番が変わります。");
@@ -92,6 +94,7 @@ void TFormMain::ChangeTeban()
     MenuSaveData->setEnabled(false);
     MenuLoadData->setEnabled(false);
     MenuSennichite->setEnabled(false);
+    MenuCorrection->setEnabled(false);
     PanelTeban->show();
     SetPanelTebanTo(t);
     KeikaTime[t] = 0;
@@ -166,6 +169,7 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
             SpeakTime(kResumeText);
         PanelInfo->setFocus();
     }
+    RefreshCorrectionItem();
     KeepRecoveryCopy();
     QCoreApplication::processEvents();
     LockOut();
@@ -191,7 +195,7 @@ void TFormMain::MenuResetClockClick()
     PanelTeban->hide();
     SetPanelTebanTo(kSente);
     IsTurnEnable = true;
-    SetHint(kStartHint);
+    SetHint(StartHint());
     ResetTimes(*this);
     for (int i : {kSente, kGote}) {
         SetTextColor(LblTime[i], ToQColor(kSilver));
@@ -201,6 +205,7 @@ void TFormMain::MenuResetClockClick()
     }
     MenuConfig->setEnabled(true);
     MenuSennichite->setEnabled(false);
+    MenuCorrection->setEnabled(false);
     DropRecoveryCopy();
 }
 
@@ -269,6 +274,7 @@ void TFormMain::Timer1Timer()
         Timer1->stop();
         SpeakTime(step.speech);
         DrawTime(s);
+        RefreshCorrectionItem();
         // The question is a modal box: it waits until this tick has ended.
         QTimer::singleShot(0, this, [this, s, tesu = Tesu] { AskTimeOver(s, tesu); });
         return;

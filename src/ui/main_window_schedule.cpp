@@ -137,8 +137,10 @@ void TFormMain::MenuSennichiteClick()
     BtnStopTimer->setText(kStopCaption);
     BtnStopTimer->setEnabled(false);
     IsTurnEnable = true;
-    SetHint(kStartHint);
     MenuChangePosClick();
+    // After the swap: the hint names the key of 後手's side.
+    SetHint(StartHint());
+    MenuCorrection->setEnabled(false);
     PanelTeban->hide();
     for (QProgressBar* bar : ProgressBarSecond)
         bar->setValue(bar->maximum());

@@ -84,7 +84,7 @@ bool TFormMain::ConfigFileExists() const
 void TFormMain::ReadConfigFile()
 {
     const std::filesystem::path name = ConfigFileName(Folda);
-    WindowSettings settings{windowTitle().toStdString(), MenuIsTurnByClockClicked->isChecked()};
+    WindowSettings settings = CurrentWindowSettings();
     const FileError error = LoadSettingsFile(name, *this, settings);
     if (error) {
         // Closing leaves such a file alone, so nothing in it is lost.
@@ -96,6 +96,16 @@ void TFormMain::ReadConfigFile()
     }
     setWindowTitle(Q(settings.caption));
     MenuIsTurnByClockClicked->setChecked(settings.isTurnByClockClicked);
+    SetPlayerKeys(settings.playerKeys);
+}
+
+WindowSettings TFormMain::CurrentWindowSettings() const
+{
+    WindowSettings settings;
+    settings.caption = windowTitle().toStdString();
+    settings.isTurnByClockClicked = MenuIsTurnByClockClicked->isChecked();
+    settings.playerKeys = playerKeys_;
+    return settings;
 }
 
 void TFormMain::ReadWindowSize()
@@ -131,7 +141,7 @@ void TFormMain::WriteConfigFile()
     const QRect frame = frameGeometry();
     // The file knows no full screen; maximised is what comes nearest to it.
     const FileError error =
-        SaveSettingsFile(name, *this, {windowTitle().toStdString(), MenuIsTurnByClockClicked->isChecked()},
+        SaveSettingsFile(name, *this, CurrentWindowSettings(),
                          {isMaximized() || isFullScreen(), frame.width(), frame.height()});
     if (error)
         services_.message(this, QStringLiteral("設定を保存できませんでした。設定ファイル %1 は元のままです。\n%2").arg(ShownPath(name), Reason(error)));
@@ -239,4 +249,5 @@ void TFormMain::ApplyLoadedGame(const LoadedGame& loaded)
     } else {
         LblStartCountDown->hide();
     }
+    RefreshCorrectionItem();
 }

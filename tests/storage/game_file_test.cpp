@@ -291,3 +291,46 @@ TEST(GameFile, SavingOverAnOldFileKeepsItsOtherEntries)
 }
 
 } // namespace
+
+namespace {
+
+// The arbiter's corrections go with the game into its file and come back; a file from
+// before them has none; a damaged entry is left out and the rest of the game loads.
+TEST(GameFileCorrections, RoundTripOldFilesAndDamagedEntries)
+{
+    GameFields g = PausedGame();
+    g.Corrections = {{12, "先手の残り時間", "00:10:00", "00:12:00"}, {40, "手番", "先手", "後手"}};
+    ProfileFile f;
+    WriteGame(f, g, {"対局", true});
+    EXPECT_EQ(f.Value("Corrections", "Count"), "2");
+    EXPECT_EQ(f.Value("Corrections", "1"), "12,先手の残り時間,00:10:00,00:12:00");
+    EXPECT_EQ(Load(f.Serialize()).fields.Corrections, g.Corrections);
+
+    // Saved again with fewer: no entry of the longer record lingers.
+    g.Corrections.resize(1);
+    WriteGame(f, g, {"対局", true});
+    EXPECT_FALSE(f.Value("Corrections", "2"));
+    EXPECT_EQ(Load(f.Serialize()).fields.Corrections, g.Corrections);
+    g.Corrections.clear();
+    WriteGame(f, g, {"対局", true});
+    EXPECT_FALSE(f.HasSection("Corrections"));
+
+    GameFields current;
+    current.Corrections = {{1, "手数", "1手", "2手"}};
+    EXPECT_TRUE(Load("[Teban]\nValue=0\n", current).fields.Corrections.empty())
+        << "an older file has no corrections, whatever the clock had";
+
+    const LoadedGame damaged = Load("[Teban]\nValue=1\n[Tesu]\nValue=33\n[Corrections]\nCount=6\n"
+                                    "1=5,先手の残り時間,00:01:00,00:02:00\n"
+                                    "2=no number,手数,1手,2手\n"
+                                    "3=7,only two\n"
+                                    "4=-3,手数,1手,2手\n"
+                                    "6=9,手番,先手,後手,with a comma\n");
+    EXPECT_EQ(damaged.fields.Tesu, 33);
+    const std::vector<TimeCorrection> kept{{5, "先手の残り時間", "00:01:00", "00:02:00"},
+                                           {9, "手番", "先手", "後手,with a comma"}};
+    EXPECT_EQ(damaged.fields.Corrections, kept);
+    EXPECT_TRUE(Load("[Teban]\nValue=1\n[Corrections]\nCount=2000000000\n1=1,手数,1手,2手\n").fields.Corrections.size() == 1);
+}
+
+} // namespace

@@ -125,7 +125,7 @@ TEST(SettingsWrite, ANewFileHasEveryKeyInOrder)
     g.IsNoNokoriSecond = true;
     g.VoiceNo = 2;
     ProfileFile f;
-    WriteSettings(f, g, {"竜王戦第7局", true}, {false, 800, 480});
+    WriteSettings(f, g, {"竜王戦第7局", true, {}}, {false, 800, 480});
     EXPECT_EQ(f.Serialize(), "[MaxTime]\nValue=5400\n"
                              "[LimitTime]\nValue=30\n"
                              "[IsNoNokoriSecond]\nValue=1\n"
@@ -161,7 +161,7 @@ TEST(SettingsWrite, WhatIsWrittenReadsBackTheSame)
     g.IsAddSan = false;
     g.VoiceNo = 4;
     ProfileFile f;
-    WriteSettings(f, g, {"棋聖戦", true}, {false, 900, 500});
+    WriteSettings(f, g, {"棋聖戦", true, {}}, {false, 900, 500});
     const Read r = ReadText(f.Serialize());
     EXPECT_EQ(r.g.MaxTime, g.MaxTime);
     EXPECT_EQ(r.g.LimitTime, g.LimitTime);
@@ -235,5 +235,44 @@ INSTANTIATE_TEST_SUITE_P(
                         "[TaikyokuName]\r\nValue=\xED\x95\x8E\x52\x94\x74\r\n",
                         {"伊藤", "ﾏｲ"}, {"ｲﾄｳ", "ﾏｲ"}, "﨑山杯"}),
     [](const testing::TestParamInfo<EarlierSettings>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST(SettingsPlayerKeys, ReadWrittenAndMadeUsable)
+{
+    EXPECT_EQ(ReadText("").window.playerKeys, PlayerKeys{}) << "a file without them: off, both Shift keys";
+    const struct {
+        const char* file;
+        PlayerKeys keys;
+    } cases[] = {
+        {"[PlayerKeys]\nEnabled=1\nLeft=F13\nRight=F14\n", {true, "F13", "F14"}},
+        {"[PlayerKeys]\nEnabled=1\nLeft=z\nRight=KP_Enter\n", {true, "z", "KP_Enter"}},
+        // A key no keyboard has, or one of the clock's own, is that side's default.
+        {"[PlayerKeys]\nEnabled=1\nLeft=Nonsense\nRight=Return\n", {true, "Shift_L", "Shift_R"}},
+        // Two sides on one key cannot be told apart: the right one gives way.
+        {"[PlayerKeys]\nEnabled=0\nLeft=F13\nRight=F13\n", {false, "F13", "Shift_R"}},
+        {"[PlayerKeys]\nEnabled=1\nLeft=Shift_R\nRight=Shift_R\n", {true, "Shift_R", "Shift_L"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadText(c.file).window.playerKeys, c.keys) << c.file;
+
+    ProfileFile untouched;
+    WriteSettings(untouched, GameFields{}, {}, {false, 800, 480});
+    EXPECT_FALSE(untouched.HasSection("PlayerKeys")) << "off and never set: the file stays as it was";
+
+    WindowSettings window;
+    window.playerKeys = {true, "F13", "KP_Enter"};
+    ProfileFile f;
+    WriteSettings(f, GameFields{}, window, {false, 800, 480});
+    EXPECT_EQ(f.Value("PlayerKeys", "Enabled"), "1");
+    EXPECT_EQ(ReadText(f.Serialize()).window.playerKeys, window.playerKeys);
+    // Switched off again, the section stays and says so.
+    window.playerKeys.enabled = false;
+    WriteSettings(f, GameFields{}, window, {false, 800, 480});
+    EXPECT_EQ(f.Value("PlayerKeys", "Enabled"), "0");
+    EXPECT_EQ(f.Value("PlayerKeys", "Left"), "F13");
+}
 
 } // namespace

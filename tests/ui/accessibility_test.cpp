@@ -89,8 +89,8 @@ TEST_F(Accessibility, TheMainWindowAsAReaderMeetsIt)
         else
             items << item->text(QAccessible::Name);
     }
-    EXPECT_EQ(items.size(), 13);
-    EXPECT_EQ(separators, 11);
+    EXPECT_EQ(items.size(), 14);
+    EXPECT_EQ(separators, 12);
     EXPECT_FALSE(items.contains(" ")) << "no item without a name";
 }
 

@@ -40,6 +40,7 @@ TEST_F(Keyboard, EveryCommandShowsItsKeyInTheMenu)
         {w.MenuLoadData, QKeySequence(Qt::CTRL | Qt::Key_O)},
         {w.MenuSaveData, QKeySequence(Qt::CTRL | Qt::Key_S)},
         {w.MenuSennichite, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
+        {w.MenuCorrection, QKeySequence(Qt::CTRL | Qt::Key_K)},
         {w.MenuHelp, QKeySequence(Qt::Key_F1)},
         {w.MenuVersion, QKeySequence(Qt::SHIFT | Qt::Key_F1)},
         {w.MenuEnd, QKeySequence(Qt::CTRL | Qt::Key_Q)},

@@ -1,0 +1,151 @@
+// One key and one half of the window per player, and the arbiter's correction of a
+// stopped clock. The rules are in clock/player_keys.h and clock/time_correction.h; this
+// file applies them to the window's events and controls.
+#include "main_window.h"
+
+#include "../clock/time_control.h"
+#include "../clock/time_correction.h"
+#include "../storage/game_file.h"
+#include "hint_texts.h"
+#include "time_correction_dialog.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+bool TFormMain::SentePanelOnLeft() const
+{
+    return PanelTime[kSente]->x() <= PanelTime[kGote]->x();
+}
+
+ClockState TFormMain::ClockStateNow() const
+{
+    if (IsTaikyokuEnd)
+        return ClockState::Ended;
+    if (!IsSide(Teban))
+        return ClockState::Ready;
+    if (BtnStopTimer->text() == kStartCaption)
+        return ClockState::Paused;
+    // Stopped with the stop button still offering to stop: the time ran out.
+    if (!Timer1->isActive() && IsOutOfTime(*this, Teban))
+        return ClockState::TimeOver;
+    return ClockState::Running;
+}
+
+void TFormMain::SetPlayerKeys(const PlayerKeys& keys)
+{
+    playerKeys_ = keys;
+    for (HeldKeyFilter& key : playerKey_)
+        key.Reset();
+    // The hint says how the move ends now.
+    switch (ClockStateNow()) {
+    case ClockState::Ready:
+        SetHint(StartHint());
+        break;
+    case ClockState::Running:
+        SetHint(RunningHint());
+        break;
+    default:
+        break;
+    }
+}
+
+QString TFormMain::StartHint() const
+{
+    if (!playerKeys_.enabled)
+        return kStartHint;
+    return QStringLiteral("後手が自分のキー(%1)か画面の後手側を押すと対局を開始します。")
+        .arg(Q(SideOnPanel(PanelSide::Left, SentePanelOnLeft()) == kGote ? playerKeys_.left : playerKeys_.right));
+}
+
+QString TFormMain::PlayerKeysRunningHint() const
+{
+    return QStringLiteral("手番の対局者が自分のキー(左 %1、右 %2)か自分の側の画面を押すと手番が変わります。")
+        .arg(Q(playerKeys_.left), Q(playerKeys_.right));
+}
+
+bool TFormMain::HandlePlayerPress(PanelSide panel)
+{
+    if (IsTurning || !IsTurnEnable)
+        return false;
+    const PressResult result = PlayerPress(panel, SentePanelOnLeft(), ClockStateNow(), Teban);
+    if (result == PressResult::Nothing)
+        return false;
+    IsTurning = true;
+    ChangeTeban();
+    QCoreApplication::processEvents();
+    LockOut();
+    IsTurning = false;
+    return true;
+}
+
+bool TFormMain::HandlePlayerClick(QPoint clientPos)
+{
+    QWidget* hit = HitControl(clientPos);
+    if (hit == BtnStopTimer || hit == PanelMenu)
+        return false;
+    const std::optional<PanelSide> half = HalfOf(clientPos.x(), width());
+    return half && HandlePlayerPress(*half);
+}
+
+bool TFormMain::HandlePlayerKey(const QKeyEvent* key)
+{
+    const std::optional<PanelSide> panel =
+        PanelOfKey(KeyName(key->nativeVirtualKey()), playerKeys_);
+    if (!panel)
+        return false;
+    HeldKeyFilter& filter = playerKey_[*panel == PanelSide::Left ? 0 : 1];
+    if (key->type() == QEvent::KeyRelease)
+        filter.Release(key->timestamp());
+    else if (filter.Press(key->timestamp()) && !key->isAutoRepeat())
+        HandlePlayerPress(*panel);
+    return true;
+}
+
+// --- the arbiter's correction ---
+
+bool TFormMain::IsClockStopped() const
+{
+    const ClockState state = ClockStateNow();
+    return state == ClockState::Paused || state == ClockState::TimeOver;
+}
+
+void TFormMain::RefreshCorrectionItem()
+{
+    MenuCorrection->setEnabled(IsClockStopped());
+}
+
+void TFormMain::MenuCorrectionClick()
+{
+    if (!IsClockStopped())
+        return;
+    TimeCorrectionDialog dialog(*this, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The dialog waited for the arbiter; the game may have changed meanwhile (a recovery
+    // notice, a timetable stop), so the values are checked against the game as it is now.
+    if (!IsClockStopped())
+        return;
+    const CorrectionValues values = dialog.Values();
+    if (CheckCorrection(*this, values) || CorrectionChanges(*this, values).empty())
+        return;
+    GameFields corrected = *this;
+    ApplyCorrection(corrected, values);
+    LoadedGame shown;
+    shown.fields = corrected;
+    shown.window = {windowTitle().toStdString(), SentePanelOnLeft()};
+    ApplyLoadedGame(shown);
+    KeepRecoveryCopy();
+}

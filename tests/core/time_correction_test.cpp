@@ -1,0 +1,181 @@
+#include "clock/time_correction.h"
+#include "clock/time_control.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A paused 秒読み game at move 20: 先手 (to move) in main time, 後手 under the limit.
+GameFields Paused()
+{
+    GameFields g;
+    g.MaxTime = {600, 600};
+    g.LimitTime = {30, 30};
+    g.NokoriTime = {300, 0};
+    g.IsMaxTime0 = {false, true};
+    g.KeikaTime = {45, 12};
+    g.Tesu = 20;
+    g.Teban = kSente;
+    return g;
+}
+
+TEST(CorrectionValues, StartFromWhatThePanelsShow)
+{
+    GameFields g = Paused();
+    const CorrectionValues v = CurrentValues(g);
+    EXPECT_EQ(v.nokori, (std::array<int, 2>{300, 0}));
+    EXPECT_EQ(v.used, (std::array<int, 2>{45, 12}));
+    EXPECT_EQ(v.tesu, 20);
+    EXPECT_EQ(v.teban, kSente);
+    EXPECT_FALSE(CheckCorrection(g, v)) << "the values as they stand are always fine";
+    EXPECT_TRUE(CorrectionChanges(g, v).empty());
+
+    // In a unit of 考慮時間 the figures count that unit's seconds.
+    g.TimeMode = TimeControl::Kouryo;
+    g.KouryoTime = 60;
+    g.KouryoCount = 5;
+    g.KouryoNokori = {5, 3};
+    g.KouryoUsing = {0, 2};
+    g.KeikaTime[kGote] = 30 + 60 + 17;
+    EXPECT_EQ(CurrentValues(g).used[kGote], 17);
+}
+
+// Each value at its limits and beyond: what the clock refuses, and why.
+TEST(CheckCorrection, RefusesWhatTheClockCannotTake)
+{
+    struct Case {
+        const char* what;
+        TimeControl mode;
+        void (*change)(CorrectionValues&);
+        const char* refusal; // part of the message; nullptr when accepted
+    };
+    const Case cases[] = {
+        {"main time at the most", TimeControl::Byoyomi, [](CorrectionValues& v) { v.nokori[0] = 9999 * 3600 + 59 * 60 + 59; }, nullptr},
+        {"main time past the most", TimeControl::Byoyomi, [](CorrectionValues& v) { v.nokori[0] = 9999 * 3600 + 60 * 60; }, "先手の残り時間は"},
+        {"main time below nothing", TimeControl::Byoyomi, [](CorrectionValues& v) { v.nokori[1] = -1; }, "後手の残り時間は"},
+        {"no main time in 秒読み", TimeControl::Byoyomi, [](CorrectionValues& v) { v.nokori[0] = 0; v.used[0] = 29; }, nullptr},
+        {"no main time, used up the limit", TimeControl::Byoyomi, [](CorrectionValues& v) { v.nokori[0] = 0; v.used[0] = 30; }, "30秒より短く"},
+        {"under the limit: the last second", TimeControl::Byoyomi, [](CorrectionValues& v) { v.used[1] = 29; }, nullptr},
+        {"under the limit: past it", TimeControl::Byoyomi, [](CorrectionValues& v) { v.used[1] = 30; }, "後手は秒読み"},
+        {"back to main time, any use", TimeControl::Byoyomi, [](CorrectionValues& v) { v.nokori[1] = 60; v.used[1] = 500; }, nullptr},
+        {"no main time in 切れ負け", TimeControl::Kiremake, [](CorrectionValues& v) { v.nokori[0] = 0; }, "時間切れ"},
+        {"one second in 切れ負け", TimeControl::Kiremake, [](CorrectionValues& v) { v.nokori[0] = 1; }, nullptr},
+        {"no main time in フィッシャー", TimeControl::Fischer, [](CorrectionValues& v) { v.nokori[1] = 0; }, "後手の残り時間を 0"},
+        {"used below nothing", TimeControl::Byoyomi, [](CorrectionValues& v) { v.used[0] = -1; }, "今回の消費時間は 0 から"},
+        {"move count at the most", TimeControl::Byoyomi, [](CorrectionValues& v) { v.tesu = 9999; }, nullptr},
+        {"move count past the most", TimeControl::Byoyomi, [](CorrectionValues& v) { v.tesu = 10000; }, "手数は"},
+        {"move count below nothing", TimeControl::Byoyomi, [](CorrectionValues& v) { v.tesu = -1; }, "手数は"},
+        {"no side to move", TimeControl::Byoyomi, [](CorrectionValues& v) { v.teban = kNoSide; }, "手番を"},
+        {"units at the count", TimeControl::Kouryo, [](CorrectionValues& v) { v.units[0] = 5; }, nullptr},
+        {"units past the count", TimeControl::Kouryo, [](CorrectionValues& v) { v.units[0] = 6; }, "0 から 5 回まで"},
+        {"units below nothing", TimeControl::Kouryo, [](CorrectionValues& v) { v.units[1] = -1; }, "後手の考慮時間"},
+    };
+    for (const Case& c : cases) {
+        GameFields g = Paused();
+        g.TimeMode = c.mode;
+        g.KouryoCount = 5;
+        g.KouryoNokori = {5, 5};
+        if (!HasLimit(c.mode))
+            g.NokoriTime[kGote] = 100;
+        CorrectionValues v = CurrentValues(g);
+        c.change(v);
+        const std::optional<std::string> refusal = CheckCorrection(g, v);
+        if (!c.refusal) {
+            EXPECT_FALSE(refusal) << c.what << ": " << refusal.value_or("");
+        } else {
+            ASSERT_TRUE(refusal) << c.what;
+            EXPECT_NE(refusal->find(c.refusal), std::string::npos) << c.what << ": " << *refusal;
+        }
+    }
+}
+
+TEST(CheckCorrection, AUnitInUseStaysTakenFromTheCount)
+{
+    GameFields g = Paused();
+    g.TimeMode = TimeControl::Kouryo;
+    g.KouryoTime = 60;
+    g.KouryoCount = 5;
+    g.KouryoNokori = {5, 3};
+    g.KouryoUsing = {0, 2};
+    g.KeikaTime[kGote] = 30 + 60 + 17;
+    CorrectionValues v = CurrentValues(g);
+    v.units[kGote] = 3;
+    EXPECT_FALSE(CheckCorrection(g, v));
+    v.units[kGote] = 4;
+    ASSERT_TRUE(CheckCorrection(g, v));
+    EXPECT_NE(CheckCorrection(g, v)->find("使っている最中"), std::string::npos);
+    // The seconds count in the unit: 59 is its last.
+    v.units[kGote] = 3;
+    v.used[kGote] = 59;
+    EXPECT_FALSE(CheckCorrection(g, v));
+    v.used[kGote] = 60;
+    EXPECT_TRUE(CheckCorrection(g, v));
+}
+
+TEST(ApplyCorrection, SetsEveryFigureAndRecordsWhatChanged)
+{
+    GameFields g = Paused();
+    CorrectionValues v = CurrentValues(g);
+    v.nokori[kSente] = 420;  // two minutes given back
+    v.nokori[kGote] = 90;    // 後手 back on main time
+    v.used[kGote] = 0;
+    v.tesu = 21;
+    v.teban = kGote;
+    ASSERT_FALSE(CheckCorrection(g, v));
+    ApplyCorrection(g, v);
+    EXPECT_EQ(g.NokoriTime, (std::array<int, 2>{420, 90}));
+    EXPECT_EQ(g.IsMaxTime0, (std::array<bool, 2>{false, false})) << "the end of the main time is called again";
+    EXPECT_EQ(g.KeikaTime[kGote], 0);
+    EXPECT_EQ(g.Tesu, 21);
+    EXPECT_EQ(g.Teban, kGote);
+    const std::vector<TimeCorrection> expected{
+        {20, "先手の残り時間", "00:05:00", "00:07:00"},
+        {20, "後手の残り時間", "00:00:00", "00:01:30"},
+        {20, "後手の今回の消費時間", "00:00:12", "00:00:00"},
+        {20, "手数", "20手", "21手"},
+        {20, "手番", "先手", "後手"},
+    };
+    EXPECT_EQ(g.Corrections, expected);
+    EXPECT_EQ(CurrentValues(g), v) << "the panels now show exactly what was set";
+
+    // A second correction adds to the record.
+    v.nokori[kSente] = 400;
+    ApplyCorrection(g, v);
+    ASSERT_EQ(g.Corrections.size(), 6u);
+    EXPECT_EQ(g.Corrections.back(), (TimeCorrection{21, "先手の残り時間", "00:07:00", "00:06:40"}));
+}
+
+TEST(ApplyCorrection, KeepsTheUnitInUseAndItsSpentSeconds)
+{
+    GameFields g = Paused();
+    g.TimeMode = TimeControl::Kouryo;
+    g.KouryoTime = 60;
+    g.KouryoCount = 5;
+    g.KouryoNokori = {5, 3};
+    g.KouryoUsing = {0, 2};
+    g.KeikaTime[kGote] = 30 + 60 + 17;
+    CorrectionValues v = CurrentValues(g);
+    v.used[kGote] = 5;
+    ApplyCorrection(g, v);
+    EXPECT_EQ(g.KouryoUsing[kGote], 2);
+    EXPECT_EQ(g.KeikaTime[kGote], 30 + 60 + 5);
+    EXPECT_EQ(SecondsInPeriod(g, kGote), 5);
+    EXPECT_FALSE(IsOutOfTime(g, kGote));
+}
+
+TEST(IsOutOfTime, FollowsEachTimeControl)
+{
+    GameFields g = Paused();
+    EXPECT_FALSE(IsOutOfTime(g, kSente));
+    EXPECT_FALSE(IsOutOfTime(g, kGote));
+    g.KeikaTime[kGote] = 30;
+    EXPECT_TRUE(IsOutOfTime(g, kGote));
+    g.TimeMode = TimeControl::Kouryo;
+    g.KouryoNokori[kGote] = 1;
+    EXPECT_FALSE(IsOutOfTime(g, kGote)) << "a unit is left to spend";
+    g.TimeMode = TimeControl::Kiremake;
+    g.NokoriTime[kSente] = 0;
+    EXPECT_TRUE(IsOutOfTime(g, kSente));
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+// Two players, two keys, two halves of the window; and the arbiter's correction of a
+// stopped clock.
+#include "clock/player_keys.h"
+#include "storage/game_file.h"
+#include "ui/bevel_label.h"
+#include "ui/config_dialog.h"
+#include "ui/key_capture_button.h"
+#include "ui/time_correction_dialog.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class Players : public WindowFixture {
+protected:
+    // A key as the X server reports it: Qt's code, and the keysym that names it.
+    static void sendKey(QObject* target, QEvent::Type type, const char* name, bool repeat = false)
+    {
+        static ulong stamp = 1000;
+        const unsigned sym = KeySymOf(name);
+        const Qt::Key qtKey = sym == KeySymOf("Shift_L") || sym == KeySymOf("Shift_R") ? Qt::Key_Shift
+                              : sym == KeySymOf("F13")                                 ? Qt::Key_F13
+                              : sym == KeySymOf("KP_Enter")                            ? Qt::Key_Enter
+                                                                                       : Qt::Key_Z;
+        QKeyEvent key(type, qtKey, Qt::NoModifier, 50, sym, 0, QString(), repeat);
+        key.setTimestamp(stamp += 40);
+        QCoreApplication::sendEvent(target, &key);
+    }
+    static void press(TFormMain& w, const char* name)
+    {
+        sendKey(w.windowHandle(), QEvent::KeyPress, name);
+        sendKey(w.windowHandle(), QEvent::KeyRelease, name);
+        QCoreApplication::processEvents();
+    }
+    static void clickAt(TFormMain& w, QPoint p)
+    {
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
+        QCoreApplication::processEvents();
+    }
+    static void touchAt(TFormMain& w, QPoint p)
+    {
+        static QPointingDevice* screen = QTest::createTouchDevice();
+        QTest::touchEvent(w.windowHandle(), screen).press(0, p, w.windowHandle());
+        QTest::touchEvent(w.windowHandle(), screen).release(0, p, w.windowHandle());
+        QCoreApplication::processEvents();
+    }
+    TFormMain& withKeys(PlayerKeys keys = {true, "Shift_L", "Shift_R"})
+    {
+        TFormMain& w = shown();
+        w.SetPlayerKeys(keys);
+        return w;
+    }
+    static QPoint leftHalf(TFormMain& w) { return {w.width() / 4, w.height() / 3}; }
+    static QPoint rightHalf(TFormMain& w) { return {w.width() * 3 / 4, w.height() / 3}; }
+};
+
+TEST_F(Players, EachKeyEndsOnlyItsOwnPlayersMove)
+{
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "panels swapped" : "sente on the left");
+        TFormMain& w = withKeys();
+        if (swapped)
+            w.MenuChangePosClick();
+        const char* senteKey = swapped ? "Shift_R" : "Shift_L";
+        const char* goteKey = swapped ? "Shift_L" : "Shift_R";
+        EXPECT_TRUE(w.LblSpaceKey->text().contains(goteKey)) << w.LblSpaceKey->text().toStdString();
+
+        press(w, senteKey);
+        EXPECT_EQ(w.Teban, kNoSide) << "先手 does not start their own clock";
+        pressEnter(w);
+        EXPECT_EQ(w.Teban, kNoSide) << "the shared Enter ends nothing in this mode";
+        press(w, goteKey);
+        ASSERT_EQ(w.Teban, kSente) << "後手 starts 先手's clock";
+        press(w, goteKey);
+        EXPECT_EQ(w.Teban, kSente) << "the other player's key does nothing";
+        press(w, senteKey);
+        EXPECT_EQ(w.Teban, kGote);
+        EXPECT_EQ(w.Tesu, 1);
+        press(w, senteKey);
+        EXPECT_EQ(w.Teban, kGote);
+        press(w, goteKey);
+        EXPECT_EQ(w.Teban, kSente);
+        EXPECT_EQ(w.Tesu, 2);
+
+        // Paused, neither key does anything.
+        w.BtnStopTimerClick(w.BtnStopTimer);
+        press(w, senteKey);
+        press(w, goteKey);
+        EXPECT_EQ(w.Tesu, 2);
+        window.reset();
+    }
+}
+
+TEST_F(Players, AHeldKeyIsOneMove)
+{
+    TFormMain& w = withKeys({true, "F13", "KP_Enter"});
+    press(w, "KP_Enter");
+    ASSERT_EQ(w.Teban, kSente);
+    sendKey(w.windowHandle(), QEvent::KeyPress, "F13");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.Teban, kGote);
+    // The key stays down: the X server repeats it, some repeats without their flag.
+    for (int i = 0; i < 5; ++i)
+        sendKey(w.windowHandle(), QEvent::KeyPress, "F13", i % 2 == 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Tesu, 1);
+    sendKey(w.windowHandle(), QEvent::KeyRelease, "F13");
+    press(w, "KP_Enter");
+    EXPECT_EQ(w.Tesu, 2);
+}
+
+TEST_F(Players, ClicksAndTouchesCountOnlyOnTheHalfOfThePlayerToMove)
+{
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch" : "click");
+        TFormMain& w = withKeys();
+        const auto tap = [&](QPoint p) { touch ? touchAt(w, p) : clickAt(w, p); };
+        tap(leftHalf(w));
+        EXPECT_EQ(w.Teban, kNoSide);
+        tap(rightHalf(w));
+        ASSERT_EQ(w.Teban, kSente);
+        tap(rightHalf(w));
+        EXPECT_EQ(w.Teban, kSente) << "a touch on the waiting player's half";
+        tap(leftHalf(w));
+        EXPECT_EQ(w.Teban, kGote);
+        EXPECT_EQ(w.Tesu, 1);
+        // The stop button is still the stop button.
+        clickAt(w, w.BtnStopTimer->geometry().center());
+        EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
+        EXPECT_EQ(w.Tesu, 1);
+        window.reset();
+    }
+}
+
+TEST_F(Players, OffByDefaultAndOffMeansEnterAndAnyClick)
+{
+    TFormMain& w = shown();
+    EXPECT_FALSE(w.CurrentPlayerKeys().enabled);
+    press(w, "Shift_R");
+    EXPECT_EQ(w.Teban, kNoSide);
+    clickAt(w, leftHalf(w));
+    EXPECT_EQ(w.Teban, kSente);
+    pressEnter(w);
+    EXPECT_EQ(w.Teban, kGote);
+}
+
+TEST_F(Players, TheSettingsDialogTakesAKeyByItsPressAndKeepsItInTheFile)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = *w.FormConfig;
+    d.FormShow();
+    d.show();
+    EXPECT_FALSE(d.BtnPlayerKeyLeft->isEnabled());
+    d.CheckBoxPlayerKeys->setChecked(true);
+    EXPECT_TRUE(w.CurrentPlayerKeys().enabled);
+    ASSERT_TRUE(d.BtnPlayerKeyLeft->isEnabled());
+
+    d.BtnPlayerKeyLeft->click();
+    EXPECT_EQ(d.BtnPlayerKeyLeft->text(), "キーを押してください");
+    sendKey(d.BtnPlayerKeyLeft, QEvent::KeyPress, "F13");
+    EXPECT_EQ(d.BtnPlayerKeyLeft->KeyName(), "F13");
+    EXPECT_EQ(w.CurrentPlayerKeys().left, "F13");
+    EXPECT_TRUE(d.BtnPlayerKeyLeft->text().endsWith("F13"));
+
+    // The other player's key, and one of the clock's own, are refused with the reason.
+    d.BtnPlayerKeyRight->click();
+    sendKey(d.BtnPlayerKeyRight, QEvent::KeyPress, "F13");
+    EXPECT_EQ(w.CurrentPlayerKeys().right, "Shift_R");
+    EXPECT_TRUE(d.LblPlayerKeyProblem->text().contains("もう一人")) << d.LblPlayerKeyProblem->text().toStdString();
+    d.BtnPlayerKeyRight->click();
+    EXPECT_TRUE(d.LblPlayerKeyProblem->text().isEmpty());
+    {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, 9, KeySymOf("Escape"), 0);
+        QCoreApplication::sendEvent(d.BtnPlayerKeyRight, &escape);
+    }
+    EXPECT_FALSE(d.BtnPlayerKeyRight->IsCapturing()) << "Escape gives up the capture";
+    EXPECT_TRUE(d.isVisible()) << "and does not close the dialog";
+    d.BtnPlayerKeyRight->click();
+    sendKey(d.BtnPlayerKeyRight, QEvent::KeyPress, "z");
+    EXPECT_EQ(w.CurrentPlayerKeys().right, "z");
+    d.close();
+    QCoreApplication::processEvents();
+
+    w.close();
+    QFile config(folda + "Config.ini");
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    const QByteArray text = config.readAll();
+    EXPECT_TRUE(text.contains("[PlayerKeys]\nEnabled=1\nLeft=F13\nRight=z\n")) << text.toStdString();
+    window.reset();
+
+    TFormMain& again = shown();
+    EXPECT_EQ(again.CurrentPlayerKeys(), (PlayerKeys{true, "F13", "z"}));
+}
+
+// --- the correction ---
+
+class Correction : public Players {
+protected:
+    // Opens the dialog from the item and lets `fill` set it before OK; the dialog is
+    // modal, so the filling runs from the event loop.
+    void correct(TFormMain& w, const std::function<void(TimeCorrectionDialog&)>& fill, bool ok = true)
+    {
+        QTimer::singleShot(0, &w, [&] {
+            auto* d = w.findChild<TimeCorrectionDialog*>();
+            ASSERT_NE(d, nullptr);
+            fill(*d);
+            if (ok)
+                d->Buttons->button(QDialogButtonBox::Ok)->click();
+            if (d->isVisible())
+                d->reject();
+        });
+        w.MenuCorrection->trigger();
+    }
+};
+
+TEST_F(Correction, OnlyAStoppedClockCanBeCorrected)
+{
+    TFormMain& w = shown();
+    EXPECT_FALSE(w.MenuCorrection->isEnabled()) << "ready";
+    pressEnter(w);
+    EXPECT_FALSE(w.MenuCorrection->isEnabled()) << "running";
+    QTest::keyClick(&w, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(w.findChild<TimeCorrectionDialog*>(), nullptr);
+    w.BtnStopTimerClick(w.BtnStopTimer);
+    EXPECT_TRUE(w.MenuCorrection->isEnabled()) << "paused";
+    w.BtnStopTimerClick(w.BtnStopTimer);
+    EXPECT_FALSE(w.MenuCorrection->isEnabled()) << "resumed";
+    w.MenuResetClockClick();
+    EXPECT_FALSE(w.MenuCorrection->isEnabled());
+
+    // After a time over answered No, the arbiter may put the clock right.
+    w.MaxTime = {0, 0};
+    w.MenuResetClockClick();
+    pressEnter(w);
+    for (int k = 1; k <= 30; ++k)
+        w.Timer1Timer();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(services.questions.size(), 1);
+    EXPECT_TRUE(w.MenuCorrection->isEnabled());
+}
+
+TEST_F(Correction, DuringAPauseSetsTheFiguresKeepsARecordAndResumes)
+{
+    TFormMain& w = shown();
+    pressEnter(w);
+    for (int k = 1; k <= 70; ++k)
+        w.Timer1Timer();
+    w.BtnStopTimerClick(w.BtnStopTimer);
+    ASSERT_EQ(w.NokoriTime[kSente], 3600 - 70);
+
+    correct(w, [](TimeCorrectionDialog& d) {
+        EXPECT_EQ(d.Nokori[kSente].Seconds(), 3600 - 70) << "the dialog opens with the figures as they are";
+        d.Nokori[kSente].Set(3600);
+        d.Nokori[kGote].Set(45 * 60);
+        d.Tesu->setValue(4);
+    });
+    EXPECT_EQ(w.NokoriTime[kSente], 3600);
+    EXPECT_EQ(w.NokoriTime[kGote], 45 * 60);
+    EXPECT_EQ(w.Tesu, 4);
+    EXPECT_EQ(w.LblTime[kSente]->text(), "01:00:00");
+    EXPECT_EQ(w.LblTime[kGote]->text(), "00:45:00");
+    EXPECT_EQ(w.LblTesu->text(), "4手");
+    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート") << "still paused, as a loaded game";
+    ASSERT_EQ(w.Corrections.size(), 3u);
+    EXPECT_EQ(w.Corrections[0], (TimeCorrection{0, "先手の残り時間", "00:58:50", "01:00:00"}));
+
+    // Saved and loaded: the record comes back with the game.
+    services.nextFileName = folda + "corrected.ini";
+    w.MenuSaveDataClick();
+    ProfileLoad saved = LoadProfileFile((folda + "corrected.ini").toStdString());
+    ASSERT_TRUE(saved.file);
+    EXPECT_EQ(saved.file->Value("Corrections", "Count"), "3");
+
+    w.BtnStopTimerClick(w.BtnStopTimer);
+    w.Timer1Timer();
+    EXPECT_EQ(w.NokoriTime[kSente], 3599) << "resumed from the corrected figure";
+}
+
+TEST_F(Correction, ARefusedValueSaysWhyAndChangesNothing)
+{
+    TFormMain& w = shown();
+    w.MaxTime = {0, 0};
+    w.MenuResetClockClick();
+    pressEnter(w);
+    for (int k = 1; k <= 10; ++k)
+        w.Timer1Timer();
+    w.BtnStopTimerClick(w.BtnStopTimer);
+    const GameFields before = w;
+    QString shown;
+    correct(w, [&](TimeCorrectionDialog& d) {
+        d.Used[kSente].Set(30);
+        d.Buttons->button(QDialogButtonBox::Ok)->click();
+        EXPECT_TRUE(d.isVisible()) << "OK refused";
+        shown = d.Problem->text();
+        d.Buttons->button(QDialogButtonBox::Cancel)->click();
+    }, false);
+    EXPECT_TRUE(shown.contains("30秒より短く")) << shown.toStdString();
+    EXPECT_EQ(w.KeikaTime, before.KeikaTime);
+    EXPECT_TRUE(w.Corrections.empty());
+}
+
+TEST_F(Correction, EveryControlOfTheDialogHasAName)
+{
+    TFormMain& w = shown();
+    w.TimeMode = TimeControl::Kouryo;
+    TimeCorrectionDialog d(w, &w);
+    for (QWidget* c : d.findChildren<QWidget*>()) {
+        if (qobject_cast<QSpinBox*>(c) || qobject_cast<QRadioButton*>(c)) {
+            EXPECT_FALSE(c->accessibleName().isEmpty()) << c->metaObject()->className();
+        }
+    }
+    EXPECT_NE(d.Units[kSente], nullptr);
+    EXPECT_EQ(d.Units[kGote]->accessibleName(), "後手の考慮時間の残り回数");
+}
+
+} // namespace
