@@ -270,6 +270,7 @@ private:
     // A held Enter is one move; so is a held player's key.
     HeldKeyFilter enterKey_;
     std::array<HeldKeyFilter, 2> playerKey_;
+    std::array<quint32, 2> playerKeyCode_{}; // the key codes last pressed as players' keys
     PlayerKeys playerKeys_;
     SpeechBinding speech_;
     bool resizing_ = false;

@@ -102,15 +102,25 @@ bool TFormMain::HandlePlayerClick(QPoint clientPos)
 
 bool TFormMain::HandlePlayerKey(const QKeyEvent* key)
 {
-    const std::optional<PanelSide> panel =
-        PanelOfKey(KeyName(key->nativeVirtualKey()), playerKeys_);
+    std::optional<PanelSide> panel = PanelOfKey(KeyName(key->nativeVirtualKey()), playerKeys_);
+    // A release may come when its key no longer has a name (a device's key map changed
+    // meanwhile): the key that was pressed is known by its code.
+    if (!panel && key->type() == QEvent::KeyRelease && key->nativeScanCode() != 0) {
+        for (const PanelSide side : {PanelSide::Left, PanelSide::Right})
+            if (playerKeyCode_[side == PanelSide::Left ? 0 : 1] == key->nativeScanCode())
+                panel = side;
+    }
     if (!panel)
         return false;
-    HeldKeyFilter& filter = playerKey_[*panel == PanelSide::Left ? 0 : 1];
-    if (key->type() == QEvent::KeyRelease)
+    const int index = *panel == PanelSide::Left ? 0 : 1;
+    HeldKeyFilter& filter = playerKey_[index];
+    if (key->type() == QEvent::KeyRelease) {
         filter.Release(key->timestamp());
-    else if (filter.Press(key->timestamp()) && !key->isAutoRepeat())
-        HandlePlayerPress(*panel);
+    } else {
+        playerKeyCode_[index] = key->nativeScanCode();
+        if (filter.Press(key->timestamp()) && !key->isAutoRepeat())
+            HandlePlayerPress(*panel);
+    }
     return true;
 }
 
