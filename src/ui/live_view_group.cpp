@@ -1,0 +1,105 @@
+#include "live_view_group.h"
+
+#include "main_window.h"
+#include "window_style.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace {
+
+template <typename W>
+W* Styled(W* widget, int left, int top, int pixels = 15)
+{
+    QFont f = KurenaiFont(pixels);
+    f.setUnderline(false);
+    widget->setFont(f);
+    widget->move(left, top);
+    widget->adjustSize();
+    SetTextColor(widget, Qt::white);
+    return widget;
+}
+
+} // namespace
+
+TLiveViewGroup::TLiveViewGroup(TFormMain& formMain, QWidget* parent)
+    : QGroupBox(QStringLiteral("ライブ表示(ブラウザーで時計を見る)"), parent)
+    , FormMain(formMain)
+{
+    setAccessibleName(QStringLiteral("ライブ表示"));
+    // The look of the dialog's other groups.
+    setFont(KurenaiFont(19, true));
+    setAutoFillBackground(true);
+    SetBackground(this, QColor(183, 6, 6));
+    SetTextColor(this, Qt::white);
+    CheckBoxLiveView = Styled(new QCheckBox(QStringLiteral("使う"), this), 10, 24);
+    CheckBoxLiveView->setAccessibleName(QStringLiteral("ライブ表示を使う"));
+    auto* portLabel = Styled(new QLabel(QStringLiteral("ポート:"), this), 90, 26);
+    EditLivePort = Styled(new QSpinBox(this), 150, 22);
+    EditLivePort->setRange(kMinLivePort, kMaxLivePort);
+    EditLivePort->setKeyboardTracking(false); // applied when typed in full, not per digit
+    EditLivePort->setGroupSeparatorShown(false);
+    EditLivePort->resize(86, 24);
+    EditLivePort->setAccessibleName(QStringLiteral("ライブ表示のポート"));
+    portLabel->setBuddy(EditLivePort);
+    BtnLiveAddress = Styled(new QPushButton(QStringLiteral("アドレスとQRコード"), this), 250, 21);
+    BtnLiveAddress->setAccessibleName(QStringLiteral("ライブ表示のアドレスとQRコード"));
+    RadioLocalOnly = Styled(new QRadioButton(QStringLiteral("このコンピューターだけ"), this), 10, 48);
+    RadioLan = Styled(new QRadioButton(QStringLiteral("ローカルネットワーク(合言葉付き)"), this), 190, 48);
+    RadioLocalOnly->setAccessibleName(QStringLiteral("このコンピューターだけで見る"));
+    RadioLan->setAccessibleName(QStringLiteral("ローカルネットワークで見る(合言葉付き)"));
+    LblLiveStatus = Styled(new QLabel(this), 10, 68, 13);
+    LblLiveStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LblLiveStatus->setAccessibleName(QStringLiteral("ライブ表示の状態"));
+    LblLiveStatus->resize(400, 18);
+
+    connect(CheckBoxLiveView, &QCheckBox::toggled, this, &TLiveViewGroup::Apply);
+    connect(RadioLan, &QRadioButton::toggled, this, &TLiveViewGroup::Apply);
+    connect(EditLivePort, &QSpinBox::valueChanged, this, &TLiveViewGroup::Apply);
+    connect(BtnLiveAddress, &QPushButton::clicked, &FormMain, &TFormMain::MenuLiveViewClick);
+}
+
+void TLiveViewGroup::Load()
+{
+    loading_ = true;
+    const LiveViewSettings& s = FormMain.LiveSettings();
+    CheckBoxLiveView->setChecked(s.enabled);
+    EditLivePort->setValue(s.port);
+    (s.lan ? RadioLan : RadioLocalOnly)->setChecked(true);
+    loading_ = false;
+    ShowStatus({});
+}
+
+void TLiveViewGroup::Apply()
+{
+    if (loading_)
+        return;
+    LiveViewSettings s = FormMain.LiveSettings();
+    s.enabled = CheckBoxLiveView->isChecked();
+    s.port = EditLivePort->value();
+    s.lan = RadioLan->isChecked();
+    ShowStatus(FormMain.ApplyLiveView(s));
+}
+
+void TLiveViewGroup::ShowStatus(const QString& problem)
+{
+    const bool enabled = CheckBoxLiveView->isChecked();
+    EditLivePort->setEnabled(enabled);
+    RadioLocalOnly->setEnabled(enabled);
+    RadioLan->setEnabled(enabled);
+    const QString address = FormMain.LivePageAddress(QStringLiteral("/"));
+    BtnLiveAddress->setEnabled(!address.isEmpty());
+    QString text;
+    if (!problem.isEmpty())
+        text = QString(problem).replace(u'\n', u' ');
+    else if (!enabled)
+        text = QStringLiteral("オフ");
+    else
+        text = address;
+    LblLiveStatus->setText(text);
+    LblLiveStatus->setToolTip(text);
+    SetTextColor(LblLiveStatus, problem.isEmpty() ? QColor(255, 232, 96) : QColor(255, 255, 255));
+}
