@@ -74,7 +74,9 @@ Response Exchange(int port, const QByteArray& request, int waitMs = 5000)
     }
     if (r.head.startsWith("HTTP/1.1 "))
         r.status = r.head.mid(9, 3).toInt();
-    socket.waitForDisconnected(300);
+    // A refusal closes the connection; an answer served keeps it open for the next request.
+    if (r.head.toLower().contains("connection: close") && socket.state() != QAbstractSocket::UnconnectedState)
+        socket.waitForDisconnected(waitMs);
     r.closed = socket.state() == QAbstractSocket::UnconnectedState;
     return r;
 }
