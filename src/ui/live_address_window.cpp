@@ -33,8 +33,8 @@ QLabel* Caption(QWidget* parent, const QString& text)
 
 } // namespace
 
-TLiveAddressWindow::TLiveAddressWindow(TFormMain& formMain)
-    : QDialog(&formMain)
+TLiveAddressWindow::TLiveAddressWindow(TFormMain& formMain, QWidget* parent)
+    : QDialog(parent ? parent : &formMain)
     , FormMain(formMain)
 {
     setWindowTitle(QStringLiteral("ライブ表示のアドレス"));

@@ -11,7 +11,8 @@ class TFormMain;
 class TLiveAddressWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TLiveAddressWindow(TFormMain& formMain);
+    // Beside the main window, or over `parent` (the settings dialog, which is modal).
+    explicit TLiveAddressWindow(TFormMain& formMain, QWidget* parent = nullptr);
     // Shows the addresses as the view now runs.
     void Refresh();
 

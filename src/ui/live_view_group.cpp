@@ -1,5 +1,6 @@
 #include "live_view_group.h"
 
+#include "live_address_window.h"
 #include "main_window.h"
 #include "window_style.h"
 
@@ -59,7 +60,12 @@ TLiveViewGroup::TLiveViewGroup(TFormMain& formMain, QWidget* parent)
     connect(CheckBoxLiveView, &QCheckBox::toggled, this, &TLiveViewGroup::Apply);
     connect(RadioLan, &QRadioButton::toggled, this, &TLiveViewGroup::Apply);
     connect(EditLivePort, &QSpinBox::valueChanged, this, &TLiveViewGroup::Apply);
-    connect(BtnLiveAddress, &QPushButton::clicked, &FormMain, &TFormMain::MenuLiveViewClick);
+    // Over the dialog, which keeps every other window from the user while it is open.
+    connect(BtnLiveAddress, &QPushButton::clicked, this, [this] {
+        auto* addresses = new TLiveAddressWindow(FormMain, window());
+        addresses->Refresh();
+        addresses->open();
+    });
 }
 
 void TLiveViewGroup::Load()

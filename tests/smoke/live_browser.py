@@ -4,6 +4,7 @@ opens pages, reads their text and takes screenshots. Used by live_view.py."""
 import base64
 import json
 import os
+import select
 import subprocess
 import tempfile
 import time
@@ -52,6 +53,9 @@ class Browser:
         os.write(self._to_chrome, json.dumps(message).encode() + b"\0")
         while True:
             while b"\0" not in self._buffer:
+                ready, _, _ = select.select([self._from_chrome], [], [], 20)
+                if not ready:
+                    raise RuntimeError(f"chromium did not answer {method}")
                 chunk = os.read(self._from_chrome, 1 << 16)
                 if not chunk:
                     raise RuntimeError("chromium went away")
@@ -80,6 +84,8 @@ class Browser:
         return result.get("result", {}).get("value")
 
     def screenshot(self, session, path):
+        # A tab behind another draws no frames, and its screenshot would wait for one.
+        self.call("Page.bringToFront", session=session)
         data = self.call("Page.captureScreenshot", {"format": "png"}, session)["data"]
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))

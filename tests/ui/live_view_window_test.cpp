@@ -186,6 +186,13 @@ TEST_F(LiveViewWindow, TheSettingsGroupStartsItAndShowsWhereToOpenIt)
     ASSERT_FALSE(shownWindow->ImgQrCode->pixmap().isNull());
     EXPECT_GT(shownWindow->ImgQrCode->pixmap().width(), 100);
     shownWindow->close();
+    // From the group, over the modal dialog, where the user can reach it.
+    g.BtnLiveAddress->click();
+    auto* overDialog = d.findChild<TLiveAddressWindow*>();
+    ASSERT_NE(overDialog, nullptr);
+    EXPECT_TRUE(overDialog->isVisible());
+    EXPECT_EQ(overDialog->LblFullAddress->text(), w.LivePageAddress(QStringLiteral("/")));
+    overDialog->close();
 
     w.WriteConfigFile();
     std::ifstream in((folda + "Config.ini").toStdString());
