@@ -231,6 +231,8 @@ public:
     // --- the live view (main_window_live.cpp) ---
     // The game changed: the pages follow once the running handler lets the events in.
     void PublishLive();
+    // The same at once, where the state is whole and a slow step (speech) comes next.
+    void PublishLiveNow();
     // A new setting from the settings dialog, applied at once and kept in Config.ini;
     // returns the problem for the user, or an empty text.
     QString ApplyLiveView(LiveViewSettings settings);

@@ -102,7 +102,7 @@ void TFormMain::ChangeTeban()
     LblKeikaTime[t]->setText(Q(FreshUsedLine(IsNoNokoriSecond)));
     LblKeikaTime[t]->adjustSize();
     SetFigureColors(t);
-    PublishLive();
+    PublishLiveNow();
     if (NokoriTime[t] == 0)
         DrawTime(t);
     else if (IsNoNokoriSecond)

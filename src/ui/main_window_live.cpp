@@ -37,10 +37,8 @@ QString TFormMain::ApplyLiveView(LiveViewSettings settings)
         live_.reset(new LiveView(Folda / "Data" / "live"));
     const QString problem = live_->Apply(settings);
     MenuLiveView->setEnabled(live_->IsRunning());
-    if (live_->IsRunning()) {
-        livePending_ = false;
-        PublishLive();
-    }
+    if (live_->IsRunning())
+        PublishLiveNow();
     return problem;
 }
 
@@ -52,16 +50,22 @@ void TFormMain::PublishLive()
     // one state, built when they are all done.
     livePending_ = true;
     QTimer::singleShot(0, this, [this] {
-        livePending_ = false;
-        if (!live_)
-            return;
-        WindowFacts facts;
-        facts.title = windowTitle().toStdString();
-        for (int i : {kSente, kGote})
-            facts.captions[i] = LblSenGo[i]->text().toStdString();
-        facts.paused = IsSide(Teban) && BtnStopTimer->text() == kStartCaption;
-        live_->Publish(GameViewJson(MakeGameView(*this, facts)));
+        if (livePending_)
+            PublishLiveNow();
     });
+}
+
+void TFormMain::PublishLiveNow()
+{
+    livePending_ = false;
+    if (!live_ || !live_->IsRunning())
+        return;
+    WindowFacts facts;
+    facts.title = windowTitle().toStdString();
+    for (int i : {kSente, kGote})
+        facts.captions[i] = LblSenGo[i]->text().toStdString();
+    facts.paused = IsSide(Teban) && BtnStopTimer->text() == kStartCaption;
+    live_->Publish(GameViewJson(MakeGameView(*this, facts)));
 }
 
 QString TFormMain::LivePageAddress(const QString& path) const
