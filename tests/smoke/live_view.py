@@ -44,7 +44,9 @@ def window_figures():
 
 def key(name, window=None):
     target = window or main
-    subprocess.run(["xdotool", "windowactivate", "--sync", target], capture_output=True)
+    # windowactivate needs the window manager; focus is enough where it cannot.
+    if subprocess.run(["xdotool", "windowactivate", "--sync", target], capture_output=True).returncode != 0:
+        subprocess.run(["xdotool", "windowfocus", "--sync", target], capture_output=True)
     subprocess.run(["xdotool", "key", name], check=True)
 
 

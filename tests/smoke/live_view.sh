@@ -14,7 +14,7 @@ port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
 printf '[MaxTime]\nValue=60\n[LimitTime]\nValue=10\n[WindowSize]\nIsMaximized=0\n[LiveView]\nEnabled=1\nPort=%s\nLan=0\n' \
   "$port" > "$app/Config.ini"
 export port
-start_x 0 0
+start_x 0 0 wm
 
 run() {
   start_accessibility
