@@ -5,17 +5,6 @@
 
 #include <cstdio>
 
-bool IsOutOfTime(const GameFields& g, int side)
-{
-    if (!IsSide(side) || g.NokoriTime[side] > 0)
-        return false;
-    if (!HasLimit(g.TimeMode))
-        return true;
-    if (g.TimeMode == TimeControl::Kouryo && g.KouryoNokori[side] > 0)
-        return false;
-    return g.KeikaTime[side] >= MoveAllowance(g, side);
-}
-
 namespace {
 
 GamePhase PhaseOf(const GameFields& g, const WindowFacts& facts)
@@ -24,7 +13,8 @@ GamePhase PhaseOf(const GameFields& g, const WindowFacts& facts)
         return GamePhase::Ready;
     if (g.IsTaikyokuEnd)
         return GamePhase::Ended;
-    // A time over stops the clock without pausing it; it stays over whatever follows.
+    // A time over stops the clock without pausing it; it stays over whatever follows
+    // (time_control.h tells when a side's time is over).
     if (IsOutOfTime(g, g.Teban))
         return GamePhase::TimeOver;
     return facts.paused ? GamePhase::Paused : GamePhase::Running;

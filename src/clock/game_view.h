@@ -47,10 +47,6 @@ struct GameView {
     std::array<SideView, 2> sides;
 };
 
-// The side to move has no time left: its move ran past the limit and every unit, or the
-// main time of a mode without a limit is gone.
-bool IsOutOfTime(const GameFields& g, int side);
-
 GameView MakeGameView(const GameFields& g, const WindowFacts& facts);
 
 // Stable names for other programs: "ready", "running", ...; "byoyomi", "kiremake", ...

@@ -27,7 +27,7 @@ W* Styled(W* widget, int left, int top, int pixels = 15)
 } // namespace
 
 TLiveViewGroup::TLiveViewGroup(TFormMain& formMain, QWidget* parent)
-    : QGroupBox(QStringLiteral("ライブ表示(ブラウザーで見る)"), parent)
+    : QGroupBox(QStringLiteral("ライブ表示"), parent)
     , FormMain(formMain)
 {
     setAccessibleName(QStringLiteral("ライブ表示"));
@@ -36,28 +36,29 @@ TLiveViewGroup::TLiveViewGroup(TFormMain& formMain, QWidget* parent)
     setAutoFillBackground(true);
     SetBackground(this, QColor(183, 6, 6));
     SetTextColor(this, Qt::white);
-    // Three rows in the room the page has: on and the port, the two choices, the address.
-    CheckBoxLiveView = Styled(new QCheckBox(QStringLiteral("使う"), this), 8, 28, 14);
+    // One row along the bottom of the page; the address, or why the view cannot run,
+    // beside the group's title.
+    LblLiveStatus = Styled(new QLabel(this), 120, 4, 13);
+    LblLiveStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LblLiveStatus->setAccessibleName(QStringLiteral("ライブ表示の状態"));
+    LblLiveStatus->resize(660, 18);
+    CheckBoxLiveView = Styled(new QCheckBox(QStringLiteral("使う"), this), 8, 27, 14);
     CheckBoxLiveView->setAccessibleName(QStringLiteral("ライブ表示を使う"));
-    auto* portLabel = Styled(new QLabel(QStringLiteral("ポート:"), this), 76, 30, 14);
-    EditLivePort = Styled(new QSpinBox(this), 126, 26, 14);
+    auto* portLabel = Styled(new QLabel(QStringLiteral("ポート:"), this), 70, 29, 14);
+    EditLivePort = Styled(new QSpinBox(this), 120, 25, 14);
     EditLivePort->setRange(kMinLivePort, kMaxLivePort);
     EditLivePort->setKeyboardTracking(false); // applied when typed in full, not per digit
     EditLivePort->setGroupSeparatorShown(false);
     EditLivePort->resize(80, 23);
     EditLivePort->setAccessibleName(QStringLiteral("ライブ表示のポート"));
     portLabel->setBuddy(EditLivePort);
-    BtnLiveAddress = Styled(new QPushButton(QStringLiteral("アドレスとQRコード"), this), 216, 26, 14);
-    BtnLiveAddress->resize(195, 23);
-    BtnLiveAddress->setAccessibleName(QStringLiteral("ライブ表示のアドレスとQRコード"));
-    RadioLocalOnly = Styled(new QRadioButton(QStringLiteral("このコンピューターだけ"), this), 8, 51, 14);
-    RadioLan = Styled(new QRadioButton(QStringLiteral("ネットワーク(合言葉付き)"), this), 186, 51, 14);
+    RadioLocalOnly = Styled(new QRadioButton(QStringLiteral("このコンピューターだけ"), this), 214, 27, 14);
+    RadioLan = Styled(new QRadioButton(QStringLiteral("ネットワーク(合言葉付き)"), this), 392, 27, 14);
     RadioLocalOnly->setAccessibleName(QStringLiteral("このコンピューターだけで見る"));
     RadioLan->setAccessibleName(QStringLiteral("ローカルネットワークで見る(合言葉付き)"));
-    LblLiveStatus = Styled(new QLabel(this), 8, 70, 13);
-    LblLiveStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    LblLiveStatus->setAccessibleName(QStringLiteral("ライブ表示の状態"));
-    LblLiveStatus->resize(405, 17);
+    BtnLiveAddress = Styled(new QPushButton(QStringLiteral("アドレスとQRコード"), this), 586, 25, 14);
+    BtnLiveAddress->resize(190, 23);
+    BtnLiveAddress->setAccessibleName(QStringLiteral("ライブ表示のアドレスとQRコード"));
 
     connect(CheckBoxLiveView, &QCheckBox::toggled, this, &TLiveViewGroup::Apply);
     connect(RadioLan, &QRadioButton::toggled, this, &TLiveViewGroup::Apply);
