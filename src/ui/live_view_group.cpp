@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -51,6 +52,9 @@ TLiveViewGroup::TLiveViewGroup(TFormMain& formMain, QWidget* parent)
     EditLivePort->setGroupSeparatorShown(false);
     EditLivePort->resize(80, 23);
     EditLivePort->setAccessibleName(QStringLiteral("ライブ表示のポート"));
+    // Its text field is what a reader lands on.
+    if (auto* field = EditLivePort->findChild<QLineEdit*>())
+        field->setAccessibleName(EditLivePort->accessibleName());
     portLabel->setBuddy(EditLivePort);
     RadioLocalOnly = Styled(new QRadioButton(QStringLiteral("このコンピューターだけ"), this), 214, 27, 14);
     RadioLan = Styled(new QRadioButton(QStringLiteral("ネットワーク(合言葉付き)"), this), 392, 27, 14);

@@ -92,11 +92,15 @@ def same_as_window(state, moving):
     after = shown(full)
     if len(window) != 2:
         fail(f"the window's figures are not two: {seen}")
+    def seconds(figures):
+        return sum(int(x) * m for x, m in zip(reversed(figures.split(":")), (1, 60, 3600)))
+
     for side in (0, 1):
-        page = {state["sides"][side]["figures"], after["sides"][side]["figures"]}
+        page = sorted({state["sides"][side]["figures"], after["sides"][side]["figures"]}, key=seconds)
         if side != moving and len(page) != 1:
             fail(f"the side not to move changed on the page: {page}")
-        if window[side] not in page:
+        # Reading the window may take over a second: its figures lie between the page's two.
+        if not seconds(page[0]) <= seconds(window[side]) <= seconds(page[-1]):
             fail(f"side {side}: the window shows {window[side]}, the page {page}")
 
 
