@@ -32,6 +32,7 @@ bool ReadSettings(ProfileFile& file, GameFields& g, WindowSettings& window)
         keys.left = defaults.left;
     if (!IsUsablePlayerKey(keys.right) || KeySymOf(keys.right) == KeySymOf(keys.left))
         keys.right = KeySymOf(defaults.right) == KeySymOf(keys.left) ? defaults.left : defaults.right;
+    window.live = ReadLiveViewSettings(file);
     return erased;
 }
 
@@ -69,6 +70,7 @@ void WriteSettings(ProfileFile& file, const GameFields& g, const WindowSettings&
         WriteString(file, "PlayerKeys", "Right", window.playerKeys.right);
     }
     WriteTimeControl(file, g);
+    WriteLiveViewSettings(file, window.live);
     WriteBoolean(file, "WindowSize", "IsMaximized", size.isMaximized);
     if (!size.isMaximized) {
         WriteInteger(file, "WindowSize", "Width", size.width);

@@ -5,6 +5,7 @@
 #pragma once
 #include "../clock/game_fields.h"
 #include "../clock/player_keys.h"
+#include "live_view_settings.h"
 #include "profile_file.h"
 
 #include <filesystem>
@@ -19,6 +20,7 @@ struct WindowSettings {
     // "[PlayerKeys] Enabled= Left= Right=": a key and a half of the window per player.
     // A name no keyboard has, or one the clock keeps, reads as that side's default.
     PlayerKeys playerKeys;
+    LiveViewSettings live;                 // [LiveView]
 };
 
 struct WindowSize {

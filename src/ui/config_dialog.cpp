@@ -7,6 +7,7 @@
 #include "../clock/config_rules.h"
 #include "../clock/time_control.h"
 #include "desktop_services.h"
+#include "live_view_group.h"
 #include "main_window.h"
 
 #include <QCheckBox>
@@ -118,6 +119,7 @@ void TFormConfig::FormShow()
     IsConfigLoading = true;
     IsConfig_TimeChanged = false;
     IsConfig_TaikyokushaChanged = false;
+    GroupBoxLiveView->Load();
 
     const MaxTimeChoice maxTime = MaxTimeChoiceFor(FormMain.MaxTime[kSente]);
     ComboBoxMaxTime->setCurrentIndex(maxTime.row);

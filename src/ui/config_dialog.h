@@ -33,6 +33,7 @@ class QWidget;
 class TFormMain;
 class TImage;
 class KeyCaptureButton;
+class TLiveViewGroup;
 
 class TFormConfig : public QDialog {
     Q_OBJECT
@@ -95,6 +96,7 @@ public:
     QLineEdit* EditTaikyokuStartHour = nullptr;
     QLineEdit* EditTaikyokuStartMinute = nullptr;
     QGroupBox* GroupBoxVoice = nullptr;
+    TLiveViewGroup* GroupBoxLiveView = nullptr;
     QComboBox* ComboBoxVoice = nullptr;
     // One key and one half of the window per player.
     QGroupBox* GroupBoxPlayerKeys = nullptr;

@@ -21,6 +21,7 @@
 
 #include "focus_ring.h"
 #include "key_capture_button.h"
+#include "live_view_group.h"
 #include "one_line_validator.h"
 
 namespace {
@@ -430,6 +431,9 @@ void TFormConfig::CreateTaikyokuPage()
     LblPlayerKeyProblem->setAccessibleName(QStringLiteral("キーを使えない理由"));
     LblPlayerKeyProblem->setWordWrap(true);
     LblPlayerKeyProblem->setFixedWidth(419);
+
+    // Along the bottom of the page, below the voice and the players' keys.
+    GroupBoxLiveView = Place(new TLiveViewGroup(FormMain, page), 3, 481, 787, 52);
 
     CreatePieceTossPanel(page);
 }

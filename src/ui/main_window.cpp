@@ -299,6 +299,9 @@ void TFormMain::CreateMenu()
     MenuFullScreen = item(QStringLiteral("全画面表示(&F)"), true, &TFormMain::MenuFullScreenClick,
                           {QKeySequence(Qt::Key_F11)});
     MenuFullScreen->setCheckable(true);
+    // Enabled while the live view runs (main_window_live.cpp).
+    MenuLiveView = item(QStringLiteral("ライブ表示のアドレス(&W)"), false, &TFormMain::MenuLiveViewClick,
+                        {QKeySequence(Qt::CTRL | Qt::Key_L)});
     spacer();
     MenuLoadData = item(QStringLiteral("保存された対局状態読み込み(&L)"), true, &TFormMain::MenuLoadDataClick,
                         {QKeySequence(Qt::CTRL | Qt::Key_O)});
@@ -408,6 +411,7 @@ void TFormMain::FormCreate()
     StartRecoveryWriter();
     if (recovered)
         RestoreRecoveredGame(*recovered);
+    StartLiveView();
 }
 
 void TFormMain::ApplicationEvents1Idle()
@@ -427,6 +431,8 @@ bool TFormMain::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowStateChange)
         MenuFullScreen->setChecked(isFullScreen());
+    if (e->type() == QEvent::WindowTitleChange)
+        PublishLive();
     if (e->type() == QEvent::WindowActivate)
         PanelInfo->setFocus(); // FormActivate
     // The window manager has framed the window and handed it the focus: the saved size can
@@ -478,6 +484,7 @@ void TFormMain::DrawLblInfo()
     LblLimitTime->adjustSize();
     // The panel holds the focus while nothing else has it: a reader names it by what it shows.
     PanelInfo->setAccessibleName(Label1->text() + u' ' + maxTime + QStringLiteral("、") + Label2->text() + u' ' + limitTime);
+    PublishLive();
 }
 
 void TFormMain::ShowSenGoCaptions()
@@ -486,6 +493,7 @@ void TFormMain::ShowSenGoCaptions()
         LblSenGo[i]->setText(QString::fromStdString(SenGoCaption(i, Taikyokusha[i])));
         LblSenGo[i]->adjustSize();
     }
+    PublishLive();
 }
 
 void TFormMain::MenuChangePosClick()

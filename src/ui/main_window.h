@@ -10,6 +10,7 @@
 #include "../clock/player_keys.h"
 #include "../speech/speech_binding.h"
 #include "../storage/file_error.h"
+#include "../storage/live_view_settings.h"
 #include "../storage/recovery_copies.h"
 #include "window_size_rules.h"
 
@@ -40,6 +41,7 @@ class TFormConfig;
 class TFormVersion;
 class UsageWindow;
 class BackgroundWriter;
+class LiveView;
 struct LoadedGame;
 struct WindowSettings;
 struct RecoveredGame;
@@ -103,6 +105,7 @@ public:
     QAction* MenuOpenByKey = nullptr;
     // 時間の修正: the arbiter's correction, while the clock is stopped.
     QAction* MenuCorrection = nullptr;
+    QAction* MenuLiveView = nullptr;
 
     // --- per-side control arrays, index kSente / kGote ---
     std::array<QFrame*, 2> PanelTime{};
@@ -225,6 +228,19 @@ public:
     void MenuVersionClick();
     void MenuCreateShortcutClick();
 
+    // --- the live view (main_window_live.cpp) ---
+    // The game changed: the pages follow once the running handler lets the events in.
+    void PublishLive();
+    // The same at once, where the state is whole and a slow step (speech) comes next.
+    void PublishLiveNow();
+    // A new setting from the settings dialog, applied at once and kept in Config.ini;
+    // returns the problem for the user, or an empty text.
+    QString ApplyLiveView(LiveViewSettings settings);
+    const LiveViewSettings& LiveSettings() const { return liveSettings_; }
+    // The address of a page ("/" or "/overlay"), empty while the view does not run.
+    QString LivePageAddress(const QString& path) const;
+    void MenuLiveViewClick();
+
     DesktopServices& Services() { return services_; }
     TimeSource& Time() { return time_; }
     SpeechBinding& Speech() { return speech_; }
@@ -313,6 +329,17 @@ private:
     void FitNormalWindow();
     // Shrinks the hint's font where its wrapped lines would not fit the hint's box.
     void FitHintToLine();
+
+    struct LiveViewDeleter {
+        void operator()(LiveView* live) const;
+    };
+    std::unique_ptr<LiveView, LiveViewDeleter> live_;
+    LiveViewSettings liveSettings_;
+    bool livePending_ = false;
+    QPointer<QWidget> liveProblemBox_;
+    QPointer<QWidget> liveWindow_;
+    // Starts the view with the setting read from Config.ini; a problem is a notice.
+    void StartLiveView();
 };
 
 // The window's colours and fonts in one place.

@@ -56,6 +56,7 @@ void TFormMain::DrawTime(int n)
     CentreFigures(n);
     LblKeikaTime[n]->setText(Q(t.usedLine));
     LblKeikaTime[n]->adjustSize();
+    PublishLive();
 }
 
 void TFormMain::SetFigureColors(int side)
@@ -101,6 +102,7 @@ void TFormMain::ChangeTeban()
     LblKeikaTime[t]->setText(Q(FreshUsedLine(IsNoNokoriSecond)));
     LblKeikaTime[t]->adjustSize();
     SetFigureColors(t);
+    PublishLiveNow();
     if (NokoriTime[t] == 0)
         DrawTime(t);
     else if (IsNoNokoriSecond)
@@ -171,6 +173,7 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
     }
     RefreshCorrectionItem();
     KeepRecoveryCopy();
+    PublishLive();
     QCoreApplication::processEvents();
     LockOut();
     IsTimerChanging = false;

@@ -97,6 +97,7 @@ void TFormMain::ReadConfigFile()
     setWindowTitle(Q(settings.caption));
     MenuIsTurnByClockClicked->setChecked(settings.isTurnByClockClicked);
     SetPlayerKeys(settings.playerKeys);
+    liveSettings_ = settings.live;
 }
 
 WindowSettings TFormMain::CurrentWindowSettings() const
@@ -105,6 +106,7 @@ WindowSettings TFormMain::CurrentWindowSettings() const
     settings.caption = windowTitle().toStdString();
     settings.isTurnByClockClicked = MenuIsTurnByClockClicked->isChecked();
     settings.playerKeys = playerKeys_;
+    settings.live = liveSettings_;
     return settings;
 }
 

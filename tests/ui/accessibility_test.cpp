@@ -89,7 +89,7 @@ TEST_F(Accessibility, TheMainWindowAsAReaderMeetsIt)
         else
             items << item->text(QAccessible::Name);
     }
-    EXPECT_EQ(items.size(), 14);
+    EXPECT_EQ(items.size(), 15);
     EXPECT_EQ(separators, 12);
     EXPECT_FALSE(items.contains(" ")) << "no item without a name";
 }

@@ -77,14 +77,15 @@ TEST_F(Layout, MenuItemsInOrder)
     }
     const QStringList expected{"時計ストップ", "(blank)", "設定(&C)", "(blank)",
                                "手番側の時計をクリックしたときだけ手番を変更する(&T)", "(blank)",
-                               "時計リセット(&R)", "(blank)", "先手/後手表示位置交換(&P)", "全画面表示(&F)", "(blank)",
+                               "時計リセット(&R)", "(blank)", "先手/後手表示位置交換(&P)", "全画面表示(&F)",
+                               "ライブ表示のアドレス(&W)", "(blank)",
                                "保存された対局状態読み込み(&L)", "(blank)", "現在の対局状態保存(&S)", "(blank)",
                                "千日手指し直し(&A)", "(blank)", "時間の修正(&K)", "-",
                                "デスクトップにショートカットを作成(&D)", "-",
                                "使い方(&H)", "(blank)", "バージョン情報(&V)", "-", "終了(&E)"};
     EXPECT_EQ(captions, expected);
-    EXPECT_EQ(disabled, (QStringList{"時計ストップ", "千日手指し直し(&A)", "時間の修正(&K)"}))
-        << "no pause before a game, and the replay and the correction wait for a pause";
+    EXPECT_EQ(disabled, (QStringList{"時計ストップ", "ライブ表示のアドレス(&W)", "千日手指し直し(&A)", "時間の修正(&K)"}))
+        << "no pause before a game, no live view unless it is on, and the replay and the correction wait for a pause";
     EXPECT_TRUE(w.MenuIsTurnByClockClicked->isCheckable());
 }
 

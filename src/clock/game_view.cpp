@@ -1,0 +1,169 @@
+#include "game_view.h"
+
+#include "time_control.h"
+#include "time_display.h"
+
+#include <cstdio>
+
+namespace {
+
+GamePhase PhaseOf(const GameFields& g, const WindowFacts& facts)
+{
+    if (!IsSide(g.Teban))
+        return GamePhase::Ready;
+    if (g.IsTaikyokuEnd)
+        return GamePhase::Ended;
+    // A time over stops the clock without pausing it; it stays over whatever follows
+    // (time_control.h tells when a side's time is over).
+    if (IsOutOfTime(g, g.Teban))
+        return GamePhase::TimeOver;
+    return facts.paused ? GamePhase::Paused : GamePhase::Running;
+}
+
+} // namespace
+
+GameView MakeGameView(const GameFields& g, const WindowFacts& facts)
+{
+    GameView v;
+    v.title = facts.title;
+    v.phase = PhaseOf(g, facts);
+    v.teban = IsSide(g.Teban) ? g.Teban : kNoSide;
+    v.tesu = g.Tesu;
+    v.mode = g.TimeMode;
+    v.wholeMinutes = WholeMinutes(g);
+    // The info panel's texts, as the window writes them.
+    v.mainTime = MaxTimeText(g.MaxTime[kSente]);
+    if (g.MaxTime[kGote] != g.MaxTime[kSente])
+        v.mainTime += "/" + MaxTimeText(g.MaxTime[kGote]);
+    const ControlTexts control = ControlInfoTexts(g);
+    v.controlCaption = control.caption;
+    v.controlValue = control.value;
+    for (int i : {kSente, kGote}) {
+        const PanelTexts t = DrawTimeTexts(g, i);
+        SideView& s = v.sides[i];
+        s.caption = facts.captions[i];
+        s.figures = t.figures;
+        s.usedLine = t.usedLine;
+        s.underLimit = t.underLimit;
+        s.toMove = i == v.teban;
+        s.panel = t.underLimit ? kLimitColor : kMainTimeColor;
+        s.numbers = s.toMove ? g.HColor : kSilver;
+    }
+    return v;
+}
+
+const char* PhaseName(GamePhase phase)
+{
+    switch (phase) {
+    case GamePhase::Ready:
+        return "ready";
+    case GamePhase::Running:
+        return "running";
+    case GamePhase::Paused:
+        return "paused";
+    case GamePhase::TimeOver:
+        return "timeover";
+    case GamePhase::Ended:
+        return "ended";
+    }
+    return "ready";
+}
+
+const char* ModeName(TimeControl mode)
+{
+    switch (mode) {
+    case TimeControl::Byoyomi:
+        return "byoyomi";
+    case TimeControl::Kiremake:
+        return "kiremake";
+    case TimeControl::Kouryo:
+        return "kouryo";
+    case TimeControl::Fischer:
+        return "fischer";
+    }
+    return "byoyomi";
+}
+
+namespace {
+
+// A JSON string: quotes, backslashes and control characters escaped, everything else
+// (the UTF-8 of the names) as it is.
+void AppendString(std::string& out, const std::string& text)
+{
+    out += '"';
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void AppendColor(std::string& out, Rgb c)
+{
+    char hex[10];
+    std::snprintf(hex, sizeof hex, "\"#%02x%02x%02x\"", c.r, c.g, c.b);
+    out += hex;
+}
+
+const char* Bool(bool b)
+{
+    return b ? "true" : "false";
+}
+
+} // namespace
+
+std::string GameViewJson(const GameView& view)
+{
+    std::string out;
+    out.reserve(768);
+    out += "{\"title\":";
+    AppendString(out, view.title);
+    out += ",\"phase\":\"";
+    out += PhaseName(view.phase);
+    out += "\",\"teban\":" + std::to_string(view.teban);
+    out += ",\"tesu\":" + std::to_string(view.tesu);
+    out += ",\"tesuText\":";
+    AppendString(out, std::to_string(view.tesu) + "手");
+    out += ",\"mode\":\"";
+    out += ModeName(view.mode);
+    out += "\",\"wholeMinutes\":";
+    out += Bool(view.wholeMinutes);
+    out += ",\"mainTime\":";
+    AppendString(out, view.mainTime);
+    out += ",\"controlCaption\":";
+    AppendString(out, view.controlCaption);
+    out += ",\"controlValue\":";
+    AppendString(out, view.controlValue);
+    out += ",\"sides\":[";
+    for (int i : {kSente, kGote}) {
+        const SideView& s = view.sides[i];
+        if (i == kGote)
+            out += ',';
+        out += "{\"caption\":";
+        AppendString(out, s.caption);
+        out += ",\"figures\":";
+        AppendString(out, s.figures);
+        out += ",\"usedLine\":";
+        AppendString(out, s.usedLine);
+        out += ",\"underLimit\":";
+        out += Bool(s.underLimit);
+        out += ",\"toMove\":";
+        out += Bool(s.toMove);
+        out += ",\"panel\":";
+        AppendColor(out, s.panel);
+        out += ",\"numbers\":";
+        AppendColor(out, s.numbers);
+        out += '}';
+    }
+    out += "]}";
+    return out;
+}

@@ -1,0 +1,57 @@
+// One description of the game as others see it: the live pages, /state and anything
+// else outside the window. Built from the game fields and the few facts only the window
+// knows (its title, the captions it shows, whether the clock is paused), with the same
+// rules the window draws with, so the two can never disagree.
+#pragma once
+#include "game_fields.h"
+
+#include <array>
+#include <string>
+
+// Where the game stands.
+enum class GamePhase {
+    Ready,    // no move yet: the first press starts the clock
+    Running,  // the side to move's clock runs
+    Paused,   // stopped by the stop button, the timetable or a load
+    TimeOver, // the side to move ran out of time and the players have not ended the game
+    Ended,    // the game was ended on time
+};
+
+// What only the window knows.
+struct WindowFacts {
+    std::string title;                   // the game's title (the window caption)
+    std::array<std::string, 2> captions; // "先手 山田" as the panels show it
+    bool paused = false;                 // the stop button reads 時計スタート
+};
+
+struct SideView {
+    std::string caption;  // "先手 山田"
+    std::string figures;  // "00:59:59", "007"
+    std::string usedLine; // "今回消費 00:00:01", empty when the panel shows none
+    bool underLimit = false;
+    bool toMove = false;
+    Rgb panel;   // the panel's colour: main time or under the limit
+    Rgb numbers; // the figures' colour: highlight for the side to move, silver otherwise
+};
+
+struct GameView {
+    std::string title;
+    GamePhase phase = GamePhase::Ready;
+    int teban = kNoSide;
+    int tesu = 0;
+    TimeControl mode = TimeControl::Byoyomi;
+    bool wholeMinutes = false;
+    std::string mainTime;       // "1時間00分", or "1時間00分/0時間30分" for different times
+    std::string controlCaption; // "消費後1手"
+    std::string controlValue;   // "30秒以内"
+    std::array<SideView, 2> sides;
+};
+
+GameView MakeGameView(const GameFields& g, const WindowFacts& facts);
+
+// Stable names for other programs: "ready", "running", ...; "byoyomi", "kiremake", ...
+const char* PhaseName(GamePhase phase);
+const char* ModeName(TimeControl mode);
+
+// The view as one line of JSON (UTF-8), the text /state serves and the pages receive.
+std::string GameViewJson(const GameView& view);

@@ -1,0 +1,84 @@
+// The live view's server: the pages, /state and the push channel, built on Qt's HTTP
+// server and WebSockets. It lives in a thread of its own (live_view.h), so no client,
+// however slow or hostile, can hold up the window; the window hands it each new state.
+#pragma once
+#include "request_rules.h"
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QWebSocket>
+
+#include <filesystem>
+
+class QTcpSocket;
+
+// The files the pages are made of, read once when the server starts.
+struct LivePages {
+    QByteArray full;    // index.html
+    QByteArray overlay; // overlay.html
+    QByteArray script;  // live.js
+    QByteArray style;   // live.css
+};
+// Reads them from `folder` (its name as the file system has it, in any bytes); a missing
+// file leaves its page empty, served as 404.
+LivePages ReadLivePages(const std::filesystem::path& folder);
+
+// Accepts connections and guards them before the HTTP server sees a byte: Qt's server
+// sets no bound on the number of connections nor on the size of a request's head, and
+// serves other methods than GET with its own answers. Refusals are written here, and the
+// connection closed.
+class LiveGuard : public QTcpServer {
+    Q_OBJECT
+public:
+    explicit LiveGuard(QObject* parent = nullptr);
+    int openConnections();
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    void Refuse(QTcpSocket* socket, const QByteArray& statusLine, const QByteArray& extraHeaders = {});
+    QList<QPointer<QTcpSocket>> sockets_;
+};
+
+class LiveServer : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    LiveServer(LivePages pages, QByteArray token, QObject* parent = nullptr);
+    ~LiveServer() override;
+
+    // 0 and an empty error on success, with the port really listened on.
+    struct Listening {
+        quint16 port = 0;
+        QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
+        QString errorText;
+    };
+    Listening Listen(const QHostAddress& address, quint16 port);
+
+    // The state every page shows from now on, sent to every page listening.
+    void Publish(const QByteArray& json);
+
+    int PushClients() const { return static_cast<int>(clients_.size()); }
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    void AcceptWebSockets();
+    void Drop(QWebSocket* client);
+    QByteArray Page(const QByteArray& page) const;
+    LivePages pages_;
+    QByteArray token_;
+    QByteArray state_;
+    QList<QWebSocket*> clients_;
+    LiveGuard* guard_ = nullptr;
+};
+
+// The most a page's connection may leave unsent; a page that stops reading loses its
+// connection past it (it reconnects by itself once it reads again).
+inline constexpr qint64 kMaxPushBacklog = 64 * 1024;

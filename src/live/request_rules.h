@@ -1,0 +1,67 @@
+// What the live view answers, decided without sockets: which page a request asks for,
+// whether its token is right, and whether the head of a request stays within bounds.
+// The server (live_server.cpp) applies these; tests drive them as tables.
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A request line longer than this is refused with 414, a whole head (line and header
+// fields) longer than kMaxRequestHead with 431. Browsers send well under 2 KB.
+inline constexpr std::size_t kMaxRequestLine = 2048;
+inline constexpr std::size_t kMaxRequestHead = 8192;
+// The connection past this many gets 503.
+inline constexpr int kMaxLiveConnections = 64;
+
+enum class LiveAnswer {
+    FullPage,    // /
+    OverlayPage, // /overlay
+    State,       // /state, the JSON
+    Script,      // /live.js
+    Style,       // /live.css
+    Push,        // /push, the WebSocket the pages listen on
+    UpgradeRequired, // /push without the WebSocket upgrade (426)
+    Forbidden,   // wrong or missing token (403)
+    NotFound,    // anything else (404)
+};
+
+struct LiveRequest {
+    std::string_view path;             // the path alone, without the query
+    std::optional<std::string> token;  // the token= of the query, if any
+    bool webSocketUpgrade = false;
+};
+
+// `requiredToken` empty: this computer only, no token asked for. Otherwise every request
+// carries it, the pages' script and style too; a wrong one learns nothing, not even
+// whether the path exists.
+LiveAnswer AnswerFor(const LiveRequest& request, std::string_view requiredToken);
+
+// Compares in time independent of where the texts differ.
+bool TokensEqual(std::string_view a, std::string_view b);
+
+// The head of each request on one connection, fed as its bytes arrive. The method is
+// looked at as soon as the request line is complete: only GET is served.
+class RequestHeadLimit {
+public:
+    enum class Verdict {
+        More,            // the head is not complete yet
+        Complete,        // a head ended within bounds (the next request may follow)
+        NotGet,          // 405
+        LineTooLong,     // 414
+        HeadTooLarge,    // 431
+    };
+    // The first verdict other than More that these bytes bring; More when none. After
+    // Complete, the bytes that follow belong to the next request.
+    Verdict Feed(std::string_view bytes);
+
+private:
+    std::size_t headBytes_ = 0;
+    std::size_t lineLength_ = 0; // characters of the current line, without CR and LF
+    bool lineDone_ = false;      // the request line has ended
+    bool methodDone_ = false;
+    std::string method_;
+};
+
+// The address a user opens: http://host:port/ and, with a token, ?token=...
+std::string LiveAddress(std::string_view host, int port, std::string_view path, std::string_view token);

@@ -1,0 +1,29 @@
+// The live view's setting in Config.ini, in the files' own style:
+// [LiveView] Enabled=0|1, Port=1024..65535, Lan=0|1 and, only while Lan is on, Token=.
+// A file without the section has the live view off.
+#pragma once
+#include "profile_file.h"
+
+#include <string>
+
+inline constexpr int kDefaultLivePort = 8765;
+inline constexpr int kMinLivePort = 1024;
+inline constexpr int kMaxLivePort = 65535;
+
+struct LiveViewSettings {
+    bool enabled = false;
+    int port = kDefaultLivePort;
+    bool lan = false;          // listen on every interface, with the token in the address
+    std::string token;         // empty until the network choice first needs one
+    friend bool operator==(const LiveViewSettings&, const LiveViewSettings&) = default;
+};
+
+// A token is 32 lowercase hexadecimal digits; anything else in the file is dropped and a
+// new one made when needed.
+bool IsWellFormedToken(const std::string& token);
+
+// Values out of range read as the default port; a malformed token as none.
+LiveViewSettings ReadLiveViewSettings(const ProfileFile& file);
+// The token is written only while Lan is on, and erased otherwise. A file without the
+// section gets none while the setting is off and as it always was.
+void WriteLiveViewSettings(ProfileFile& file, const LiveViewSettings& settings);

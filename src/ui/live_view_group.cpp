@@ -1,0 +1,118 @@
+#include "live_view_group.h"
+
+#include "live_address_window.h"
+#include "main_window.h"
+#include "window_style.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace {
+
+template <typename W>
+W* Styled(W* widget, int left, int top, int pixels = 15)
+{
+    QFont f = KurenaiFont(pixels);
+    f.setUnderline(false);
+    widget->setFont(f);
+    widget->move(left, top);
+    widget->adjustSize();
+    SetTextColor(widget, Qt::white);
+    return widget;
+}
+
+} // namespace
+
+TLiveViewGroup::TLiveViewGroup(TFormMain& formMain, QWidget* parent)
+    : QGroupBox(QStringLiteral("ライブ表示"), parent)
+    , FormMain(formMain)
+{
+    setAccessibleName(QStringLiteral("ライブ表示"));
+    // The look of the dialog's other groups.
+    setFont(KurenaiFont(19, true));
+    setAutoFillBackground(true);
+    SetBackground(this, QColor(183, 6, 6));
+    SetTextColor(this, Qt::white);
+    // One row along the bottom of the page; the address, or why the view cannot run,
+    // beside the group's title.
+    LblLiveStatus = Styled(new QLabel(this), 120, 4, 13);
+    LblLiveStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LblLiveStatus->setAccessibleName(QStringLiteral("ライブ表示の状態"));
+    LblLiveStatus->resize(660, 18);
+    CheckBoxLiveView = Styled(new QCheckBox(QStringLiteral("使う"), this), 8, 27, 14);
+    CheckBoxLiveView->setAccessibleName(QStringLiteral("ライブ表示を使う"));
+    auto* portLabel = Styled(new QLabel(QStringLiteral("ポート:"), this), 70, 29, 14);
+    EditLivePort = Styled(new QSpinBox(this), 120, 25, 14);
+    EditLivePort->setRange(kMinLivePort, kMaxLivePort);
+    EditLivePort->setKeyboardTracking(false); // applied when typed in full, not per digit
+    EditLivePort->setGroupSeparatorShown(false);
+    EditLivePort->resize(80, 23);
+    EditLivePort->setAccessibleName(QStringLiteral("ライブ表示のポート"));
+    // Its text field is what a reader lands on.
+    if (auto* field = EditLivePort->findChild<QLineEdit*>())
+        field->setAccessibleName(EditLivePort->accessibleName());
+    portLabel->setBuddy(EditLivePort);
+    RadioLocalOnly = Styled(new QRadioButton(QStringLiteral("このコンピューターだけ"), this), 214, 27, 14);
+    RadioLan = Styled(new QRadioButton(QStringLiteral("ネットワーク(合言葉付き)"), this), 392, 27, 14);
+    RadioLocalOnly->setAccessibleName(QStringLiteral("このコンピューターだけで見る"));
+    RadioLan->setAccessibleName(QStringLiteral("ローカルネットワークで見る(合言葉付き)"));
+    BtnLiveAddress = Styled(new QPushButton(QStringLiteral("アドレスとQRコード"), this), 586, 25, 14);
+    BtnLiveAddress->resize(190, 23);
+    BtnLiveAddress->setAccessibleName(QStringLiteral("ライブ表示のアドレスとQRコード"));
+
+    connect(CheckBoxLiveView, &QCheckBox::toggled, this, &TLiveViewGroup::Apply);
+    connect(RadioLan, &QRadioButton::toggled, this, &TLiveViewGroup::Apply);
+    connect(EditLivePort, &QSpinBox::valueChanged, this, &TLiveViewGroup::Apply);
+    // Over the dialog, which keeps every other window from the user while it is open.
+    connect(BtnLiveAddress, &QPushButton::clicked, this, [this] {
+        auto* addresses = new TLiveAddressWindow(FormMain, window());
+        addresses->Refresh();
+        addresses->open();
+    });
+}
+
+void TLiveViewGroup::Load()
+{
+    loading_ = true;
+    const LiveViewSettings& s = FormMain.LiveSettings();
+    CheckBoxLiveView->setChecked(s.enabled);
+    EditLivePort->setValue(s.port);
+    (s.lan ? RadioLan : RadioLocalOnly)->setChecked(true);
+    loading_ = false;
+    ShowStatus({});
+}
+
+void TLiveViewGroup::Apply()
+{
+    if (loading_)
+        return;
+    LiveViewSettings s = FormMain.LiveSettings();
+    s.enabled = CheckBoxLiveView->isChecked();
+    s.port = EditLivePort->value();
+    s.lan = RadioLan->isChecked();
+    ShowStatus(FormMain.ApplyLiveView(s));
+}
+
+void TLiveViewGroup::ShowStatus(const QString& problem)
+{
+    const bool enabled = CheckBoxLiveView->isChecked();
+    EditLivePort->setEnabled(enabled);
+    RadioLocalOnly->setEnabled(enabled);
+    RadioLan->setEnabled(enabled);
+    const QString address = FormMain.LivePageAddress(QStringLiteral("/"));
+    BtnLiveAddress->setEnabled(!address.isEmpty());
+    QString text;
+    if (!problem.isEmpty())
+        text = QString(problem).replace(u'\n', u' ');
+    else if (!enabled)
+        text = QStringLiteral("オフ");
+    else
+        text = address;
+    LblLiveStatus->setText(text);
+    LblLiveStatus->setToolTip(text);
+    SetTextColor(LblLiveStatus, problem.isEmpty() ? QColor(255, 232, 96) : QColor(255, 255, 255));
+}

@@ -1,0 +1,86 @@
+// The live view: the pages in a browser follow the window. The window never waits for
+// them: it hands each new state to the server's thread and goes on.
+#include "main_window.h"
+
+#include "../clock/game_view.h"
+#include "../live/live_view.h"
+#include "desktop_services.h"
+#include "hint_texts.h"
+#include "live_address_window.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+void TFormMain::LiveViewDeleter::operator()(LiveView* live) const
+{
+    delete live;
+}
+
+void TFormMain::StartLiveView()
+{
+    if (!liveSettings_.enabled)
+        return;
+    const QString problem = ApplyLiveView(liveSettings_);
+    if (!problem.isEmpty())
+        NoticeAfterTick(liveProblemBox_, problem);
+}
+
+QString TFormMain::ApplyLiveView(LiveViewSettings settings)
+{
+    // The network choice needs a token; it is made once and kept with the setting.
+    if (settings.lan && !IsWellFormedToken(settings.token))
+        settings.token = NewLiveToken();
+    liveSettings_ = settings;
+    if (!live_)
+        live_.reset(new LiveView(Folda / "Data" / "live"));
+    const QString problem = live_->Apply(settings);
+    MenuLiveView->setEnabled(live_->IsRunning());
+    if (live_->IsRunning())
+        PublishLiveNow();
+    return problem;
+}
+
+void TFormMain::PublishLive()
+{
+    if (!live_ || !live_->IsRunning() || livePending_)
+        return;
+    // Many changes of one handler (a move redraws both sides, recolours, counts) make
+    // one state, built when they are all done.
+    livePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (livePending_)
+            PublishLiveNow();
+    });
+}
+
+void TFormMain::PublishLiveNow()
+{
+    livePending_ = false;
+    if (!live_ || !live_->IsRunning())
+        return;
+    WindowFacts facts;
+    facts.title = windowTitle().toStdString();
+    for (int i : {kSente, kGote})
+        facts.captions[i] = LblSenGo[i]->text().toStdString();
+    facts.paused = IsSide(Teban) && BtnStopTimer->text() == kStartCaption;
+    live_->Publish(GameViewJson(MakeGameView(*this, facts)));
+}
+
+QString TFormMain::LivePageAddress(const QString& path) const
+{
+    return live_ ? live_->Address(path) : QString();
+}
+
+void TFormMain::MenuLiveViewClick()
+{
+    if (!live_ || !live_->IsRunning())
+        return;
+    if (!liveWindow_)
+        liveWindow_ = new TLiveAddressWindow(*this);
+    static_cast<TLiveAddressWindow*>(liveWindow_.data())->Refresh();
+    liveWindow_->show();
+    liveWindow_->raise();
+    liveWindow_->activateWindow();
+}

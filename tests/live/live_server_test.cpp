@@ -1,0 +1,406 @@
+// The live view's server in its own thread, against clients of the test. Every client
+// connects to 127.0.0.1, also when the server listens on every interface.
+#include "live/live_view.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebSocket>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kToken = "00112233445566778899aabbccddeeff";
+
+// A port free at this moment.
+int FreePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+struct Response {
+    int status = 0;
+    QByteArray head;
+    QByteArray body;
+    bool closed = false; // the server closed the connection after answering
+};
+
+// Sends `request` as it is and reads one answer (or until the server closes).
+Response Exchange(int port, const QByteArray& request, int waitMs = 5000)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    Response r;
+    if (!socket.waitForConnected(waitMs))
+        return r;
+    socket.write(request);
+    socket.waitForBytesWritten(waitMs);
+    QByteArray all;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < waitMs) {
+        const int end = all.indexOf("\r\n\r\n");
+        if (end >= 0) {
+            r.head = all.left(end);
+            const int at = r.head.toLower().indexOf("content-length:");
+            const int length = at < 0 ? 0 : r.head.mid(at + 15, r.head.indexOf('\r', at) - at - 15).trimmed().toInt();
+            if (all.size() - end - 4 >= length) {
+                r.body = all.mid(end + 4, length);
+                break;
+            }
+        }
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
+            break;
+        if (socket.bytesAvailable() > 0 || socket.waitForReadyRead(100))
+            all += socket.readAll();
+    }
+    if (r.head.startsWith("HTTP/1.1 "))
+        r.status = r.head.mid(9, 3).toInt();
+    // A refusal closes the connection; an answer served keeps it open for the next request.
+    if (r.head.toLower().contains("connection: close") && socket.state() != QAbstractSocket::UnconnectedState)
+        socket.waitForDisconnected(waitMs);
+    r.closed = socket.state() == QAbstractSocket::UnconnectedState;
+    return r;
+}
+
+Response Get(int port, const QByteArray& target)
+{
+    return Exchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+}
+
+// Waits, processing events, until `done` or the time is up.
+template <typename F>
+bool WaitFor(F done, int ms = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (done())
+            return true;
+        if (clock.elapsed() >= ms)
+            return false;
+        QTest::qWait(10);
+    }
+}
+
+class LiveServerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        const std::filesystem::path dir = folder.path().toStdString();
+        // Small pages of the test's own: the server serves whatever the folder holds.
+        Write(dir / "index.html", "<p>full</p><script src=\"live.js{{query}}\"></script>");
+        Write(dir / "overlay.html", "<p>overlay</p><link href=\"live.css{{query}}\">");
+        Write(dir / "live.js", "// script");
+        Write(dir / "live.css", "/* style */");
+        live = std::make_unique<LiveView>(dir);
+    }
+
+    static void Write(const std::filesystem::path& file, const std::string& text)
+    {
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+    // Starts the view on a free port; the network choice with the test's token.
+    int Start(bool lan)
+    {
+        LiveViewSettings s;
+        s.enabled = true;
+        s.port = FreePort();
+        s.lan = lan;
+        s.token = lan ? kToken : "";
+        const QString problem = live->Apply(s);
+        EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        return s.port;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<LiveView> live;
+};
+
+TEST_F(LiveServerTest, ServesThePagesAndTheState)
+{
+    const int port = Start(false);
+    live->Publish(R"({"phase":"ready","tesu":0})");
+    struct Case {
+        QByteArray target;
+        int status;
+        QByteArray body;
+        QByteArray type;
+    };
+    const std::vector<Case> cases = {
+        {"/", 200, "<p>full</p><script src=\"live.js\"></script>", "text/html"},
+        {"/overlay", 200, "<p>overlay</p><link href=\"live.css\">", "text/html"},
+        {"/state", 200, R"({"phase":"ready","tesu":0})", "application/json"},
+        {"/live.js", 200, "// script", "text/javascript"},
+        {"/live.css", 200, "/* style */", "text/css"},
+        {"/nope", 404, "404 Not Found\n", "text/plain"},
+        {"/push", 426, "426 Upgrade Required\n", "text/plain"},
+    };
+    for (const Case& c : cases) {
+        const Response r = Get(port, c.target);
+        EXPECT_EQ(r.status, c.status) << c.target.constData();
+        EXPECT_EQ(r.body, c.body) << c.target.constData();
+        EXPECT_TRUE(r.head.toLower().contains("content-type: " + c.type)) << r.head.constData();
+    }
+    // The state is the last one handed over.
+    live->Publish(R"({"phase":"running","tesu":1})");
+    EXPECT_TRUE(WaitFor([&] { return Get(port, "/state").body == R"({"phase":"running","tesu":1})"; }));
+}
+
+TEST_F(LiveServerTest, TheNetworkChoiceAsksForTheToken)
+{
+    // Listens on every interface; the test still connects to the loopback only.
+    const int port = Start(true);
+    live->Publish(R"({"phase":"ready"})");
+    const QByteArray token = QByteArray::fromStdString(kToken);
+    struct Case {
+        QByteArray target;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"/", 403},
+        {"/state", 403},
+        {"/nope", 403}, // a wrong token does not learn which paths exist
+        {"/state?token=", 403},
+        {"/state?token=00112233445566778899aabbccddeefe", 403},
+        {"/state?token=" + token.toUpper(), 403},
+        {"/state?tok=" + token, 403},
+        {"/state?token=" + token, 200},
+        {"/?token=" + token, 200},
+        {"/live.js?token=" + token, 200},
+        {"/nope?token=" + token, 404},
+    };
+    for (const Case& c : cases) {
+        const Response r = Get(port, c.target);
+        EXPECT_EQ(r.status, c.status) << c.target.constData();
+        if (c.status == 403) {
+            EXPECT_FALSE(r.body.contains("phase")) << c.target.constData();
+            EXPECT_FALSE(r.body.contains(token)) << c.target.constData();
+        }
+    }
+    // The page names its script with the token, so the script is served too.
+    EXPECT_EQ(Get(port, "/?token=" + token).body, "<p>full</p><script src=\"live.js?token=" + token + "\"></script>");
+    EXPECT_EQ(Get(port, "/state?token=" + token).body, R"({"phase":"ready"})");
+}
+
+TEST_F(LiveServerTest, RefusesWhatIsNotAPlainGet)
+{
+    const int port = Start(false);
+    const QByteArray longTarget = "/" + QByteArray(kMaxRequestLine, 'a');
+    const QByteArray bigField = "X-Big: " + QByteArray(kMaxRequestHead, 'b') + "\r\n";
+    struct Case {
+        const char* name;
+        QByteArray request;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"POST", "POST /state HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\n{}", 405},
+        {"PUT", "PUT / HTTP/1.1\r\nHost: a\r\n\r\n", 405},
+        {"DELETE", "DELETE / HTTP/1.1\r\nHost: a\r\n\r\n", 405},
+        {"HEAD", "HEAD / HTTP/1.1\r\nHost: a\r\n\r\n", 405},
+        {"OPTIONS", "OPTIONS * HTTP/1.1\r\nHost: a\r\n\r\n", 405},
+        {"made-up method", "BREW /pot HTTP/1.1\r\nHost: a\r\n\r\n", 405},
+        {"long request line", "GET " + longTarget + " HTTP/1.1\r\nHost: a\r\n\r\n", 414},
+        {"long request line, never ended", "GET " + longTarget, 414},
+        {"large header", "GET / HTTP/1.1\r\nHost: a\r\n" + bigField + "\r\n", 431},
+    };
+    for (const Case& c : cases) {
+        const Response r = Exchange(port, c.request);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_TRUE(r.closed) << c.name;
+        if (c.status == 405) {
+            EXPECT_TRUE(r.head.contains("Allow: GET")) << c.name;
+        }
+    }
+    // The server is unharmed.
+    EXPECT_EQ(Get(port, "/").status, 200);
+}
+
+TEST_F(LiveServerTest, The65thConnectionIsRefusedAndAPlaceFreedIsTakenAgain)
+{
+    const int port = Start(false);
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < kMaxLiveConnections; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+        ASSERT_TRUE(s->waitForConnected(3000)) << i;
+        held.push_back(std::move(s));
+    }
+    // The server has taken them all before the next comes.
+    QTest::qWait(200);
+    const Response refused = Get(port, "/state");
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_TRUE(refused.closed);
+    held.back()->abort();
+    held.pop_back();
+    EXPECT_TRUE(WaitFor([&] { return Get(port, "/").status == 200; }));
+}
+
+// A WebSocket client of the test, recording what it receives.
+struct PushClient {
+    QWebSocket socket;
+    QStringList received;
+    bool closed = false;
+    explicit PushClient(const QString& url)
+    {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket,
+                         [this](const QString& m) { received << m; });
+        QObject::connect(&socket, &QWebSocket::disconnected, &socket, [this] { closed = true; });
+        socket.open(QUrl(url));
+    }
+};
+
+TEST_F(LiveServerTest, PagesHearEveryStateAndNothingTheySendCounts)
+{
+    const int port = Start(true);
+    live->Publish(R"({"tesu":0})");
+    const QString base = QStringLiteral("ws://127.0.0.1:%1/push").arg(port);
+    PushClient good(base + "?token=" + QString::fromStdString(kToken));
+    PushClient wrong(base + "?token=ffffffffffffffffffffffffffffffff");
+    PushClient none(base);
+    // A page that connects hears the present state at once.
+    ASSERT_TRUE(WaitFor([&] { return good.received.size() == 1; }));
+    EXPECT_EQ(good.received.front(), R"({"tesu":0})");
+    EXPECT_TRUE(WaitFor([&] { return wrong.closed && none.closed; }));
+    // What a page sends changes nothing.
+    good.socket.sendTextMessage(QStringLiteral("{\"tesu\":99}"));
+    good.socket.sendBinaryMessage(QByteArray(4096, 'x'));
+    for (int i = 1; i <= 20; ++i)
+        live->Publish("{\"tesu\":" + std::to_string(i) + "}");
+    ASSERT_TRUE(WaitFor([&] { return good.received.size() == 21 || good.closed; }));
+    EXPECT_EQ(good.received.back(), R"({"tesu":20})");
+    EXPECT_TRUE(wrong.received.isEmpty());
+    EXPECT_TRUE(none.received.isEmpty());
+    EXPECT_EQ(Get(port, "/state?token=" + QByteArray::fromStdString(kToken)).body, R"({"tesu":20})");
+}
+
+// A push client that completes the handshake and then never reads a byte, with the
+// smallest receive buffer the system gives.
+class NeverReader {
+public:
+    explicit NeverReader(int port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 1024;
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        const std::string hello = "GET /push HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                                  "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                                  "Sec-WebSocket-Version: 13\r\n\r\n";
+        connected_ = connected_ && ::send(fd_, hello.data(), hello.size(), 0) == static_cast<ssize_t>(hello.size());
+    }
+    ~NeverReader() { ::close(fd_); }
+    bool connected() const { return connected_; }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+TEST_F(LiveServerTest, APageThatNeverReadsIsLetGoAndHoldsUpNoOther)
+{
+    const int port = Start(false);
+    live->Publish("{}");
+    NeverReader stuck(port);
+    ASSERT_TRUE(stuck.connected());
+    PushClient good(QStringLiteral("ws://127.0.0.1:%1/push").arg(port));
+    ASSERT_TRUE(WaitFor([&] { return !good.received.isEmpty(); }));
+    int clients = 0;
+    live->InServerThread([&](LiveServer& s) { clients = s.PushClients(); });
+    ASSERT_EQ(clients, 2);
+
+    // Far more than the stuck page's buffers hold, a few states at a time, as a game
+    // brings them; the good page keeps up with every one.
+    const std::string padding(2000, 'p');
+    auto state = [&](int n) { return "{\"n\":" + std::to_string(n) + ",\"pad\":\"" + padding + "\"}"; };
+    const int rounds = 2000;
+    for (int i = 1; i <= rounds; ++i) {
+        live->Publish(state(i));
+        if (i % 10 == 0) {
+            const QString expected = QString::fromStdString(state(i));
+            ASSERT_TRUE(WaitFor([&] { return !good.received.isEmpty() && good.received.back() == expected; })) << i;
+        }
+    }
+    EXPECT_EQ(good.received.size(), rounds + 1);
+    EXPECT_FALSE(good.closed);
+    // The stuck page was dropped once its backlog passed the bound; the good one stays.
+    EXPECT_TRUE(WaitFor([&] {
+        live->InServerThread([&](LiveServer& s) { clients = s.PushClients(); });
+        return clients == 1;
+    }));
+}
+
+TEST_F(LiveServerTest, APortInUseIsReportedAndNothingRuns)
+{
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+    LiveViewSettings s;
+    s.enabled = true;
+    s.port = other.serverPort();
+    const QString problem = live->Apply(s);
+    EXPECT_TRUE(problem.contains(QStringLiteral("ほかのプログラムが使っています"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QString::number(s.port)));
+    EXPECT_FALSE(live->IsRunning());
+    EXPECT_TRUE(live->Address(QStringLiteral("/")).isEmpty());
+    // Off is no problem, and a free port runs again.
+    s.enabled = false;
+    EXPECT_TRUE(live->Apply(s).isEmpty());
+    EXPECT_GT(Start(false), 0);
+    EXPECT_TRUE(live->IsRunning());
+}
+
+TEST_F(LiveServerTest, AddressesNameThePortAndTheToken)
+{
+    const int port = Start(true);
+    const QString address = live->Address(QStringLiteral("/overlay"));
+    EXPECT_TRUE(address.startsWith(QStringLiteral("http://")));
+    EXPECT_TRUE(address.endsWith(QStringLiteral(":%1/overlay?token=").arg(port) + QString::fromStdString(kToken)))
+        << address.toStdString();
+    live->Stop();
+    EXPECT_TRUE(live->Address(QStringLiteral("/")).isEmpty());
+    EXPECT_FALSE(Get(port, "/").status == 200);
+}
+
+TEST(LiveTokens, FreshTokensAreWellFormedAndDiffer)
+{
+    std::set<std::string> seen;
+    for (int i = 0; i < 100; ++i) {
+        const std::string t = NewLiveToken();
+        EXPECT_TRUE(IsWellFormedToken(t)) << t;
+        seen.insert(t);
+    }
+    EXPECT_EQ(seen.size(), 100u);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,134 @@
+#include "live/request_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct AnswerCase {
+    const char* path;
+    std::optional<std::string> token;
+    bool upgrade;
+    const char* required;
+    LiveAnswer expected;
+};
+
+const char* kToken = "0123456789abcdef0123456789abcdef";
+
+TEST(LiveAnswers, EachPathAndTokenGetsItsAnswer)
+{
+    const std::vector<AnswerCase> cases = {
+        // This computer only: no token asked, one given is ignored.
+        {"/", std::nullopt, false, "", LiveAnswer::FullPage},
+        {"/index.html", std::nullopt, false, "", LiveAnswer::FullPage},
+        {"/overlay", std::nullopt, false, "", LiveAnswer::OverlayPage},
+        {"/state", std::nullopt, false, "", LiveAnswer::State},
+        {"/live.js", std::nullopt, false, "", LiveAnswer::Script},
+        {"/live.css", std::nullopt, false, "", LiveAnswer::Style},
+        {"/push", std::nullopt, true, "", LiveAnswer::Push},
+        {"/push", std::nullopt, false, "", LiveAnswer::UpgradeRequired},
+        {"/state", std::string("anything"), false, "", LiveAnswer::State},
+        {"/overlay/", std::nullopt, false, "", LiveAnswer::NotFound},
+        {"/Overlay", std::nullopt, false, "", LiveAnswer::NotFound},
+        {"/../Config.ini", std::nullopt, false, "", LiveAnswer::NotFound},
+        {"", std::nullopt, false, "", LiveAnswer::NotFound},
+        // The network: the token or nothing, not even whether a path exists.
+        {"/", std::string(kToken), false, kToken, LiveAnswer::FullPage},
+        {"/push", std::string(kToken), true, kToken, LiveAnswer::Push},
+        {"/nope", std::string(kToken), false, kToken, LiveAnswer::NotFound},
+        {"/", std::nullopt, false, kToken, LiveAnswer::Forbidden},
+        {"/nope", std::nullopt, false, kToken, LiveAnswer::Forbidden},
+        {"/push", std::nullopt, true, kToken, LiveAnswer::Forbidden},
+        {"/state", std::string(""), false, kToken, LiveAnswer::Forbidden},
+        {"/state", std::string("0123456789abcdef0123456789abcdee"), false, kToken, LiveAnswer::Forbidden},
+        {"/state", std::string("0123456789abcdef0123456789abcdef0"), false, kToken, LiveAnswer::Forbidden},
+        {"/state", std::string("0123456789ABCDEF0123456789ABCDEF"), false, kToken, LiveAnswer::Forbidden},
+    };
+    for (const AnswerCase& c : cases) {
+        const LiveRequest r{c.path, c.token, c.upgrade};
+        EXPECT_EQ(AnswerFor(r, c.required), c.expected)
+            << c.path << " token " << c.token.value_or("(none)") << " required " << c.required;
+    }
+}
+
+TEST(LiveAnswers, TokensCompareWhole)
+{
+    EXPECT_TRUE(TokensEqual("abc", "abc"));
+    EXPECT_FALSE(TokensEqual("abc", "abd"));
+    EXPECT_FALSE(TokensEqual("abc", "ab"));
+    EXPECT_FALSE(TokensEqual("", "a"));
+    EXPECT_TRUE(TokensEqual("", ""));
+}
+
+using Verdict = RequestHeadLimit::Verdict;
+
+struct HeadCase {
+    const char* name;
+    std::vector<std::string> chunks; // as the bytes arrive
+    Verdict expected;                // the first verdict other than More, or More
+};
+
+std::string Repeat(char c, std::size_t n)
+{
+    return std::string(n, c);
+}
+
+TEST(RequestHeads, VerdictsAsTheBytesArrive)
+{
+    const std::string line = "GET / HTTP/1.1\r\n";
+    const std::vector<HeadCase> cases = {
+        {"whole head", {"GET / HTTP/1.1\r\nHost: a\r\n\r\n"}, Verdict::Complete},
+        {"bare line feeds", {"GET / HTTP/1.1\nHost: a\n\n"}, Verdict::Complete},
+        {"byte by byte", {"G", "E", "T", " ", "/", " ", "H", "\r", "\n", "\r", "\n"}, Verdict::Complete},
+        {"end split over chunks", {"GET / HTTP/1.1\r\nHost: a\r", "\n\r", "\n"}, Verdict::Complete},
+        {"half a head", {"GET / HTTP/1.1\r\nHost: a\r\n"}, Verdict::More},
+        {"empty lines first", {"\r\n\r\nGET / HTTP/1.1\r\n\r\n"}, Verdict::Complete},
+        {"POST", {"POST /state HTTP/1.1\r\n\r\n"}, Verdict::NotGet},
+        {"HEAD", {"HEAD / HTTP/1.1\r\n\r\n"}, Verdict::NotGet},
+        {"lower-case get", {"get / HTTP/1.1\r\n\r\n"}, Verdict::NotGet},
+        {"method named before the line ends", {"DELETE "}, Verdict::NotGet},
+        {"endless method", {Repeat('G', 40)}, Verdict::NotGet},
+        {"line at the bound", {"GET /" + Repeat('a', kMaxRequestLine - 16) + " HTTP/1.1\r\n\r\n"}, Verdict::Complete},
+        {"line past the bound", {"GET /" + Repeat('a', kMaxRequestLine) + " HTTP/1.1\r\n\r\n"}, Verdict::LineTooLong},
+        {"line past the bound, never ended", {"GET /" + Repeat('a', kMaxRequestLine)}, Verdict::LineTooLong},
+        {"head past the bound", {line, "X-Big: " + Repeat('b', kMaxRequestHead), "\r\n\r\n"}, Verdict::HeadTooLarge},
+        {"many small fields", {line + [] {
+                                   std::string s;
+                                   for (int i = 0; i < 2000; ++i)
+                                       s += "X: y\r\n";
+                                   return s;
+                               }()},
+         Verdict::HeadTooLarge},
+    };
+    for (const HeadCase& c : cases) {
+        RequestHeadLimit limit;
+        Verdict v = Verdict::More;
+        for (const std::string& chunk : c.chunks) {
+            v = limit.Feed(chunk);
+            if (v != Verdict::More)
+                break;
+        }
+        EXPECT_EQ(v, c.expected) << c.name;
+    }
+}
+
+TEST(RequestHeads, TheNextRequestStartsAfterACompleteOne)
+{
+    RequestHeadLimit limit;
+    EXPECT_EQ(limit.Feed("GET / HTTP/1.1\r\n\r\n"), Verdict::Complete);
+    // A second head on the same connection is bounded on its own, and its method counts.
+    EXPECT_EQ(limit.Feed("GET /state HTTP/1.1\r\n"), Verdict::More);
+    EXPECT_EQ(limit.Feed("\r\n"), Verdict::Complete);
+    EXPECT_EQ(limit.Feed("PUT / HTTP/1.1\r\n\r\n"), Verdict::NotGet);
+}
+
+TEST(LiveAddresses, HostPortPathAndToken)
+{
+    EXPECT_EQ(LiveAddress("127.0.0.1", 8765, "/", ""), "http://127.0.0.1:8765/");
+    EXPECT_EQ(LiveAddress("192.168.1.20", 8765, "/overlay", "ab12"), "http://192.168.1.20:8765/overlay?token=ab12");
+    EXPECT_EQ(LiveAddress("fe80::1", 1024, "", ""), "http://[fe80::1]:1024/");
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// The live view from the window's side: the state served follows every change of the
+// window, the settings group and the menu item start and show it, and a port in use is
+// told without stopping the clock. Clients connect to 127.0.0.1 only.
+#include "live/request_rules.h"
+#include "ui/bevel_label.h"
+#include "ui/config_dialog.h"
+#include "ui/live_address_window.h"
+#include "ui/live_view_group.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <fstream>
+
+namespace {
+
+int FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+class LiveViewWindow : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        QDir(folda).mkpath("Data/live");
+        for (const char* name : {"index.html", "overlay.html", "live.js", "live.css"})
+            std::ofstream((folda + "Data/live/" + name).toStdString()) << name;
+        port = FreePort();
+    }
+
+    void WriteConfig(bool enabled, bool lan = false)
+    {
+        std::ofstream((folda + "Config.ini").toStdString())
+            << "[LiveView]\nEnabled=" << enabled << "\nPort=" << port << "\nLan=" << lan << "\n";
+    }
+
+    // What /state serves once the window has let its events run.
+    QJsonObject State(const QByteArray& query = {})
+    {
+        QCoreApplication::processEvents();
+        QTest::qWait(30);
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+        if (!s.waitForConnected(3000))
+            return {};
+        s.write("GET /state" + query + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QByteArray all;
+        while (s.waitForReadyRead(2000)) {
+            all += s.readAll();
+            const int end = all.indexOf("\r\n\r\n");
+            if (end >= 0 && all.endsWith('}'))
+                break;
+        }
+        return QJsonDocument::fromJson(all.mid(all.indexOf("\r\n\r\n") + 4)).object();
+    }
+
+    static QJsonObject Side(const QJsonObject& state, int side) { return state["sides"].toArray()[side].toObject(); }
+
+    int port = 0;
+};
+
+TEST_F(LiveViewWindow, TheStateFollowsEveryChangeOfTheWindow)
+{
+    WriteConfig(true);
+    TFormMain& w = shown();
+    ASSERT_TRUE(w.MenuLiveView->isEnabled());
+    QJsonObject s = State();
+    EXPECT_EQ(s["phase"].toString(), "ready");
+    EXPECT_EQ(s["title"].toString(), w.windowTitle());
+    EXPECT_EQ(Side(s, kSente)["caption"].toString(), w.LblSenGo[kSente]->text());
+    EXPECT_EQ(Side(s, kGote)["caption"].toString(), w.LblSenGo[kGote]->text());
+
+    pressEnter(w);
+    s = State();
+    EXPECT_EQ(s["phase"].toString(), "running");
+    EXPECT_EQ(s["teban"].toInt(), kSente);
+    EXPECT_TRUE(Side(s, kSente)["toMove"].toBool());
+
+    for (int i = 0; i < 3; ++i)
+        w.Timer1Timer();
+    s = State();
+    EXPECT_EQ(Side(s, kSente)["figures"].toString(), w.LblTime[kSente]->text());
+    EXPECT_EQ(Side(s, kSente)["usedLine"].toString(), w.LblKeikaTime[kSente]->text());
+    EXPECT_EQ(Side(s, kSente)["figures"].toString(), "00:59:57");
+
+    pressEnter(w);
+    s = State();
+    EXPECT_EQ(s["tesuText"].toString(), w.LblTesu->text());
+    EXPECT_EQ(s["teban"].toInt(), kGote);
+    EXPECT_FALSE(Side(s, kSente)["toMove"].toBool());
+
+    w.BtnStopTimerClick(w.BtnStopTimer);
+    EXPECT_EQ(State()["phase"].toString(), "paused");
+    w.BtnStopTimerClick(w.BtnStopTimer);
+    EXPECT_EQ(State()["phase"].toString(), "running");
+
+    w.setWindowTitle(QStringLiteral("竜王戦第7局"));
+    EXPECT_EQ(State()["title"].toString(), "竜王戦第7局");
+    w.Taikyokusha[kGote] = "渡辺";
+    w.ShowSenGoCaptions();
+    EXPECT_EQ(Side(State(), kGote)["caption"].toString(), "後手 渡辺");
+
+    w.MenuResetClockClick();
+    s = State();
+    EXPECT_EQ(s["phase"].toString(), "ready");
+    EXPECT_EQ(s["tesu"].toInt(), 0);
+}
+
+TEST_F(LiveViewWindow, OffWithoutTheSection)
+{
+    TFormMain& w = shown();
+    EXPECT_FALSE(w.MenuLiveView->isEnabled());
+    EXPECT_TRUE(w.LivePageAddress(QStringLiteral("/")).isEmpty());
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    EXPECT_FALSE(s.waitForConnected(500) && s.state() == QAbstractSocket::ConnectedState);
+}
+
+TEST_F(LiveViewWindow, APortInUseIsToldAndTheClockGoesOn)
+{
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, static_cast<quint16>(port)));
+    WriteConfig(true);
+    TFormMain& w = shown();
+    QTest::qWait(50);
+    ASSERT_EQ(services.notices.size(), 1);
+    EXPECT_TRUE(services.notices.front().contains(QStringLiteral("ほかのプログラムが使っています")));
+    EXPECT_TRUE(services.notices.front().contains(QString::number(port)));
+    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_FALSE(w.MenuLiveView->isEnabled());
+    pressEnter(w);
+    w.Timer1Timer();
+    EXPECT_EQ(w.LblTime[kSente]->text(), "00:59:59");
+}
+
+TEST_F(LiveViewWindow, TheSettingsGroupStartsItAndShowsWhereToOpenIt)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = *w.FormConfig;
+    d.FormShow();
+    TLiveViewGroup& g = *d.GroupBoxLiveView;
+    for (QWidget* c : std::initializer_list<QWidget*>{g.CheckBoxLiveView, g.EditLivePort, g.RadioLocalOnly, g.RadioLan,
+                                                      g.LblLiveStatus, g.BtnLiveAddress})
+        EXPECT_FALSE(c->accessibleName().isEmpty()) << c->metaObject()->className();
+    EXPECT_FALSE(g.CheckBoxLiveView->isChecked());
+    EXPECT_EQ(g.EditLivePort->value(), 8765);
+    EXPECT_FALSE(g.EditLivePort->isEnabled());
+
+    g.EditLivePort->setEnabled(true);
+    g.CheckBoxLiveView->setChecked(true);
+    g.EditLivePort->setValue(port);
+    EXPECT_TRUE(w.MenuLiveView->isEnabled());
+    EXPECT_EQ(g.LblLiveStatus->text(), QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    EXPECT_EQ(State()["phase"].toString(), "ready");
+
+    // The network: a token is made, asked for, and kept in Config.ini.
+    g.RadioLan->setChecked(true);
+    const std::string token = w.LiveSettings().token;
+    ASSERT_TRUE(IsWellFormedToken(token));
+    EXPECT_TRUE(g.LblLiveStatus->text().endsWith(QStringLiteral(":%1/?token=").arg(port) + QString::fromStdString(token)))
+        << g.LblLiveStatus->text().toStdString();
+    EXPECT_TRUE(State().isEmpty()); // 403
+    EXPECT_EQ(State("?token=" + QByteArray::fromStdString(token))["phase"].toString(), "ready");
+
+    // The menu item's window: both addresses and a QR code for phones.
+    w.MenuLiveViewClick();
+    auto* shownWindow = w.findChild<TLiveAddressWindow*>();
+    ASSERT_NE(shownWindow, nullptr);
+    EXPECT_EQ(shownWindow->LblFullAddress->text(), w.LivePageAddress(QStringLiteral("/")));
+    EXPECT_TRUE(shownWindow->LblOverlayAddress->text().contains(QStringLiteral("/overlay?token=")));
+    ASSERT_FALSE(shownWindow->ImgQrCode->pixmap().isNull());
+    EXPECT_GT(shownWindow->ImgQrCode->pixmap().width(), 100);
+    shownWindow->close();
+    // From the group, over the modal dialog, where the user can reach it.
+    g.BtnLiveAddress->click();
+    auto* overDialog = d.findChild<TLiveAddressWindow*>();
+    ASSERT_NE(overDialog, nullptr);
+    EXPECT_TRUE(overDialog->isVisible());
+    EXPECT_EQ(overDialog->LblFullAddress->text(), w.LivePageAddress(QStringLiteral("/")));
+    overDialog->close();
+
+    w.WriteConfigFile();
+    std::ifstream in((folda + "Config.ini").toStdString());
+    const std::string config{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(config.find("[LiveView]\nEnabled=1\nPort=" + std::to_string(port) + "\nLan=1\nToken=" + token), std::string::npos)
+        << config;
+
+    // Off: the server stops and the item with it.
+    g.CheckBoxLiveView->setChecked(false);
+    EXPECT_FALSE(w.MenuLiveView->isEnabled());
+    EXPECT_EQ(g.LblLiveStatus->text(), QStringLiteral("オフ"));
+}
+
+TEST_F(LiveViewWindow, ThePortOfTheGroupInUseIsShownInTheGroup)
+{
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, static_cast<quint16>(port)));
+    TFormMain& w = shown();
+    TFormConfig& d = *w.FormConfig;
+    d.FormShow();
+    TLiveViewGroup& g = *d.GroupBoxLiveView;
+    g.EditLivePort->setValue(port);
+    g.CheckBoxLiveView->setChecked(true);
+    EXPECT_TRUE(g.LblLiveStatus->text().contains(QStringLiteral("ほかのプログラムが使っています")));
+    EXPECT_FALSE(g.BtnLiveAddress->isEnabled());
+    EXPECT_FALSE(w.MenuLiveView->isEnabled());
+}
+
+} // namespace
