@@ -13,6 +13,7 @@
 #include "hint_texts.h"
 #include "image_widget.h"
 #include "menu_button.h"
+#include "silence_wait.h"
 #include "accessibility.h"
 #include "window_style.h"
 #include "../clock/time_source.h"
@@ -586,8 +587,15 @@ bool TFormMain::IsSpeaking() const
 void TFormMain::WaitForSilence()
 {
     // Every handler runs meanwhile, so each caller looks at the state again afterwards.
-    // A short sleep between tests keeps the wait from spinning a core.
     while (IsSpeaking())
+        AwaitVoice(1000);
+}
+
+void TFormMain::AwaitVoice(int longestMs)
+{
+    // The voice's own signal ends the sleep; a voice without one is asked again after a
+    // short sleep, which keeps the wait from spinning a core.
+    if (!SleepUntilSilenceOrEvent(speech_.SilenceSignal(), longestMs))
         PumpAndSleep(3);
 }
 

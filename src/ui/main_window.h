@@ -238,6 +238,10 @@ public:
     // Processes pending events once, then sleeps a little; the building block of every
     // wait that must keep the window alive.
     void PumpAndSleep(int milliseconds);
+    // One step of a wait for silence: sleeps until the voice falls silent, an event
+    // arrives or `longestMs` has passed (a voice that cannot say when it falls silent is
+    // asked again after a few milliseconds).
+    void AwaitVoice(int longestMs);
     // Keeps the window alive for 500 ms of the millisecond counter.
     void LockOut();
 
