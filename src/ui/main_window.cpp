@@ -242,10 +242,9 @@ void TFormMain::CreateControls()
     // The marker sits on top of the clock panels.
     PanelTeban->raise();
 
-    Timer1 = new QTimer(this);
-    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1 = new SecondTimer(this);
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
+    connect(Timer1, &SecondTimer::timeout, this, &TFormMain::Timer1Timer);
     TimerNow = new QTimer(this);
     TimerNow->setTimerType(Qt::PreciseTimer);
     TimerNow->setInterval(1000);

@@ -9,6 +9,7 @@
 #include "../clock/held_key.h"
 #include "../clock/player_keys.h"
 #include "../speech/speech_binding.h"
+#include "second_timer.h"
 #include "../storage/file_error.h"
 #include "../storage/recovery_copies.h"
 #include "window_size_rules.h"
@@ -81,7 +82,8 @@ public:
     QLabel* Label2 = nullptr;
     QLabel* LblLimitTime = nullptr;
     QPushButton* BtnStopTimer = nullptr;
-    QTimer* Timer1 = nullptr;
+    // The game's tick, due every second from the start of the move.
+    SecondTimer* Timer1 = nullptr;
     QTimer* TimerNow = nullptr;
 
     QMenu* PopupMenu1 = nullptr;
