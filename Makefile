@@ -1,5 +1,6 @@
 # make run   installs what is missing, builds and starts the clock
 # make test  installs what is missing, builds and runs every test
+# make bench  builds the benchmarks and prints a table of their figures against their goals
 # make package  builds the Debian package kurenai_<version>_<arch>.deb in build/
 BUILD := build
 JOBS  := $(shell nproc)
@@ -28,8 +29,12 @@ test: build
 	@bash scripts/setup --install-root $(BUILD)/kurenai_*.deb || echo "setup: no Debian 12 base system for the install test"
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench: build
-	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done; true
+# Builds only the benchmarks (quietly: the build's output goes to bench-build.log), runs them
+# one after another and prints one table of their figures and goals.
+BENCHES := clock_bench talk_bench schedule_bench recovery_bench storage_bench
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(BENCHES) >$(BUILD)/bench-build.log 2>&1 || { tail -n 40 $(BUILD)/bench-build.log; false; }
+	@bash bench/table $(BUILD)
 
 package: build
 	@cmake --build $(BUILD) --target package

@@ -8,6 +8,9 @@
 #include <future>
 #include <sstream>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace koe {
 namespace {
 
@@ -103,8 +106,18 @@ std::unique_ptr<Engine> Engine::create(const std::string& folder, std::string& e
 }
 
 Engine::Engine(VoiceConfig config, std::unique_ptr<Voice> voice, OutputFactory output)
-    : config_(std::move(config)), voice_(std::move(voice)), make_output_(std::move(output))
+    : config_(std::move(config)), voice_(std::move(voice)), make_output_(std::move(output)),
+      silence_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
+}
+
+void Engine::signal_silence()
+{
+    if (silence_fd_ < 0)
+        return;
+    const std::uint64_t one = 1;
+    // A full counter is still readable, which is all a waiter needs.
+    [[maybe_unused]] const auto written = write(silence_fd_, &one, sizeof one);
 }
 
 Engine::~Engine()
@@ -121,6 +134,8 @@ Engine::~Engine()
         prefetcher_.join();
     if (player_.joinable())
         player_.join();
+    if (silence_fd_ >= 0)
+        close(silence_fd_);
 }
 
 void Engine::log(const std::string& what) const
@@ -287,11 +302,14 @@ void Engine::run_player()
             if (output)
                 output->drain(stop_);
             lock.lock();
-            if (queue_.empty())
+            if (queue_.empty()) {
                 busy_ = false;
+                signal_silence();
+            }
         }
     }
     busy_ = false;
+    signal_silence();
     lock.unlock();
     if (output)
         output->discard();

@@ -67,6 +67,10 @@ public:
     static constexpr int play_accepted = 0, play_refused = 1, play_failed_before = 2;
     int play(std::string_view utf8_text, int speed);
     bool is_playing() const;
+    // A descriptor (an eventfd) that becomes readable each time the engine falls silent, so
+    // that a caller can sleep in poll() until then instead of asking is_playing() again and
+    // again. Reading it clears it; it stays open as long as the engine. -1 when unavailable.
+    int silence_signal() const { return silence_fd_; }
 
     // Synthesizes without playing, for WAV files and tests.
     std::optional<Sound> render(std::string_view utf8_text, int speed, std::string& error);
@@ -90,6 +94,7 @@ private:
     void run_player();
     void run_prefetch();
     void log(const std::string& what) const;
+    void signal_silence();
 
     VoiceConfig config_;
     std::unique_ptr<Voice> voice_;
@@ -107,6 +112,7 @@ private:
     std::atomic<bool> prefetch_done_{false};
     std::thread player_;
     std::thread prefetcher_;
+    int silence_fd_ = -1;
 };
 
 }  // namespace koe

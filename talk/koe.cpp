@@ -1,4 +1,4 @@
-// The four entry points of libkoe.so. A handle is a key into the table of live engines, so a
+// The entry points of libkoe.so. A handle is a key into the table of live engines, so a
 // stale or made-up handle is answered with failure instead of a crash.
 #include "koe.h"
 
@@ -92,9 +92,16 @@ __attribute__((visibility("default"))) int AquesTalkDa_IsPlay(std::uintptr_t hMe
     return engine && engine->is_playing() ? 1 : 0;
 }
 
+__attribute__((visibility("default"))) int Koe_SilenceSignal(std::uintptr_t hMe)
+{
+    const auto engine = find(hMe);
+    return engine ? engine->silence_signal() : -1;
+}
+
 }  // extern "C"
 
 static_assert(std::is_same_v<decltype(&AquesTalkDa_Create), TAquesTalkDa_Create>);
 static_assert(std::is_same_v<decltype(&AquesTalkDa_Play), TAquesTalkDa_Play>);
 static_assert(std::is_same_v<decltype(&AquesTalkDa_Release), TAquesTalkDa_Release>);
 static_assert(std::is_same_v<decltype(&AquesTalkDa_IsPlay), TAquesTalkDa_IsPlay>);
+static_assert(std::is_same_v<decltype(&Koe_SilenceSignal), TKoe_SilenceSignal>);

@@ -1,4 +1,4 @@
-// The four entry points of a voice library (libkoe.so), resolved by name at run time.
+// The entry points of a voice library (libkoe.so), resolved by name at run time.
 // Plain C linkage so the library loads into any process.
 #pragma once
 #include <cstdint>
@@ -15,4 +15,8 @@ using TAquesTalkDa_Play = int (*)(std::uintptr_t hMe, const char* koe, int iSpee
 using TAquesTalkDa_Release = void (*)(std::uintptr_t hMe);
 // 1 while speaking (from an accepted Play to its last sample), 0 otherwise.
 using TAquesTalkDa_IsPlay = int (*)(std::uintptr_t hMe);
+// Optional, this library's own: a descriptor that becomes readable (poll) each time the engine
+// falls silent; reading 8 bytes from it clears it. It belongs to the engine and closes with
+// Release. -1 when the engine has none. A caller without it asks IsPlay instead.
+using TKoe_SilenceSignal = int (*)(std::uintptr_t hMe);
 }

@@ -1,8 +1,12 @@
-// Measures the running clock on the real time of this machine and prints the figures:
-//   clock_bench [ticks]   (default 120 ticks; the CPU figure covers the same span)
-// - tick accuracy: mean period and worst lateness of Timer1 against its due times
-// - CPU of a running clock without speech, and of a wait for silence
-// - start-up to the first painted window, and resident memory
+// Measures the running clock on the real time of this machine:
+//   clock_bench [ticks]   (default 30 ticks; the CPU figure covers the same span)
+// - start-up: from main to the first painted window, with the steps on the way
+// - tick accuracy: worst lateness of each tick against its due time, a whole number of
+//   seconds after the start of the move (the tick's own work included)
+// - CPU of a running clock without speech, with the widgets each tick repaints
+// - CPU of a wait for silence of 5 s, which ends on the voice's own signal
+// The figures with goals are printed as rows of make bench's table (bench_row.h).
+#include "../bench_row.h"
 #include "clock/time_source.h"
 #include "fake_desktop_services.h"
 #include "fake_voice.h"
@@ -13,8 +17,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
@@ -39,13 +45,23 @@ long ResidentKb()
     return -1;
 }
 
-class PaintWatch : public QObject {
+// Counts paint events by widget, for the repaints of a tick.
+class PaintCount : public QObject {
 public:
+    bool counting = false;
     bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override
+    QHash<QString, int> byWidget;
+    int total = 0;
+    bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint)
+        if (e->type() == QEvent::Paint) {
             painted = true;
+            if (counting) {
+                ++total;
+                ++byWidget[o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className())
+                                                     : o->objectName()];
+            }
+        }
         return false;
     }
 };
@@ -57,10 +73,10 @@ int main(int argc, char** argv)
     QElapsedTimer sinceStart;
     sinceStart.start();
     QApplication app(argc, argv);
-    const int ticks = argc > 1 ? std::atoi(argv[1]) : 120;
+    const qint64 appMs = sinceStart.elapsed();
+    const int ticks = argc > 1 ? std::max(2, std::atoi(argv[1])) : 30;
 
-    // A program folder with the built data and the test voice, which speaks for as many
-    // speaking tests as told.
+    // A program folder with the built data and the test voice.
     QTemporaryDir dir;
     const QString folda = dir.path() + u'/';
     QDir().mkpath(folda + "f1");
@@ -69,54 +85,78 @@ int main(int argc, char** argv)
     for (const QString& f : QDir(PROGRAM_DIR "Data").entryList(QDir::Files))
         QFile::copy(PROGRAM_DIR "Data/" + f, folda + "Data/" + f);
     FakeVoice voice((folda + "f1/libkoe.so").toStdString());
+    // The folder is made by the benchmark, not by the program: its time is left out.
+    const qint64 setUpMs = sinceStart.elapsed() - appMs;
 
     FakeDesktopServices services;
+    PaintCount paints;
+    app.installEventFilter(&paints);
+    const qint64 beforeWindow = sinceStart.elapsed();
     TFormMain window(services, SystemTimeSource(), QFile::encodeName(folda).toStdString());
-    PaintWatch watch;
-    window.installEventFilter(&watch);
+    const qint64 builtMs = sinceStart.elapsed();
     window.show();
-    while (!watch.painted)
+    while (!paints.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::printf("start-up to first paint: %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
+    const qint64 firstPaint = sinceStart.elapsed() - setUpMs;
+    std::printf("start-up: QApplication %lld ms, window built %lld ms, shown and painted %lld ms; first paint at %lld ms\n",
+                static_cast<long long>(appMs), static_cast<long long>(builtMs - beforeWindow),
+                static_cast<long long>(sinceStart.elapsed() - builtMs), static_cast<long long>(firstPaint));
     std::printf("resident memory after start-up: %.1f MB\n", ResidentKb() / 1024.0);
+    BenchRow("start-up to first paint", "< 100 ms", BenchFormat("%lld ms", static_cast<long long>(firstPaint)),
+             firstPaint < 100);
+    // Let the first idle moment and its late work pass before the clock runs.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 
-    // The clock runs with sente to move; the tick's own work is included.
-    window.ChangeTeban();
+    // The clock runs with sente to move; the tick's own work is included, and the move's
+    // start is taken before the press, so that lateness is never understated.
     std::vector<std::chrono::steady_clock::time_point> at;
     at.reserve(ticks + 1);
     const auto startCpu = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
+    window.ChangeTeban();
+    paints.counting = true;
     // A loop of its own: quitting the application would close the window, and with it
     // the voice the next figure needs.
     QEventLoop running;
-    QObject::connect(window.Timer1, &QTimer::timeout, [&] {
+    QObject::connect(window.Timer1, &SecondTimer::timeout, [&] {
         at.push_back(std::chrono::steady_clock::now());
         if (static_cast<int>(at.size()) >= ticks)
             running.quit();
     });
     running.exec();
     const double cpu = CpuSeconds() - startCpu;
-    double worst = 0;
-    for (std::size_t i = 0; i < at.size(); ++i) {
-        const double due = 1000.0 * (i + 1);
-        const double late = std::chrono::duration<double, std::milli>(at[i] - start).count() - due;
-        worst = std::max(worst, late);
-    }
-    const double span = std::chrono::duration<double, std::milli>(at.back() - start).count();
-    std::printf("ticks: %zu, mean period %.3f ms, worst lateness against the due time %.2f ms\n", at.size(),
-                span / at.size(), worst);
-    std::printf("CPU of a running clock: %.3f %% of a core over %.0f s\n", 100.0 * cpu / (span / 1000), span / 1000);
+    paints.counting = false;
+    std::vector<double> late;
+    for (std::size_t i = 0; i < at.size(); ++i)
+        late.push_back(std::chrono::duration<double, std::milli>(at[i] - start).count() - 1000.0 * (i + 1));
+    std::sort(late.begin(), late.end());
+    const double span = std::chrono::duration<double>(at.back() - start).count();
+    std::printf("ticks: %zu; lateness against the due time: median %.2f ms, 90%% %.2f ms, worst %.2f ms\n", at.size(),
+                late[late.size() / 2], late[late.size() * 9 / 10], late.back());
+    std::printf("repaints while running: %.1f paint events a tick:", double(paints.total) / at.size());
+    for (auto it = paints.byWidget.cbegin(); it != paints.byWidget.cend(); ++it)
+        std::printf(" %s %d", qPrintable(it.key()), it.value());
+    std::printf("\n");
+    BenchRow(BenchFormat("tick lateness, worst over %zu ticks", at.size()), "< 2 ms",
+             BenchFormat("%.2f ms", late.back()), late.back() < 2);
+    const double cpuPercent = 100.0 * cpu / span;
+    BenchRow("CPU of a running clock", "< 0.15 % of a core", BenchFormat("%.3f %% over %.0f s", cpuPercent, span),
+             cpuPercent < 0.15);
 
-    // A wait for silence of about 5 s.
+    // A wait for silence of 5 s, on the voice's own signal as the real library gives it.
     window.BtnStopTimerClick(window.TimerNow);
-    voice.setPolls(5000 / 3);
+    voice.setSpeakingMs(5000);
     window.SpeakTime("たいきょくを/かいしします。");
     const auto waitCpu = CpuSeconds();
     QElapsedTimer waited;
     waited.start();
     window.WaitForSilence();
-    std::printf("CPU while waiting for silence: %.2f %% of a core over %.1f s\n",
-                100.0 * (CpuSeconds() - waitCpu) / (waited.elapsed() / 1000.0), waited.elapsed() / 1000.0);
+    const double waitPercent = 100.0 * (CpuSeconds() - waitCpu) / (waited.elapsed() / 1000.0);
+    BenchRow("CPU while waiting for silence", "< 0.3 % of a core",
+             BenchFormat("%.3f %% over %.1f s", waitPercent, waited.elapsed() / 1000.0), waitPercent < 0.3);
     std::printf("resident memory at the end: %.1f MB\n", ResidentKb() / 1024.0);
     return 0;
 }

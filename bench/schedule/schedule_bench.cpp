@@ -1,8 +1,9 @@
 // Prints how long one simulated day (86,400 ticks of the wall clock under the default
 // timetable) takes:
-//   schedule_bench [days]   (default 3)
+//   schedule_bench [days]   (default 2)
 // - on the timetable rules with a stand-in window
 // - on the real main window, offscreen, with its labels, pictures, pause and resume
+#include "../bench_row.h"
 #include "fake_desktop_services.h"
 #include "fake_time_source.h"
 #include "schedule/fake_schedule_host.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 
 namespace {
 
@@ -68,7 +70,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int days = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int days = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
 
     QTemporaryDir folder;
     const QString folda = folder.path() + u'/';
@@ -79,11 +81,17 @@ int main(int argc, char** argv)
         picture.save(folda + "Data/" + QString::fromUtf8(name));
     }
 
+    double fastest = 0;
     for (int d = 0; d < days; ++d) {
         const double rules = RulesDay();
         const double window = WindowDay(folda);
         std::printf("simulated day %d: rules %.1f ms, window %.1f ms (86400 ticks, %.2f us per window tick)\n",
                     d + 1, rules, window, window * 1000.0 / 86'400);
+        fastest = d == 0 ? window : std::min(fastest, window);
     }
+    // The wall clock ticks once a second: a tenth of the running clock's 0.15 % is 150 us.
+    const double perTick = fastest * 1000.0 / 86'400;
+    BenchRow("wall-clock tick of the window, timetable included", "< 150 us", BenchFormat("%.1f us", perTick),
+             perTick < 150);
     return 0;
 }

@@ -2,6 +2,7 @@
 // and handing them to the writer thread, over 10,000 copies, first on a quiet disk and
 // then while another thread keeps the disk busy with synced writes. The writer thread's
 // own time per copy (the atomic write with its fsync) is shown beside it.
+#include "../bench_row.h"
 #include "storage/background_writer.h"
 #include "storage/recovery.h"
 
@@ -30,7 +31,8 @@ double ThreadCpuUs()
     return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
 }
 
-void PrintSpread(const char* label, const char* what, std::vector<double>& us)
+// Returns the 99.9th percentile.
+double PrintSpread(const char* label, const char* what, std::vector<double>& us)
 {
     double sum = 0;
     for (double u : us)
@@ -38,6 +40,7 @@ void PrintSpread(const char* label, const char* what, std::vector<double>& us)
     std::sort(us.begin(), us.end());
     std::printf("%s: %s per copy: mean %.1f us, 99.9%% %.1f us, worst %.1f us over %zu copies\n", label, what,
                 sum / us.size(), us[us.size() * 999 / 1000], us.back(), us.size());
+    return us[us.size() * 999 / 1000];
 }
 
 GameFields AGame()
@@ -104,8 +107,12 @@ void Run(const char* label, const fs::path& folder)
     const auto handedOver = Clock::now();
     writer.Flush();
     const double flushMs = std::chrono::duration<double, std::milli>(Clock::now() - handedOver).count();
-    PrintSpread(label, "window thread's processor time", cpuUs);
+    const double cpu = PrintSpread(label, "window thread's processor time", cpuUs);
     PrintSpread(label, "window thread's wall time", wallUs);
+    // A copy every few seconds comes out of the tick's time: far below a millisecond of the
+    // window thread's processor, even on a busy disk.
+    BenchRow(BenchFormat("recovery copy, window thread's CPU per copy (99.9 %%, %s)", label), "< 1000 us",
+             BenchFormat("%.1f us", cpu), cpu < 1000);
     std::printf("%s: %.1f s for all copies; the last write finished %.1f ms after the last hand-over\n", label,
                 std::chrono::duration<double>(handedOver - start).count(), flushMs);
 

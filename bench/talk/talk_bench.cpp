@@ -4,6 +4,7 @@
 // 男声1's model, when installed): active speech level, speaking rate, the share of accent falls
 // the sound really makes (accent_falls.h says how that is judged), and 男声1's formant scale.
 // Prints one line per figure with its goal.
+#include "../bench_row.h"
 #include "accent_falls.h"
 #include "engine.h"
 #include "hts_durations.h"
@@ -16,6 +17,7 @@
 #include "voice_config.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -80,6 +82,8 @@ void real_time_factor(const char* voice, double goal)
         }
     std::printf("%-3s real-time factor: %.4f  (%.1f s of speech in %.2f s; goal <= %.2f)\n", voice, busy / sound,
                 sound, busy, goal);
+    BenchRow(BenchFormat("%s real-time factor", voice), BenchFormat("< %.2f", goal), BenchFormat("%.4f", busy / sound),
+             busy / sound < goal);
 }
 
 double wait_first_sample(koe::Engine& engine, std::uint64_t started_before)
@@ -98,28 +102,33 @@ void latency(const char* voice, double new_goal_ms)
     double cached_worst = 0, cached_sum = 0, new_worst = 0, new_sum = 0;
     const int rounds = 5;
     for (int i = 0; i < rounds; ++i) {
-        auto engine = koe::Engine::create(program_dir + "/" + voice, error, koe::make_silent_output, false);
-        if (!engine) {
-            std::printf("%-3s latency: voice unavailable (%s)\n", voice, error.c_str());
-            return;
-        }
-        // A new text of about 2.5 s, then the same text again from the cache.
+        // A new text of about 2.5 s on a fresh engine, then the same text on another engine
+        // that has it in its cache. Neither waits for the sound to end: closing the engine
+        // stops it.
         const std::string text = "せんて、やまださん、のこり<NUMK VAL=" + std::to_string(10 + i) + " COUNTER=ふん>です。";
-        auto started = engine->timing().plays_started;
-        engine->play(text, koe::normal_speed);
-        const double fresh = wait_first_sample(*engine, started);
-        while (engine->is_playing())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        started = engine->timing().plays_started;
-        engine->play(text, koe::normal_speed);
-        const double cached = wait_first_sample(*engine, started);
-        new_worst = std::max(new_worst, fresh);
-        new_sum += fresh;
-        cached_worst = std::max(cached_worst, cached);
-        cached_sum += cached;
+        for (const bool cached : {false, true}) {
+            auto engine = koe::Engine::create(program_dir + "/" + voice, error, koe::make_silent_output, false);
+            if (!engine) {
+                std::printf("%-3s latency: voice unavailable (%s)\n", voice, error.c_str());
+                return;
+            }
+            if (cached && !engine->render(text, koe::normal_speed, error))
+                return;
+            const auto started = engine->timing().plays_started;
+            engine->play(text, koe::normal_speed);
+            const double ms = wait_first_sample(*engine, started);
+            (cached ? cached_sum : new_sum) += ms;
+            double& worst = cached ? cached_worst : new_worst;
+            worst = std::max(worst, ms);
+        }
     }
     std::printf("%-3s latency Play->first sample: cached %.2f ms (worst %.2f; goal <= 5), new %.1f ms (worst %.1f; goal <= %.0f)\n",
                 voice, cached_sum / rounds, cached_worst, new_sum / rounds, new_worst, new_goal_ms);
+    BenchRow(BenchFormat("%s Play -> first sample, cached text (worst)", voice), "<= 5 ms",
+             BenchFormat("%.2f ms", cached_worst), cached_worst <= 5);
+    BenchRow(BenchFormat("%s Play -> first sample, new text (mean; worst)", voice),
+             BenchFormat("< %.0f ms", new_goal_ms), BenchFormat("%.1f ms; %.1f ms", new_sum / rounds, new_worst),
+             new_sum / rounds < new_goal_ms);
 }
 
 void memory_with_full_cache(const char* voice)
@@ -143,6 +152,8 @@ void memory_with_full_cache(const char* voice)
     const long after = rss_kb();
     std::printf("%-3s memory with full cache: %.1f MB cached, engine adds %.1f MB resident (goal <= 64)\n", voice,
                 engine->cache_bytes() / 1048576.0, (after - before) / 1024.0);
+    BenchRow(BenchFormat("%s memory with its cache full", voice), "<= 64 MB", BenchFormat("%.1f MB", (after - before) / 1024.0),
+             (after - before) / 1024.0 <= 64);
 }
 
 std::size_t moras_of(const std::vector<std::string>& all)
@@ -201,16 +212,16 @@ void print_falls(const char* who, const accent::Falls& f, const char* note)
 // The falls each group of the texts marks, found in what the voice renders for that group. The
 // times of the phones come from the plan the voice follows: the prosody plan for MBROLA voices,
 // the model's own durations for the HTS voice, whose speech begins `lead_ms` into the group.
-void accent_falls(const std::string& voice)
+std::optional<accent::Falls> accent_falls(const std::string& voice)
 {
     std::string error;
     const auto config = koe::load_voice_config(program_dir + "/" + voice, error);
     auto synth = config ? koe::make_voice(*config, error) : nullptr;
     if (!synth)
-        return;
+        return std::nullopt;
     if (config->range == 0) {
         std::printf("%-3s accent falls realised: none marked in its melody (a monotone voice)\n", voice.c_str());
-        return;
+        return std::nullopt;
     }
     const bool hts = config->kind == koe::VoiceConfig::Kind::Hts;
     std::optional<bench_hts::Durations> durations;
@@ -243,6 +254,7 @@ void accent_falls(const std::string& voice)
         }
     }
     print_falls(voice.c_str(), falls, "");
+    return falls;
 }
 
 void how_it_sounds(const std::vector<std::string>& voices)
@@ -260,6 +272,8 @@ void how_it_sounds(const std::vector<std::string>& voices)
     } else {
         std::printf("ref reference synthesizer (open_jtalk) not installed\n");
     }
+    std::vector<double> levels;
+    std::optional<double> formant_scale;
     for (const auto& voice : voices) {
         std::string error;
         auto engine = koe::Engine::create(program_dir + "/" + voice, error, koe::make_silent_output, false);
@@ -273,11 +287,27 @@ void how_it_sounds(const std::vector<std::string>& voices)
             }
         std::printf("%-3s active level %.1f dBFS (goal: all voices within 1 dB); %.1f moras/s", voice.c_str(),
                     measures::active_level_dbfs(all), moras / speaking_seconds(all));
-        if (voice == "m1" && !ref_spectrum.empty())
-            std::printf("; formant scale against the reference %.3f (goal 1.00 +- 0.05)",
-                        measures::frequency_scale(measures::long_term_spectrum(all), ref_spectrum));
+        if (voice == "m1" && !ref_spectrum.empty()) {
+            const double scale = measures::frequency_scale(measures::long_term_spectrum(all), ref_spectrum);
+            std::printf("; formant scale against the reference %.3f (goal 1.00 +- 0.05)", scale);
+            formant_scale = scale;
+        }
         std::printf("\n");
-        accent_falls(voice);
+        levels.push_back(measures::active_level_dbfs(all));
+        const auto falls = accent_falls(voice);
+        if (voice == "m1" && falls && falls->measured > 0) {
+            const double share = 100.0 * falls->realised / falls->measured;
+            BenchRow("m1 marked accent falls realised", ">= 80 %", BenchFormat("%.0f %% of %d", share, falls->measured),
+                     share >= 80);
+        }
+    }
+    if (formant_scale)
+        BenchRow("m1 formant scale against the reference", "1.00 +- 0.05", BenchFormat("%.3f", *formant_scale),
+                 std::abs(*formant_scale - 1) <= 0.05);
+    if (levels.size() > 1) {
+        const auto [low, high] = std::minmax_element(levels.begin(), levels.end());
+        BenchRow("active level, loudest voice - quietest", "<= 1 dB", BenchFormat("%.2f dB", *high - *low),
+                 *high - *low <= 1);
     }
 }
 
@@ -291,9 +321,9 @@ int main(int argc, char** argv)
     if (argc > 1)
         voices.assign(argv + 1, argv + argc);
     for (const auto& v : voices)
-        real_time_factor(v.c_str(), v == "m1" ? 0.05 : 0.01);
+        real_time_factor(v.c_str(), v == "m1" ? 0.03 : 0.01);
     for (const auto& v : voices)
-        latency(v.c_str(), 100);
+        latency(v.c_str(), 10);
     for (const auto& v : voices)
         if (v == "f1" || v == "m1")
             memory_with_full_cache(v.c_str());

@@ -1,6 +1,6 @@
 #include "config_rules.h"
 
-#include "../storage/saved_values.h"
+#include "time_display.h"
 #include "time_control.h"
 
 #include <cmath>
@@ -134,7 +134,7 @@ std::optional<int> HoursAndMinutes(const std::string& hoursText, const std::stri
     }
     // Longer than the files keep would come back shorter, or wrap around.
     const long long total = hours * 3600 + minutes * 60;
-    if (total > kMaxStoredSeconds)
+    if (total > kMaxSettingSeconds)
         return std::nullopt;
     return static_cast<int>(total);
 }
@@ -170,7 +170,7 @@ TimeCheck CheckTimeSettings(const TimeSettingsInput& in)
         s.limitTime = 30;
     } else if (in.limitRow == kLimitOtherRow) {
         const int limit = WholeNumberOr0(in.limitSeconds);
-        if (limit < 10 || limit % 10 != 0 || limit > kMaxStoredSeconds)
+        if (limit < 10 || limit % 10 != 0 || limit > kMaxSettingSeconds)
             return Refused(TimeField::LimitSeconds, kLimitMessage);
         s.limitTime = limit;
     } else {

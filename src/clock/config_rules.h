@@ -3,6 +3,7 @@
 // players yields.
 #pragma once
 #include "game_fields.h"
+#include "time_display.h"
 
 #include <array>
 #include <optional>
@@ -59,6 +60,10 @@ TimetableEntry ReadTimetableEntry(const std::string& hour, const std::string& mi
 std::string StartTimeMessage();
 std::string StopTimeMessage(int row);    // row 0..2
 std::string RestartTimeMessage(int row); // row 0..2
+
+// The longest main time or limit a setting may hold: what the figures can show. The
+// files clamp what they read to the same limit.
+inline constexpr int kMaxSettingSeconds = kMaxShownSeconds;
 
 // The list of time controls, in the order of TimeControl.
 inline constexpr int kTimeModeRowCount = 4;

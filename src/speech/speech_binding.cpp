@@ -34,6 +34,7 @@ void SpeechBinding::Unload()
     AquesTalkDa_Release = nullptr;
     AquesTalkDa_Create = nullptr;
     AquesTalkDa_IsPlay = nullptr;
+    Koe_SilenceSignal = nullptr;
 }
 
 void SpeechBinding::Release(const Pump& pump)
@@ -73,6 +74,8 @@ bool SpeechBinding::Load(const std::string& libraryPath, const Pump& pump)
         !Resolve(AquesTalk_DLLHandle, "AquesTalkDa_Release", AquesTalkDa_Release) ||
         !Resolve(AquesTalk_DLLHandle, "AquesTalkDa_IsPlay", AquesTalkDa_IsPlay))
         return false;
+    // A library without it is still a voice; the wait for silence then asks IsPlay.
+    Resolve(AquesTalk_DLLHandle, "Koe_SilenceSignal", Koe_SilenceSignal);
 
     AquesTalkDaHandle = AquesTalkDa_Create();
     return AquesTalkDaHandle != 0;
@@ -88,4 +91,11 @@ bool SpeechBinding::Speak(const std::string& text)
 bool SpeechBinding::IsSpeaking() const
 {
     return AquesTalkDaHandle != 0 && AquesTalkDa_IsPlay(AquesTalkDaHandle) == 1;
+}
+
+int SpeechBinding::SilenceSignal() const
+{
+    if (AquesTalkDaHandle == 0 || !Koe_SilenceSignal)
+        return -1;
+    return Koe_SilenceSignal(AquesTalkDaHandle);
 }

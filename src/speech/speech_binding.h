@@ -35,6 +35,11 @@ public:
     // True while the engine is still speaking; an absent engine is silent.
     bool IsSpeaking() const;
 
+    // The engine's own signal that it has fallen silent: a descriptor that poll() finds
+    // readable then (read 8 bytes to clear it), valid until the engine is released; -1 when
+    // the library offers none, and IsSpeaking must be asked again instead.
+    int SilenceSignal() const;
+
     // Releases the engine before its library is unloaded.
     void Release(const Pump& pump);
 
@@ -46,6 +51,7 @@ public:
     TAquesTalkDa_Release AquesTalkDa_Release = nullptr;
     TAquesTalkDa_Create AquesTalkDa_Create = nullptr;
     TAquesTalkDa_IsPlay AquesTalkDa_IsPlay = nullptr;
+    TKoe_SilenceSignal Koe_SilenceSignal = nullptr; // optional
     std::uintptr_t AquesTalkDaHandle = 0;
 
 private:

@@ -3,13 +3,14 @@
 // value the clock can work with, never as something that overflows or indexes outside
 // the two sides.
 #pragma once
-#include "../clock/time_display.h"
+#include "../clock/config_rules.h"
 
 #include <string>
 #include <string_view>
 
-// The most the figures show; also keeps the one-second counting far away from overflow.
-inline constexpr int kMaxStoredSeconds = kMaxShownSeconds;
+// The longest time the clock's settings hold; also keeps the one-second counting far away
+// from overflow.
+inline constexpr int kMaxStoredSeconds = kMaxSettingSeconds;
 inline constexpr int kMaxStoredMoves = 999999;
 // Names, readings and titles are short; a longer text is cut (the Windows profile
 // routines cut at 2047 characters).

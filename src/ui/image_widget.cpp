@@ -14,6 +14,7 @@ TImage::TImage(QWidget* parent)
 bool TImage::LoadFromFile(const std::filesystem::path& path)
 {
     picture_ = LoadPicture(path);
+    drawn_ = {};
     const bool ok = !picture_.isNull();
     fileName_ = ShownPath(path);
     update();
@@ -23,15 +24,13 @@ bool TImage::LoadFromFile(const std::filesystem::path& path)
 void TImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!picture_.isNull()) {
-        if (!proportional_) {
-            painter.drawPixmap(rect(), picture_);
-        } else {
+        QRect target = rect();
+        if (proportional_) {
             const QSize fitted = picture_.size().scaled(size(), Qt::KeepAspectRatio);
-            painter.drawPixmap(QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted),
-                               picture_);
+            target = QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
         }
+        painter.drawPixmap(target.topLeft(), Drawn(target));
     }
     if (focusRingOf_ && focusRingOf_->hasFocus()) {
         // White inside the highlight: seen on the dark window and on a light picture alike.
@@ -40,6 +39,22 @@ void TImage::paintEvent(QPaintEvent*)
         painter.setPen(QPen(Qt::white, 1));
         painter.drawRect(rect().adjusted(3, 3, -4, -4));
     }
+}
+
+const QPixmap& TImage::Drawn(const QRect& target)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(target.size()) * ratio).toSize();
+    if (drawn_.size() != pixels || drawn_.devicePixelRatio() != ratio) {
+        // Scaled as the widget's own painter scales it, so that it looks exactly as before.
+        drawn_ = QPixmap(pixels);
+        drawn_.setDevicePixelRatio(ratio);
+        drawn_.fill(Qt::transparent);
+        QPainter scaling(&drawn_);
+        scaling.setRenderHint(QPainter::SmoothPixmapTransform);
+        scaling.drawPixmap(QRect(QPoint(0, 0), target.size()), picture_);
+    }
+    return drawn_;
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event)

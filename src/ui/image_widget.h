@@ -16,7 +16,7 @@ public:
     // The file last loaded, as a message shows it.
     QString FileName() const { return fileName_; }
     // Fits the picture inside the widget with its own proportions instead of stretching it.
-    void SetProportional(bool on) { proportional_ = on; update(); }
+    void SetProportional(bool on) { proportional_ = on; drawn_ = {}; update(); }
     // Draws a focus ring over the picture while `owner` (the control the picture shows)
     // has the keyboard focus.
     void SetFocusRingOf(QWidget* owner) { focusRingOf_ = owner; }
@@ -29,7 +29,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The picture as it is drawn, at the widget's size: scaling it on every repaint of a
+    // label in front of it (the figures, once a second) was most of a running clock's work.
+    const QPixmap& Drawn(const QRect& target);
+
     QPixmap picture_;
+    QPixmap drawn_;
     QString fileName_;
     bool proportional_ = false;
     QWidget* focusRingOf_ = nullptr;

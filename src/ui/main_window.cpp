@@ -13,6 +13,7 @@
 #include "hint_texts.h"
 #include "image_widget.h"
 #include "menu_button.h"
+#include "silence_wait.h"
 #include "accessibility.h"
 #include "window_style.h"
 #include "../clock/time_source.h"
@@ -241,10 +242,9 @@ void TFormMain::CreateControls()
     // The marker sits on top of the clock panels.
     PanelTeban->raise();
 
-    Timer1 = new QTimer(this);
-    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1 = new SecondTimer(this);
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
+    connect(Timer1, &SecondTimer::timeout, this, &TFormMain::Timer1Timer);
     TimerNow = new QTimer(this);
     TimerNow->setTimerType(Qt::PreciseTimer);
     TimerNow->setInterval(1000);
@@ -594,8 +594,15 @@ bool TFormMain::IsSpeaking() const
 void TFormMain::WaitForSilence()
 {
     // Every handler runs meanwhile, so each caller looks at the state again afterwards.
-    // A short sleep between tests keeps the wait from spinning a core.
     while (IsSpeaking())
+        AwaitVoice(1000);
+}
+
+void TFormMain::AwaitVoice(int longestMs)
+{
+    // The voice's own signal ends the sleep; a voice without one is asked again after a
+    // short sleep, which keeps the wait from spinning a core.
+    if (!SleepUntilSilenceOrEvent(speech_.SilenceSignal(), longestMs))
         PumpAndSleep(3);
 }
 

@@ -9,6 +9,7 @@
 #include "../clock/held_key.h"
 #include "../clock/player_keys.h"
 #include "../speech/speech_binding.h"
+#include "second_timer.h"
 #include "../storage/file_error.h"
 #include "../storage/live_view_settings.h"
 #include "../storage/recovery_copies.h"
@@ -83,7 +84,8 @@ public:
     QLabel* Label2 = nullptr;
     QLabel* LblLimitTime = nullptr;
     QPushButton* BtnStopTimer = nullptr;
-    QTimer* Timer1 = nullptr;
+    // The game's tick, due every second from the start of the move.
+    SecondTimer* Timer1 = nullptr;
     QTimer* TimerNow = nullptr;
 
     QMenu* PopupMenu1 = nullptr;
@@ -254,6 +256,10 @@ public:
     // Processes pending events once, then sleeps a little; the building block of every
     // wait that must keep the window alive.
     void PumpAndSleep(int milliseconds);
+    // One step of a wait for silence: sleeps until the voice falls silent, an event
+    // arrives or `longestMs` has passed (a voice that cannot say when it falls silent is
+    // asked again after a few milliseconds).
+    void AwaitVoice(int longestMs);
     // Keeps the window alive for 500 ms of the millisecond counter.
     void LockOut();
 

@@ -60,7 +60,8 @@ public:
         // The timer does not deliver a tick inside its own handler, so the date line and
         // the pictures are kept up to date here while the voice speaks.
         while (w_.IsSpeaking()) {
-            w_.PumpAndSleep(3);
+            // Awake at least at the next second of the day, to show it.
+            w_.AwaitVoice(1000 - w_.Time().now().millisecond);
             UpdateWallClock(*this);
         }
     }

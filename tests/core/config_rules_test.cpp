@@ -1,6 +1,5 @@
 #include "clock/config_rules.h"
 #include "clock/piece_toss.h"
-#include "storage/saved_values.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +145,7 @@ TEST(ConfigRules, AcceptedMainTimeIsKeptByTheFiles)
 {
     const TimeCheck r = CheckTimeSettings({kMaxTimeOtherRow, "9999", "59", false, 0, ""});
     ASSERT_TRUE(r.settings);
-    EXPECT_LE(r.settings->maxTime, kMaxStoredSeconds);
+    EXPECT_LE(r.settings->maxTime, kMaxSettingSeconds);
 }
 
 // --- applying the players ---

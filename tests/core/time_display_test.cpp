@@ -1,4 +1,5 @@
 #include "clock/time_display.h"
+#include "../support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,13 @@ struct DrawCase {
 };
 
 class DrawTimeTextsTest : public testing::TestWithParam<DrawCase> {};
+
+std::string DrawCaseName(const testing::TestParamInfo<DrawCase>& info)
+{
+    const DrawCase& c = info.param;
+    const auto number = [](int v) { return (v < 0 ? "Minus" : "") + std::to_string(v < 0 ? -static_cast<long long>(v) : v); };
+    return "Left" + number(c.nokori) + "_Used" + number(c.keika) + (c.wholeMinutes ? "_WholeMinutes" : "");
+}
 
 TEST_P(DrawTimeTextsTest, FiguresAndUsedLine)
 {
@@ -45,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The used time counts on past what the figures show; they stay at 9999:59:59.
         DrawCase{kMaxShownSeconds, kMaxShownSeconds, false, false, "9999:59:59", "今回消費 9999:59:59"},
         DrawCase{3600, kMaxShownSeconds + 1, false, false, "01:00:00", "今回消費 9999:59:59"},
-        DrawCase{3600, 2000000000, true, false, "01:00", "今回消費 9999:59"}));
+        DrawCase{3600, 2000000000, true, false, "01:00", "今回消費 9999:59"}),
+    DrawCaseName);
 
 // A side without main time plays in the limit from its first move: its red panel says so,
 // where a side that has used up its main time shows the bare count.

@@ -22,6 +22,11 @@ public:
 
     // Each accepted text keeps the voice busy for this many speaking tests.
     void setPolls(int polls) { call<void (*)(int)>("FakeKoe_SetPolls")(polls); }
+    // Each accepted text keeps the voice busy for this long instead, and the voice signals
+    // its silence as the real one does.
+    void setSpeakingMs(int ms) { call<void (*)(int)>("FakeKoe_SetSpeakingMs")(ms); }
+    // How often the window has asked whether the voice is speaking.
+    int isPlayCalls() { return call<int (*)()>("FakeKoe_IsPlayCalls")(); }
     void refuseNext() { call<void (*)()>("FakeKoe_RefuseNext")(); }
     void failCreate(bool fail) { call<void (*)(bool)>("FakeKoe_FailCreate")(fail); }
     int releases() { return call<int (*)()>("FakeKoe_Releases")(); }

@@ -1,6 +1,8 @@
 // Kana to moras: palatal sounds, long vowels, ん and っ, devoicing and the accent's mora.
 #include "moras.h"
 
+#include "../support/param_name.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -53,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MoraCase{"かいしします。", "k a i sh I sh i m a s U"},
                     MoraCase{"です、", "d e s u"},
                     // the accented mora keeps its voice
-                    MoraCase{"し'た", "sh i t a"}));
+                    MoraCase{"し'た", "sh i t a"}),
+    ByIndexAndText{});
 
 TEST(MoraAccent, CountsMorasNotLetters)
 {

@@ -13,6 +13,8 @@
 #include <thread>
 
 #include <dlfcn.h>
+#include <poll.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 namespace {
@@ -111,6 +113,37 @@ TEST_F(LoadedVoice, TextsHandedOverWhileSpeakingFollowInOrder)
     const double took = seconds_until_silent(lib_, engine_) + 0.1;
     EXPECT_GT(took, expected - 0.05);
     EXPECT_LT(took, expected + kSlack);
+}
+
+// The silence signal becomes readable when the last queued text has been played, not before:
+// a caller that sleeps in poll() on it wakes when IsPlay has turned 0.
+TEST_F(LoadedVoice, SilenceSignalWakesAWaiterWhenTheLastTextEnds)
+{
+    const auto signal_of = reinterpret_cast<TKoe_SilenceSignal>(dlsym(lib_.handle, "Koe_SilenceSignal"));
+    ASSERT_NE(signal_of, nullptr);
+    const int fd = signal_of(engine_);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(signal_of(engine_ + 8), -1) << "an unknown handle has no signal";
+    const auto drain = [fd] {
+        pollfd p{fd, POLLIN, 0};
+        std::uint64_t n = 0;
+        if (poll(&p, 1, 0) == 1)
+            [[maybe_unused]] const auto got = read(fd, &n, sizeof n);
+    };
+    drain();
+    const std::string first = "たいきょくを/ちゅうだんします。", second = "<NUMK VAL=20 COUNTER=びょう>。";
+    const double expected = sound_seconds("f1", first) + sound_seconds("f1", second);
+    const auto before = Clock::now();
+    ASSERT_EQ(lib_.play(engine_, first.c_str(), 110, 0, 0, 0), 0);
+    ASSERT_EQ(lib_.play(engine_, second.c_str(), 110, 0, 0, 0), 0);
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, static_cast<int>((expected + 10) * 1000)), 1) << "the signal came";
+    const double took = std::chrono::duration<double>(Clock::now() - before).count();
+    EXPECT_EQ(lib_.is_play(engine_), 0) << "silent once signalled";
+    EXPECT_GT(took, expected - 0.05) << "not at the end of the first text";
+    EXPECT_LT(took, expected + kSlack);
+    drain();
+    EXPECT_EQ(poll(&p, 1, 0), 0) << "reading clears it";
 }
 
 TEST_F(LoadedVoice, RefusedTextsSpeakNothing)

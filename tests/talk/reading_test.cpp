@@ -3,6 +3,8 @@
 #include "numbers.h"
 #include "reading.h"
 
+#include "../support/param_name.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -97,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "さ'して/ください。こうりょじかんは/のこっていません。"},
         // A reading typed in katakana sounds the same; whitespace is ignored.
         ReadingCase{"せんて、ヤマダさん、のこり <NUMK  VAL = 5  COUNTER=フン> です。", "せんて、やまださん、のこりごふんです。"},
-        ReadingCase{"ヴァイオリン", "ゔぁいおりん"}));
+        ReadingCase{"ヴァイオリン", "ゔぁいおりん"}),
+    ByIndexAndText{});
 
 // Player readings are inserted as people typed them: every common way of typing kana is read,
 // and ・ or a space between names is a short pause.
@@ -132,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"ｹｰｷ", "けーき"}, ReadingCase{"る―く", "るーく"},
         // a pause already there swallows the short one; spaces beside tags and marks are layout
         ReadingCase{"じょん・、すみす", "じょん・、すみす"}, ReadingCase{"・じょん", "じょん"},
-        ReadingCase{"やまだ、 たろう", "やまだ、たろう"}));
+        ReadingCase{"やまだ、 たろう", "やまだ、たろう"}),
+    ByIndexAndText{});
 
 TEST(TypedReading, ShortPauseSplitsTheBreathGroup)
 {
@@ -244,7 +248,11 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{10, C::Kaime, "じゅっかいめ"}, NumberCase{11, C::Kaime, "じゅういっかいめ"},
         NumberCase{16, C::Kaime, "じゅうろっかいめ"}, NumberCase{18, C::Kaime, "じゅうはっかいめ"},
         NumberCase{20, C::Kaime, "にじゅっかいめ"}, NumberCase{99, C::Kaime, "きゅうじゅうきゅうかいめ"},
-        NumberCase{100, C::Kaime, "ひゃっかいめ"}));
+        NumberCase{100, C::Kaime, "ひゃっかいめ"}),
+    [](const testing::TestParamInfo<NumberCase>& info) {
+        return IndexedParamName(info.index, std::to_string(info.param.value) + "_Counter" +
+                                                std::to_string(static_cast<int>(info.param.counter)));
+    });
 
 // Where the pitch falls in a number phrase, counted in kana letters.
 struct AccentCase {
@@ -288,7 +296,10 @@ INSTANTIATE_TEST_SUITE_P(
                     AccentCase{"<NUMK VAL=10 COUNTER=かいめ>", 0, 4}, AccentCase{"<NUMK VAL=99 COUNTER=かいめ>", 0, 10},
                     // a number starts its own phrase and the kana after it join that phrase
                     AccentCase{"のこり<NUMK VAL=10 COUNTER=ふん>です。", 0, 0},
-                    AccentCase{"のこり<NUMK VAL=10 COUNTER=ふん>です。", 1, 2}));
+                    AccentCase{"のこり<NUMK VAL=10 COUNTER=ふん>です。", 1, 2}),
+    [](const testing::TestParamInfo<AccentCase>& info) {
+        return IndexedParamName(info.index, info.param.text) + "_Phrase" + std::to_string(info.param.phrase);
+    });
 
 TEST(ReadingStructure, PausesSplitBreathGroupsAndNumbersStartPhrases)
 {
@@ -347,6 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
                         while (s.size() <= 20000)
                             s += "あ";
                         return s;
-                    }()}));
+                    }()}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return ParamName(info.param.name); });
 
 }  // namespace

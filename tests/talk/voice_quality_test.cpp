@@ -6,6 +6,7 @@
 #include "engine.h"
 #include "mbrola_voice.h"
 #include "measures.h"
+#include "../support/param_name.h"
 #include "prosody.h"
 #include "voice_config.h"
 #include "subprocess.h"
@@ -241,7 +242,8 @@ TEST_P(MbrolaVoices, BridgedCombinationsLeaveNoGap)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Voices, MbrolaVoices, testing::Values("f1", "f2", "m2", "r1"));
+INSTANTIATE_TEST_SUITE_P(Voices, MbrolaVoices, testing::Values("f1", "f2", "m2", "r1"),
+                         [](const auto& info) { return ParamName(info.param); });
 
 const std::vector<std::string> level_texts = {
     "せんて、やまださん、のこり<NUMK VAL=10 COUNTER=ふん>です。",

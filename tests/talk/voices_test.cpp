@@ -7,6 +7,7 @@
 #include "moras.h"
 #include "reading.h"
 #include "wav.h"
+#include "../support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,8 @@ TEST_P(VoiceFolder, RefusesWhatItCannotRead)
     EXPECT_FALSE(engine_->is_playing());
 }
 
-INSTANTIATE_TEST_SUITE_P(Voices, VoiceFolder, testing::Values("f1", "f2", "m1", "m2", "r1"));
+INSTANTIATE_TEST_SUITE_P(Voices, VoiceFolder, testing::Values("f1", "f2", "m1", "m2", "r1"),
+                         [](const auto& info) { return ParamName(info.param); });
 
 // A text of a minute and a half without a single pause is still spoken, by both MBROLA symbol sets.
 TEST(Voices, LongTextWithoutAPauseIsSpoken)

@@ -1,6 +1,11 @@
 #include "ui/bevel_label.h"
+#include "ui/window_style.h"
 
 #include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +85,69 @@ TEST(BevelLabel, PaintsHighlightShadowAndText)
         for (int x = 0; x < disabled.width(); ++x)
             anyGrey |= disabled.pixelColor(x, y) == QColor(128, 128, 128);
     EXPECT_FALSE(anyGrey) << "a disabled label has no bevel";
+}
+
+// The label draws each caption's layers from copies of its text made once; what it shows
+// must be exactly the text drawn layer by layer, for every caption and colour it is given.
+QImage DrawnLayerByLayer(TBevelLabel& label)
+{
+    QImage image = label.grab().toImage();
+    image.fill(label.palette().color(QPalette::Window));
+    QPainter painter(&image);
+    painter.setFont(label.font());
+    const int baseline = QFontMetrics(label.font()).ascent();
+    const QColor c = label.palette().color(QPalette::WindowText);
+    const QColor h = label.ColorBrend() ? BlendColor(c, label.HighLightColor()) : label.HighLightColor();
+    const QColor s = label.ColorBrend() ? BlendColor(c, label.ShadowColor()) : label.ShadowColor();
+    for (const BevelLayer& layer : BevelLayers(label.BevelType(), label.BevelWidth())) {
+        painter.setPen(layer.shadow ? s : h);
+        painter.drawText(QPoint(layer.dx, baseline + layer.dy), BevelText(label.text()));
+    }
+    painter.setPen(c);
+    painter.drawText(QPoint(0, baseline), BevelText(label.text()));
+    return image;
+}
+
+int LargestDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            most = std::max({most, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                             std::abs(p.blue() - q.blue())});
+        }
+    return most;
+}
+
+TEST(BevelLabel, EachCaptionAndColourLooksAsItsLayersDrawnOneByOne)
+{
+    TBevelLabel label;
+    label.setFont(KurenaiFont(72, true));
+    SetTextColor(&label, QColor(192, 192, 192));
+    label.SetShadowColor(QColor(128, 128, 128));
+    label.SetBevelWidth(5);
+    label.SetColorBrend(false);
+    struct Step {
+        const char* caption;
+        QColor text;
+        TBevelType type;
+    };
+    const Step steps[] = {
+        {"00:00:00", QColor(192, 192, 192), TBevelType::btRightBottom},
+        {"00:00:01", QColor(192, 192, 192), TBevelType::btRightBottom}, // one digit changes
+        {"00:00:01", QColor(255, 0, 0), TBevelType::btRightBottom},     // only the colour changes
+        {"9:59:59", QColor(255, 0, 0), TBevelType::btLeftTop},          // shorter, other bevel
+        {"030", QColor(255, 255, 0), TBevelType::btLeftTop},
+    };
+    for (const Step& step : steps) {
+        label.SetCaption(QString::fromLatin1(step.caption));
+        SetTextColor(&label, step.text);
+        label.SetBevelType(step.type);
+        EXPECT_LE(LargestDifference(label.grab().toImage(), DrawnLayerByLayer(label)), 2) << step.caption;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "shell/desktop_entry.h"
 #include "shell/desktop_folder.h"
 #include "shell/shortcut.h"
+#include "../support/param_name.h"
 
 #include <algorithm>
 #include <csignal>
@@ -74,6 +75,11 @@ const std::vector<std::string> kAwkwardFolders = {
     "$HOME", "`date`", "back\\slash", "back\\\\double", "tab\there", "line\nbreak", "将棋 時計", "将棋 100%",
     "#hash", "semi;colon&amp", "=equals=", "[Group]", "all \"'$`\\% of 将棋"};
 
+std::string FolderCaseName(const testing::TestParamInfo<std::string>& info)
+{
+    return IndexedParamName(info.index, info.param);
+}
+
 class ShortcutRoundTrip : public testing::TestWithParam<std::string> {};
 
 TEST_P(ShortcutRoundTrip, TargetComesBackUnchanged)
@@ -92,7 +98,7 @@ TEST_P(ShortcutRoundTrip, TargetComesBackUnchanged)
     EXPECT_EQ(ProgramOfExecArguments(*args), target) << ExecLineFor(target);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ShortcutRoundTrip, testing::ValuesIn(kAwkwardFolders));
+INSTANTIATE_TEST_SUITE_P(Paths, ShortcutRoundTrip, testing::ValuesIn(kAwkwardFolders), FolderCaseName);
 
 TEST(Shortcut, EntryStartsTheProgramFromItsFolderWithTheEmblem)
 {
@@ -489,7 +495,7 @@ Finished RunToEnd(const std::vector<std::string>& args, const std::string& outpu
 
 class DesktopTools : public testing::TestWithParam<std::string> {};
 
-INSTANTIATE_TEST_SUITE_P(Paths, DesktopTools, testing::ValuesIn(kAwkwardFolders));
+INSTANTIATE_TEST_SUITE_P(Paths, DesktopTools, testing::ValuesIn(kAwkwardFolders), FolderCaseName);
 
 TEST_P(DesktopTools, ValidatorFindsNothingToSay)
 {

@@ -1,6 +1,7 @@
 // Loading voices, speaking and releasing, through the window as the program uses it.
 #include "window_fixture.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -106,6 +107,41 @@ TEST_F(VoiceBinding, ClosingWhileSpeakingReleasesTheEngineFirst)
     window.reset();
     EXPECT_EQ(voice->releases(), 1);
     EXPECT_TRUE(voice->releasedWhileSpeaking());
+}
+
+// A voice that signals its silence is not asked again and again: the wait sleeps until the
+// signal, handlers run meanwhile, and a wait whose engine goes away in a handler ends.
+TEST_F(VoiceBinding, WaitForSilenceSleepsUntilTheVoiceSignalsIt)
+{
+    voice->setSpeakingMs(300);
+    TFormMain& w = open();
+    w.SpeakTime("たいきょくを/かいしします。");
+    ASSERT_TRUE(w.IsSpeaking());
+    bool handlerRan = false;
+    QTimer::singleShot(50, &w, [&] { handlerRan = true; });
+    const int asked = voice->isPlayCalls();
+    QElapsedTimer waited;
+    waited.start();
+    w.WaitForSilence();
+    EXPECT_FALSE(w.IsSpeaking());
+    EXPECT_TRUE(handlerRan) << "handlers run during the wait";
+    EXPECT_GE(waited.elapsed(), 250) << "the wait lasted as long as the speech";
+    // Once at the start, once after each wake-up (the handler's timer, the signal, perhaps
+    // a stray event): nothing like the hundred questions of a 3 ms poll.
+    EXPECT_LE(voice->isPlayCalls() - asked, 8);
+}
+
+TEST_F(VoiceBinding, WaitForSilenceEndsWhenAHandlerReleasesTheVoice)
+{
+    voice->setSpeakingMs(60000);
+    TFormMain& w = open();
+    w.SpeakTime("たいきょくを/かいしします。");
+    QTimer::singleShot(20, &w, [&] { w.Speech().Release([] {}); });
+    QElapsedTimer waited;
+    waited.start();
+    w.WaitForSilence();
+    EXPECT_FALSE(w.IsSpeaking());
+    EXPECT_LT(waited.elapsed(), 5000);
 }
 
 } // namespace
