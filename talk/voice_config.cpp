@@ -57,6 +57,8 @@ std::optional<VoiceConfig> load_voice_config(const std::string& folder, std::str
             }
         } else if (key == "name") {
             config.name = value;
+        } else if (key == "package") {
+            config.package = value;
         } else if (key == "database" || key == "program") {
             if (!value.empty() && value[0] != '/')
                 value = folder + "/" + value;

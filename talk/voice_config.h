@@ -10,6 +10,7 @@ struct VoiceConfig {
     enum class Kind { Mbrola, Hts };
     Kind kind = Kind::Mbrola;
     std::string name;          // shown by kurenai-talk
+    std::string package;       // the distribution's package that brings the database
     std::string database;      // MBROLA database or .htsvoice file
     std::string phone_set;     // MBROLA: "jp1", "jp2" or "jp3" style symbols
     std::string program;       // the helper program (mbrola, or koe-hts beside the library)

@@ -9,6 +9,7 @@
 #include "desktop_services.h"
 #include "live_view_group.h"
 #include "main_window.h"
+#include "voice_list.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -197,6 +198,7 @@ void TFormConfig::FormShow()
         fillTime(FormMain.TaikyokuRestartTime[row], EditTaikyokuRestartHour[row], EditTaikyokuRestartMinute[row]);
     }
 
+    ShowVoiceStates(ComboBoxVoice, ReadVoiceStates((FormMain.Folda / "").native()));
     ComboBoxVoice->setCurrentIndex(FormMain.VoiceNo);
     const PlayerKeys& keys = FormMain.CurrentPlayerKeys();
     CheckBoxPlayerKeys->setChecked(keys.enabled);

@@ -559,6 +559,7 @@ void TFormMain::SetHint(const QString& text)
 
 bool TFormMain::LoadAquesTalkDLL()
 {
+    ReplaceMissingVoice();
     const auto pump = [] { QCoreApplication::processEvents(); };
     const bool ok = speech_.Load(VoiceLibraryPath((Folda / "").native(), VoiceNo), pump);
     if (!ok)

@@ -158,6 +158,9 @@ public:
 
     // --- speech ---
     bool LoadAquesTalkDLL();
+    // A chosen voice whose data is not installed gives way to an installed one, with a
+    // message (main_window_voice.cpp).
+    void ReplaceMissingVoice();
     void SpeakTime(const std::string& text);
     bool IsSpeaking() const;
     void WaitForSilence();
@@ -299,6 +302,7 @@ private:
     // The window is closing: no handler that comes back from a wait starts anything.
     bool closing_ = false;
     QPointer<QWidget> speakFailureBox_;
+    QPointer<QWidget> voiceFallbackBox_;
     QPointer<QWidget> pictureFailureBox_;
     QSet<QPointer<QWidget>*> noticePending_;
     // Asks whether the game is over once the tick that ran out of time has ended.

@@ -1,0 +1,63 @@
+#include "voice_availability.h"
+
+#include "voice_config.h"
+
+#include <array>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::array<const char*, kVoiceCount> kListNames{"女声1", "女声2", "男声1", "男声2", "ロボット"};
+
+bool IsFile(const std::string& path)
+{
+    return !path.empty() && access(path.c_str(), R_OK) == 0;
+}
+
+bool IsProgram(const std::string& path)
+{
+    return !path.empty() && access(path.c_str(), X_OK) == 0;
+}
+
+std::string VoiceFolder(const std::string& folda, int voiceNo)
+{
+    const std::string library = VoiceLibraryPath(folda, voiceNo);
+    return library.substr(0, library.rfind('/'));
+}
+
+} // namespace
+
+VoiceStates ReadVoiceStates(const std::string& folda)
+{
+    VoiceStates states;
+    for (int voice = 0; voice < kVoiceCount; ++voice) {
+        std::string error;
+        const std::optional<koe::VoiceConfig> config = koe::load_voice_config(VoiceFolder(folda, voice), error);
+        if (!config)
+            continue;
+        VoiceState& state = states[voice];
+        state.name = config->name;
+        state.package = config->package;
+        state.installed = IsFile(config->database) && IsProgram(config->program);
+    }
+    return states;
+}
+
+std::optional<int> FallbackVoice(const VoiceStates& states, int wanted)
+{
+    if (wanted < 0 || wanted >= kVoiceCount || states[wanted].installed)
+        return std::nullopt;
+    for (int voice = 0; voice < kVoiceCount; ++voice)
+        if (states[voice].installed)
+            return voice;
+    return std::nullopt;
+}
+
+std::string VoiceFallbackMessage(const VoiceStates& states, int wanted, int fallback)
+{
+    const std::string missing = kListNames[wanted];
+    const std::string package =
+        states[wanted].package.empty() ? std::string() : "（Debian のパッケージ " + states[wanted].package + "）";
+    return "「" + missing + "」の声のデータ" + package + "がインストールされていないため、「" +
+           kListNames[fallback] + "」でしゃべります。";
+}
