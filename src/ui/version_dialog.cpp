@@ -1,5 +1,6 @@
 #include "version_dialog.h"
 
+#include "../version/credits.h"
 #include "../version/update_check.h"
 #include "bevel_label.h"
 #include "byte_paths.h"
@@ -42,10 +43,11 @@ TBevelLabel* MakeHeading(QWidget* parent, const QString& text, int pixels, const
 } // namespace
 
 TFormVersion::TFormVersion(DesktopServices& services, const std::filesystem::path& folda,
-                           const QString& siteAddress, QWidget* parent)
+                           const QString& siteAddress, QWidget* parent, bool checkForUpdates)
     : QDialog(parent)
     , services_(services)
     , folda_(folda)
+    , checkForUpdates_(checkForUpdates)
 {
     setWindowTitle(QStringLiteral("くれないのバージョン情報"));
     // A fixed border with only the close box.
@@ -87,6 +89,11 @@ TFormVersion::TFormVersion(DesktopServices& services, const std::filesystem::pat
     SetTextColor(LblURL, Qt::white);
     LblURL->setAccessibleName(siteAddress);
     LblURL->installEventFilter(this);
+
+    BtnLicence = Place(new QPushButton(QStringLiteral("ライセンス"), this), 16, 160, 89, 30);
+    BtnLicence->setFont(KurenaiFont(12));
+    BtnLicence->setAccessibleName(QStringLiteral("ライセンスと声のデータ"));
+    connect(BtnLicence, &QPushButton::clicked, this, &TFormVersion::BtnLicenceClick);
 
     IdHTTP1 = new UrlProbe(this);
     IdHTTP1->Redirect = [this](const QString& dest) { return IdHTTP1Redirect(dest); };
@@ -145,6 +152,11 @@ void TFormVersion::ShowOutcome(UpdateOutcome outcome)
 void TFormVersion::FormShow()
 {
     BtnDownLoad->hide();
+    if (!checkForUpdates_) {
+        ShowCheckText(QString::fromStdString(PackagedUpdatesText()), 0);
+        LblCheckUpdate->move(frameGeometry().width() - LblCheckUpdate->width() - 20, LblCheckUpdate->y());
+        return;
+    }
     ShowCheckText(kChecking, BevelLabel2->x());
     const QString site = LblURL->text();
     ExistsURL(site, [this, site](bool siteFound) {
@@ -180,6 +192,11 @@ void TFormVersion::BtnDownLoadClick()
 {
     services_.openUrl(QUrl(QString::fromStdString(DownloadPageAddress(LblURL->text().toStdString()))));
     close();
+}
+
+void TFormVersion::BtnLicenceClick()
+{
+    services_.information(this, QString::fromStdString(LicenceAndCredits()));
 }
 
 void TFormVersion::LblURLClick()

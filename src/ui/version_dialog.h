@@ -1,6 +1,8 @@
 // The version dialog: the program's name and version, the author and the site, and at
 // each opening a check in the background whether the running version is the latest.
 #pragma once
+#include "../version/update_check.h"
+
 #include <QDialog>
 #include <QString>
 #include <filesystem>
@@ -18,8 +20,10 @@ class TFormVersion : public QDialog {
     Q_OBJECT
 public:
     // `folda` is the program folder; `siteAddress` the site's base address, ending in '/'.
+    // Without `checkForUpdates` (a distribution's build) the dialog asks no site and says
+    // that updates come through the package system.
     TFormVersion(DesktopServices& services, const std::filesystem::path& folda, const QString& siteAddress,
-                 QWidget* parent = nullptr);
+                 QWidget* parent = nullptr, bool checkForUpdates = UpdateCheckBuiltIn());
     ~TFormVersion() override;
 
     QLabel* Image1 = nullptr;
@@ -29,6 +33,8 @@ public:
     QPushButton* BtnDownLoad = nullptr;
     TBevelLabel* BevelLabel3 = nullptr;
     QLabel* LblURL = nullptr;
+    // Shows the licence and the credits of the voice data.
+    QPushButton* BtnLicence = nullptr;
     // The HTTP client of the check.
     UrlProbe* IdHTTP1 = nullptr;
 
@@ -43,6 +49,7 @@ public:
     void LblURLClick();
     void LblURLMouseEnter();
     void LblURLMouseLeave();
+    void BtnLicenceClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -61,4 +68,5 @@ private:
     DesktopServices& services_;
     std::filesystem::path folda_;
     std::function<void(bool)> pending_;
+    bool checkForUpdates_;
 };

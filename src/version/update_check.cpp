@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#ifndef KURENAI_UPDATE_CHECK
+#error "KURENAI_UPDATE_CHECK must be 1 or 0"
+#endif
 #ifndef KURENAI_SITE_URL
 #error "KURENAI_SITE_URL must name the site's base address"
 #endif
@@ -69,6 +72,15 @@ std::string SiteBaseAddress(const char* override, std::string_view builtIn)
 std::string_view BuiltInSiteAddress()
 {
     return KURENAI_SITE_URL;
+}
+
+bool UpdateCheckBuiltIn()
+{
+#if KURENAI_UPDATE_CHECK
+    return true;
+#else
+    return false;
+#endif
 }
 
 bool IsRefusedRedirect(std::string_view target)

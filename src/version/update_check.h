@@ -25,6 +25,10 @@ std::string SiteBaseAddress(const char* override, std::string_view builtIn);
 // The site's address as configured when building.
 std::string_view BuiltInSiteAddress();
 
+// False in a distribution's build (KURENAI_UPDATE_CHECK=OFF), where updates come through the
+// package system and the version dialog asks no site.
+bool UpdateCheckBuiltIn();
+
 // A redirect to the site's "not found" page means the address asked for is missing.
 bool IsRefusedRedirect(std::string_view target);
 

@@ -270,3 +270,44 @@ TEST_F(VersionDialog, ShowsNameVersionAndEveryControlIsNamed)
 }
 
 } // namespace
+
+namespace {
+
+// A distribution's build: the package system brings updates, so no site is asked.
+TEST_F(VersionDialog, PackagedBuildAsksNoSiteAndSaysWhereUpdatesComeFrom)
+{
+    server.route("/", Answer{});
+    server.route("/Kurenai171.zip", Answer{});
+    dialog = std::make_unique<TFormVersion>(services, std::filesystem::path(), server.base(), nullptr, false);
+    TFormVersion& d = *dialog;
+    d.show();
+    RunFor(500ms);
+    EXPECT_TRUE(server.requests.isEmpty()) << "asked " << server.paths().size() << " addresses";
+    EXPECT_FALSE(d.IsChecking());
+    EXPECT_EQ(d.LblCheckUpdate->text(), "更新はパッケージ管理から届きます。");
+    EXPECT_EQ(d.LblCheckUpdate->accessibleName(), d.LblCheckUpdate->text());
+    EXPECT_FALSE(d.BtnDownLoad->isVisible());
+    EXPECT_LE(d.LblCheckUpdate->geometry().right(), d.width()) << "the text fits in the dialog";
+}
+
+TEST_F(VersionDialog, LicenceButtonShowsTheLicenceAndEveryVoicesCredits)
+{
+    TFormVersion& d = make(LocalHttpServer::closedPortBase());
+    d.show();
+    ASSERT_TRUE(d.BtnLicence->isVisible());
+    QTest::mouseClick(d.BtnLicence, Qt::LeftButton);
+    ASSERT_EQ(services.informations.size(), 1);
+    const QString text = services.informations.first();
+    // The licence, and for each voice the data it speaks with and the terms of that data.
+    for (const char* part : {"GPL", "バージョン 3 またはそれ以降", "男声1", "女声1", "女声2", "男声2", "ロボット",
+                             "nitech-jp-atr503-m001", "CC BY 3.0", "jp1", "jp2", "jp3", "Yoram Meron",
+                             "Tomohisa Tachiki", "non-free", "HTS Engine API", "AGPL"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+    EXPECT_TRUE(d.isVisible()) << "the dialog stays open behind the licence";
+    // Nothing of the dialog's own controls is covered by the new button.
+    for (QWidget* other : {static_cast<QWidget*>(d.Image1), static_cast<QWidget*>(d.BevelLabel3),
+                           static_cast<QWidget*>(d.LblURL), static_cast<QWidget*>(d.LblCheckUpdate)})
+        EXPECT_FALSE(d.BtnLicence->geometry().intersects(other->geometry())) << other->accessibleName().toStdString();
+}
+
+} // namespace
