@@ -2,13 +2,16 @@
 // sound (as WAV, for the build to encode) into OUTDIR.
 // kurenai-artwork --emblem PIXELS FILE: draws only the emblem at that size (the
 // application icon of the package).
+// kurenai-artwork --emblem-svg FILE: the emblem as SVG (the scalable application icon).
 
 #include "click_sound.h"
+#include "emblem.h"
 #include "marks.h"
 #include "pieces.h"
 #include "skies.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
@@ -24,6 +27,15 @@ int main(int argc, char** argv)
         const int pixels = QString::fromLocal8Bit(argv[2]).toInt();
         if (pixels < 16 || pixels > 1024 || !emblem(pixels).save(QString::fromLocal8Bit(argv[3]), "PNG")) {
             std::fprintf(stderr, "kurenai-artwork: cannot write the %s px emblem to %s\n", argv[2], argv[3]);
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--emblem-svg")) {
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        const QByteArray svg = emblemSvg().toUtf8();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(svg) != svg.size()) {
+            std::fprintf(stderr, "kurenai-artwork: cannot write the SVG emblem to %s\n", argv[2]);
             return 1;
         }
         return 0;

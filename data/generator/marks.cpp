@@ -1,5 +1,6 @@
 #include "marks.h"
 
+#include "emblem.h"
 #include "fonts.h"
 
 #include <QLinearGradient>
@@ -21,21 +22,6 @@ QImage transparentImage(int width, int height)
 QImage finished(const QImage& image)
 {
     return image.convertToFormat(QImage::Format_ARGB32);
-}
-
-const QColor crimson(190, 16, 48);
-
-void blossom(QPainter& painter, QPointF centre, double radius, QColor colour)
-{
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    for (int i = 0; i < 5; ++i) {
-        const double angle = -M_PI / 2 + i * 2 * M_PI / 5;
-        const QPointF petal = centre + QPointF(std::cos(angle), std::sin(angle)) * radius * 0.55;
-        painter.drawEllipse(petal, radius * 0.47, radius * 0.47);
-    }
-    painter.setBrush(QColor(255, 226, 150));
-    painter.drawEllipse(centre, radius * 0.22, radius * 0.22);
 }
 
 }
@@ -84,33 +70,5 @@ QImage turnMarker()
 
 QImage emblem(int pixels)
 {
-    constexpr int oversample = 4;
-    // Drawn on a 96-unit grid and scaled, so every size is the same picture.
-    constexpr int size = 96;
-    QImage large = transparentImage(pixels * oversample, pixels * oversample);
-    {
-        QPainter painter(&large);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.scale(oversample * pixels / double(size), oversample * pixels / double(size));
-
-        const QPointF centre(size / 2.0, size / 2.0);
-        QRadialGradient paper(centre - QPointF(10, 12), 56);
-        paper.setColorAt(0.0, QColor(255, 253, 246));
-        paper.setColorAt(1.0, QColor(244, 232, 214));
-        painter.setPen(QPen(crimson, 4));
-        painter.setBrush(paper);
-        painter.drawEllipse(centre, 44, 44);
-        painter.setPen(QPen(crimson, 1.2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(centre, 38.5, 38.5);
-
-        blossom(painter, QPointF(48, 25), 9, QColor(222, 60, 88));
-        painter.setFont(serifFont(16));
-        painter.setPen(crimson);
-        painter.drawText(QRectF(8, 36, 80, 30), Qt::AlignCenter, QStringLiteral("くれない"));
-        painter.setPen(QPen(crimson, 1));
-        painter.drawLine(QPointF(30, 70), QPointF(66, 70));
-    }
-    return finished(large.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return paintEmblem(pixels);
 }
