@@ -1,7 +1,7 @@
 # make run   installs what is missing, builds and starts the clock
 # make test  installs what is missing, builds and runs every test
 # make bench  builds the benchmarks and prints a table of their figures against their goals
-# make package  builds the Debian package kurenai_<version>_<arch>.deb in build/
+# make package  builds the Debian source package and kurenai_<version>_<arch>.deb from it in build/deb/
 BUILD := build
 JOBS  := $(shell nproc)
 
@@ -25,8 +25,8 @@ run: build
 # depends on; setup makes and fills it once (it is kept in /var/cache/kurenai). Without a
 # mirror to fetch from, that test is skipped and says why.
 test: build
-	@cmake --build $(BUILD) --target package >$(BUILD)/package.log 2>&1 || { cat $(BUILD)/package.log; false; }
-	@bash scripts/setup --install-root $(BUILD)/kurenai_*.deb || echo "setup: no Debian 12 base system for the install test"
+	@DEB_BUILD_OPTIONS=nocheck bash packaging/build_package.sh $(BUILD)
+	@bash scripts/setup --install-root $(BUILD)/deb/kurenai_*.deb || echo "setup: no Debian 12 base system for the install test"
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Builds only the benchmarks (quietly: the build's output goes to bench-build.log), runs them
@@ -36,8 +36,10 @@ bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target $(BENCHES) >$(BUILD)/bench-build.log 2>&1 || { tail -n 40 $(BUILD)/bench-build.log; false; }
 	@bash bench/table $(BUILD)
 
+# The package's build reuses what `make build` compiled through the compiler cache; its
+# tests are those of `make test`.
 package: build
-	@cmake --build $(BUILD) --target package
+	@DEB_BUILD_OPTIONS=nocheck bash packaging/build_package.sh $(BUILD)
 
 clean:
 	@rm -rf $(BUILD)

@@ -1,24 +1,47 @@
 #!/usr/bin/env bash
-# check_package.sh BUILD_DIR: builds the Debian package of that build and checks what it
-# holds, what it depends on, and what Debian's own tools say about it.
+# check_package.sh BUILD_DIR: the Debian source package of this tree and the binary package
+# built from it (by `make package` or `make test`, or here when they are missing or older than
+# the sources), checked for what they hold, what they depend on, and what Debian's own tools
+# say about them.
 set -uo pipefail
-build=$1
+build=$(cd "$1" && pwd)
+src=$(cd "$(dirname "$0")/.." && pwd)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# What `make package` runs once the build is done (the tests run after the build, so
-# cpack alone is enough here and builds nothing).
-rm -f "$build"/kurenai_*_*.deb
-(cd "$build" && cpack --config CPackConfig.cmake) >"$build/package.log" 2>&1 ||
-  { cat "$build/package.log"; echo "FAIL: cpack"; exit 1; }
 shopt -s nullglob
-debs=("$build"/kurenai_*_*.deb)
+changes=("$build"/deb/kurenai_*_*.changes)
+stale=""
+if [ ${#changes[@]} -eq 1 ]; then
+  stale=$(find "$src" \( -path "$src/.git" -o -path "$build" -o \( -type d -name 'build*' \) \) -prune -o \
+               -type f -newer "${changes[0]}" -print -quit)
+fi
+if [ ${#changes[@]} -ne 1 ] || [ -n "$stale" ]; then
+  echo "building the package${stale:+ (newer source: $stale)}"
+  DEB_BUILD_OPTIONS=nocheck bash "$src/packaging/build_package.sh" "$build" >/dev/null ||
+    { echo "FAIL: the package does not build"; exit 1; }
+fi
+debs=("$build"/deb/kurenai_*_*.deb)
+dscs=("$build"/deb/kurenai_*.dsc)
+changes=("$build"/deb/kurenai_*_*.changes)
 [ ${#debs[@]} -eq 1 ] || { echo "FAIL: expected one kurenai_<version>_<arch>.deb, found ${#debs[@]}"; exit 1; }
+[ ${#dscs[@]} -eq 1 ] || { echo "FAIL: expected one source package kurenai_<version>.dsc, found ${#dscs[@]}"; exit 1; }
 deb=${debs[0]}
 echo "package: $deb"
+echo "source package: ${dscs[0]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# The source package unpacks, holds the Debian build description and no build output.
+dpkg-source -x "${dscs[0]}" "$work/source" >/dev/null || fail "dpkg-source -x of the source package"
+for f in debian/control debian/rules debian/changelog debian/copyright debian/source/format LICENSE CMakeLists.txt; do
+  [ -f "$work/source/$f" ] || fail "the source package lacks $f"
+done
+grep -qx '13' <(sed -n 's/.*debhelper-compat (= \([0-9]*\)).*/\1/p' "$work/source/debian/control") ||
+  fail "debian/control does not ask for debhelper compat 13"
+[ -n "$(find "$work/source" -name CMakeCache.txt -o -name '*.o' | head -1)" ] && fail "the source package holds build output"
+
 dpkg-deb -x "$deb" "$work/root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 dpkg-deb -c "$deb" >"$work/contents"
 
@@ -35,6 +58,7 @@ done <<'LIST'
 exe  /usr/lib/kurenai/kurenai
 exe  /usr/lib/kurenai/kurenai-talk
 exe  /usr/lib/kurenai/m1/koe-hts
+file /usr/lib/kurenai/libkoe.so
 file /usr/lib/kurenai/ReadMe.txt
 dir  /usr/lib/kurenai/Data
 file /usr/lib/kurenai/Data/emblem.png
@@ -45,50 +69,95 @@ file /usr/lib/kurenai/Data/星空1.png
 file /usr/lib/kurenai/Data/歩(表).png
 file /usr/lib/kurenai/Data/歩(裏).png
 file /usr/lib/kurenai/Data/decision2.mp3
-file /usr/lib/kurenai/f1/libkoe.so
 file /usr/lib/kurenai/f1/voice.ini
-file /usr/lib/kurenai/f2/libkoe.so
 file /usr/lib/kurenai/f2/voice.ini
-file /usr/lib/kurenai/m1/libkoe.so
 file /usr/lib/kurenai/m1/voice.ini
-file /usr/lib/kurenai/m2/libkoe.so
 file /usr/lib/kurenai/m2/voice.ini
-file /usr/lib/kurenai/r1/libkoe.so
 file /usr/lib/kurenai/r1/voice.ini
 file /usr/share/applications/kurenai.desktop
-file /usr/share/metainfo/example.kurenai.Kurenai.metainfo.xml
+file /usr/share/metainfo/org.example.kurenai.metainfo.xml
+file /usr/share/icons/hicolor/scalable/apps/kurenai.svg
 file /usr/share/doc/kurenai/copyright
 gz   /usr/share/doc/kurenai/changelog.gz
 gz   /usr/share/man/man1/kurenai.1.gz
 gz   /usr/share/man/man1/kurenai-talk.1.gz
 LIST
 
-# The commands are links into the program folder, which both find through /proc/self/exe.
-for program in kurenai kurenai-talk; do
-  link=$work/root/usr/bin/$program
-  [ -L "$link" ] || fail "/usr/bin/$program is not a link"
-  [ "$(readlink -f "$link")" = "$(readlink -f "$work/root/usr/lib/kurenai/$program")" ] ||
-    fail "/usr/bin/$program points to $(readlink "$link")"
-done
+# Links: the commands into the program folder (which both find through /proc/self/exe), and
+# each voice folder's library to the one library.
+while read -r link target; do
+  [ -L "$work/root$link" ] || fail "$link is not a link"
+  [ "$(readlink -f "$work/root$link")" = "$(readlink -f "$work/root$target")" ] ||
+    fail "$link points to $(readlink "$work/root$link"), not $target"
+done <<'LINKS'
+/usr/bin/kurenai /usr/lib/kurenai/kurenai
+/usr/bin/kurenai-talk /usr/lib/kurenai/kurenai-talk
+/usr/lib/kurenai/f1/libkoe.so /usr/lib/kurenai/libkoe.so
+/usr/lib/kurenai/f2/libkoe.so /usr/lib/kurenai/libkoe.so
+/usr/lib/kurenai/m1/libkoe.so /usr/lib/kurenai/libkoe.so
+/usr/lib/kurenai/m2/libkoe.so /usr/lib/kurenai/libkoe.so
+/usr/lib/kurenai/r1/libkoe.so /usr/lib/kurenai/libkoe.so
+LINKS
+copies=$(find "$work/root" -name 'libkoe.so*' -type f | wc -l)
+[ "$copies" -eq 1 ] || fail "the voice library is installed $copies times"
 
-# The icons: PNG at the size their theme folder names.
+# The icons: PNG at the size their theme folder names, and the scalable one as SVG on the
+# emblem's square.
 for px in 48 128 256; do
   icon=$work/root/usr/share/icons/hicolor/${px}x${px}/apps/kurenai.png
   read -r w1 w2 w3 w4 h1 h2 h3 h4 < <(od -An -tu1 -j16 -N8 "$icon" 2>/dev/null) || true
   size="$(( (${w1:-0} << 24) + (${w2:-0} << 16) + (${w3:-0} << 8) + ${w4:-0} ))x$(( (${h1:-0} << 24) + (${h2:-0} << 16) + (${h3:-0} << 8) + ${h4:-0} ))"
   [ "$size" = "${px}x${px}" ] || fail "icon ${px}x${px} is $size"
 done
+svg=$work/root/usr/share/icons/hicolor/scalable/apps/kurenai.svg
+xmllint --noout "$svg" || fail "the SVG icon is not well-formed XML"
+[ "$(xmllint --xpath 'string(/*[local-name()="svg"]/@viewBox)' "$svg" 2>/dev/null)" = "0 0 96 96" ] ||
+  fail "the SVG icon is not drawn on the emblem's square"
+[ "$(xmllint --xpath 'count(//*[local-name()="path"])' "$svg" 2>/dev/null)" -ge 5 ] ||
+  fail "the SVG icon has fewer shapes than the emblem"
+
+# Man pages: section 1 for programs in /usr/bin, headed as such.
+for page in kurenai kurenai-talk; do
+  th=$(zcat "$work/root/usr/share/man/man1/$page.1.gz" | grep -m1 '^\.TH')
+  [[ $th == *' 1 '*'"User Commands"' ]] || fail "$page.1 is headed '$th'"
+done
 
 # What a run from a build folder leaves behind is no part of the package.
 if grep -E 'Config\.ini|TaikyokuData|Recovery\.ini' "$work/contents"; then fail "the package holds files of a run"; fi
 
-# The dependencies: the computed libraries and the data read at run time.
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
-for p in libqt6widgets6 libqt6multimedia6 libc6 libstdc++6 mbrola mbrola-jp1 mbrola-jp2 mbrola-jp3 \
-         hts-voice-nitech-jp-atr503-m001 fonts-noto-cjk gstreamer1.0-plugins-good; do
-  sed -e 's/ *([^)]*)//g' -e 's/, */\n/g' <<<"$depends" | grep -Fqx "$p" || fail "Depends lacks $p"
+# The licence: our own code under GPL-3+, the voice packages' terms named.
+copyright=$work/root/usr/share/doc/kurenai/copyright
+grep -q '^License: GPL-3+' "$copyright" || fail "copyright does not name GPL-3+"
+grep -qi 'proprietary\|all rights reserved' "$copyright" && fail "copyright still says proprietary"
+for p in mbrola-jp1 mbrola-jp2 mbrola-jp3 hts-voice-nitech-jp-atr503-m001 mbrola; do
+  grep -q "$p" "$copyright" || fail "copyright does not name the terms of $p"
 done
+
+# Dependencies: the computed libraries and what is read at run time, all from main or
+# contrib; the MBROLA voices (non-free) only recommended.
+field() { dpkg-deb -f "$deb" "$1" | sed -e 's/ *([^)]*)//g' -e 's/ *| */\n/g' -e 's/, */\n/g'; }
+field Depends >"$work/depends"
+field Recommends >"$work/recommends"
+echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+for p in libqt6widgets6 libqt6multimedia6 libc6 libstdc++6 hts-voice-nitech-jp-atr503-m001 fonts-noto-cjk \
+         gstreamer1.0-plugins-good libasound2 libpulse0 qt6-qpa-plugins; do
+  grep -Fqx "$p" "$work/depends" || fail "Depends lacks $p"
+done
+for p in mbrola mbrola-jp1 mbrola-jp2 mbrola-jp3; do
+  grep -Fqx "$p" "$work/recommends" || fail "Recommends lacks $p"
+  grep -Fqx "$p" "$work/depends" && fail "$p is a dependency; it must only be recommended"
+done
+section=$(dpkg-deb -f "$deb" Section)
+[[ $section == contrib/* ]] || fail "Section '$section' is not in contrib, where a package depending on contrib belongs"
+while read -r p; do
+  [ -n "$p" ] || continue
+  area=$(apt-cache show --no-all-versions "$p" 2>/dev/null | sed -n 's/^Section: //p' | head -n1)
+  [ -n "$area" ] || { echo "(apt knows no $p here)"; continue; }
+  case $area in
+    non-free/*|non-free-firmware/*) fail "dependency $p is in $area" ;;
+  esac
+done <"$work/depends"
 
 # The installed program's own reading, without a voice.
 reading=$("$work/root/usr/bin/kurenai-talk" --reading "<NUMK VAL=3 COUNTER=ふん>")
@@ -96,13 +165,14 @@ reading=$("$work/root/usr/bin/kurenai-talk" --reading "<NUMK VAL=3 COUNTER=ふ�
 
 desktop-file-validate "$work/root/usr/share/applications/kurenai.desktop" || fail "desktop-file-validate"
 grep -q '^Name=くれない$' "$work/root/usr/share/applications/kurenai.desktop" || fail "desktop entry's Name"
-appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/example.kurenai.Kurenai.metainfo.xml" ||
+appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/org.example.kurenai.metainfo.xml" ||
   fail "appstreamcli validate"
 
-# lintian: no error. Warnings are printed for the record.
-lintian --tag-display-limit 0 --display-info --allow-root "$deb" >"$work/lintian" 2>&1
+# lintian over the binary upload and the source package: no error, no warning. The informational tags left are
+# printed for the record.
+lintian --tag-display-limit 0 --display-info --allow-root "${changes[0]}" "${dscs[0]}" >"$work/lintian" 2>&1
 cat "$work/lintian"
-if grep -q '^E: ' "$work/lintian"; then fail "lintian reports errors"; fi
+if grep -qE '^[EW]: ' "$work/lintian"; then fail "lintian reports errors or warnings"; fi
 
 [ $failures -eq 0 ] && echo "package checks passed"
 exit $((failures > 0))
