@@ -159,6 +159,13 @@ while read -r p; do
   esac
 done <"$work/depends"
 
+# The package's version is the one the programs say they are.
+version=$(dpkg-deb -f "$deb" Version)
+for program in kurenai kurenai-talk; do
+  said=$(QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/$program" --version 2>/dev/null | head -n1)
+  [ "$said" = "$program $version" ] || fail "$program --version says '$said', the package is $version"
+done
+
 # The installed program's own reading, without a voice.
 reading=$("$work/root/usr/bin/kurenai-talk" --reading "<NUMK VAL=3 COUNTER=ふん>")
 [ "$reading" = "さんぷん" ] || fail "kurenai-talk --reading gave '$reading'"
