@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make run   installs what is missing, builds and starts the clock
 # make test  installs what is missing, builds and runs every test
 # make bench  builds the benchmarks and prints a table of their figures against their goals

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A row of the table `make bench` prints: a figure, its goal, what was measured and whether
 // the goal is met. Each is one tab-separated line that begins with "row"; bench/table picks
 // them out of the benchmarks' other output, which goes to the log.

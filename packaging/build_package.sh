@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # build_package.sh BUILD_DIR: the Debian source package of this tree and the binary package
 # built from it, in BUILD_DIR/deb/: kurenai_<version>.dsc and .tar.xz, then
 # kurenai_<version>_<arch>.deb with its .changes and .buildinfo. The sources are copied as

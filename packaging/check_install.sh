@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check_install.sh BUILD_DIR: installs the package of that build (made by `make package`, `make test`
 # or the package_contents test) with `apt install` into throwaway copies of a Debian 12 base
 # system, with no network, and uses it as a user would.

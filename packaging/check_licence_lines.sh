@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check_licence_lines.sh [--fix] SOURCE_DIR: every source file of ours starts with the licence
 # line (after the #! line of a script): the C++ and CMake files, the shell and Python scripts,
 # debian/rules and the Makefile. Data, documents and test fixtures carry none. With --fix, the

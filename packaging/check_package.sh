@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check_package.sh BUILD_DIR: the Debian source package of this tree and the binary package
 # built from it (by `make package` or `make test`, or here when they are missing or older than
 # the sources), checked for what they hold, what they depend on, and what Debian's own tools

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // くれない: a talking game clock for shogi.
 #include "clock/time_source.h"
 #include "shell/command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lower band of a mel-cepstral envelope, re-expressed for a lower sampling rate and its own
 // frequency warping. Vocoding the HTS voice at half its model's rate halves the per-sample filter
 // work, but its mel-cepstra cannot simply be fed to a vocoder at the lower rate and another

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One voice engine: reads a text, synthesizes it breath group by breath group (from the cache when
 // it can) and plays it on its own thread, one text after another.
 #pragma once

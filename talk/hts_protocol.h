@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the engine and koe-hts say to each other through the helper's pipes. koe-hts first sends
 // its sample rate (a 32-bit count); then, per breath group, a request and its labels go in, and
 // the number of samples and the samples (16-bit) come back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTS voice runs in a helper program (koe-hts beside the library) that stays loaded between
 // texts: labels go in through a pipe, samples come back.
 #pragma once

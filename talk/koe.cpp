@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry points of libkoe.so. A handle is a key into the table of live engines, so a
 // stale or made-up handle is answered with failure instead of a crash.
 #include "koe.h"

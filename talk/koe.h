@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry points of a voice library (libkoe.so), resolved by name at run time.
 // Plain C linkage so the library loads into any process.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // koe-hts: keeps one HTS voice loaded and turns full-context labels into samples.
 // Reads requests from standard input, answers on standard output; ends at end of input.
 // The engine library runs it because libHTSEngine is only shipped as a non-PIC static archive.

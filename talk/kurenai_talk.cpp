@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurenai-talk: speaks phonetic text with one of the program's voices, writes it to a WAV file,
 // or prints its reading.
 #include "engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MBROLA diphone voices: the phones become a .pho list in the database's own symbols, and the
 // mbrola program turns it into sound through pipes.
 #pragma once

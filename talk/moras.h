@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kana to moras: each mora a consonant and a vowel in the phone names of Japanese HTS voices
 // (k ky sh ch ts j ny hy f ... a i u e o, N for ん, cl for っ), with accent and vowel devoicing.
 #pragma once

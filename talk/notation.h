@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phonetic notation split into tokens: kana, accent and phrase marks, pauses and number tags.
 #pragma once
 #include <cstdint>

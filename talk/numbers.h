@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Japanese readings of numbers, alone or with a counter, including the counters' sound changes
 // (いっぷん, さんぷん, よじかん, くじかん, いって, じゅっぷん, ろっかい, じゅっかいめ, ...).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timing and melody: every phone of a breath group gets a duration and pitch targets.
 #pragma once
 #include <string>

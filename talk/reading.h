@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From notation to reading: hiragana accent phrases grouped by pauses, numbers spelled out.
 #pragma once
 #include <string>

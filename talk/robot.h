@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The robot timbre: a monotone voice ring-modulated and passed through a short comb filter,
 // which gives the metallic, buzzing ring of a machine.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stretch of synthesized speech: mono 16-bit samples at the voice's rate.
 #pragma once
 #include <algorithm>

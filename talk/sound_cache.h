@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recently synthesized breath groups, least recently used dropped first, within a byte budget.
 #pragma once
 #include <cstddef>

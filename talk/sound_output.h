@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the samples go: the desktop's sound server, the ALSA default device, or, where there is
 // no sound device at all, a silent clock that takes exactly as long as the sound would.
 #pragma once

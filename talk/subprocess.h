@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helper programs run without a shell: the arguments go in as a list, data only through pipes.
 #pragma once
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Player readings arrive as people typed them: katakana of either width, voiced marks typed apart,
 // iteration marks, dashes and waves for the long vowel. This stage brings them to the notation's
 // own letters before the notation is read.

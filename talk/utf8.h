@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Strict UTF-8 decoding: the engine never guesses at broken text, it refuses it.
 #pragma once
 #include <optional>

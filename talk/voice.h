@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A voice turns one breath group into sound; MBROLA and HTS voices differ only here.
 #pragma once
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small description beside each copy of the library: which database, pitch, speed, timbre.
 #pragma once
 #include <chrono>

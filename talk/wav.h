@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 16-bit mono RIFF WAVE files.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whispered vowels for voices whose recordings have none: the vowel's own spectral envelope,
 // excited by noise instead of the glottal pulses, as a devoiced Tokyo /i/ or /u/ sounds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the running clock on the real time of this machine:
 //   clock_bench [ticks]   (default 30 ticks; the CPU figure covers the same span)
 // - start-up: from main to the first painted window, with the steps on the way

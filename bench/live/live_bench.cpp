@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live view's cost to the clock.
 //   live_bench [--seconds=N]   then Google Benchmark's own flags
 // First the window thread's cost of one state (the view, its JSON and the hand-over to

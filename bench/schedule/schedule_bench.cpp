@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints how long one simulated day (86,400 ticks of the wall clock under the default
 // timetable) takes:
 //   schedule_bench [days]   (default 2)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What keeping the recovery copy costs the window thread: making the bytes of the game
 // and handing them to the writer thread, over 10,000 copies, first on a quiet disk and
 // then while another thread keeps the disk busy with synced writes. The writer thread's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and loading a game file as the menu commands do (file system included, with the
 // flush to disk), and loading the largest files still read. Goals: under 5 ms per save
 // and per load; the largest file well under a second and a few dozen times its size in

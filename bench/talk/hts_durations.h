@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the HTS model holds each phone of a breath group: 男声1's helper sends back only the
 // samples, but where each mora lies in them is needed to tell whether its pitch falls. The model
 // decides the durations alone (from the labels and the speed), so loading it here gives the same.

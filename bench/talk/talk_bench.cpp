@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Voice engine figures: real-time factor per voice over the clock's announcements, latency from
 // Play to the first sample handed to the output (cached and new text), the memory of one engine
 // with its cache full, and how each voice sounds beside the reference synthesizer (Open JTalk with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kurenai-artwork OUTDIR: draws the pictures of the Data folder and the move
 // sound (as WAV, for the build to encode) into OUTDIR.
 // kurenai-artwork --emblem PIXELS FILE: draws only the emblem at that size (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spoken texts of the clock, in the voice's phonetic notation, and the shown
 // texts that go with them.
 #pragma once

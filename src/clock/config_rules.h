@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the settings dialog decides without its widgets: which rows and texts show a
 // game's settings, whether what the user typed can be applied, and what applying the
 // players yields.

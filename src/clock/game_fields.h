@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything a game is made of: both players' times, the side to move, the names and
 // the timetable. The main window inherits these fields; the rules work on them directly.
 #pragma once

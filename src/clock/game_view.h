@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One description of the game as others see it: the live pages, /state and anything
 // else outside the window. Built from the game fields and the few facts only the window
 // knows (its title, the captions it shows, whether the clock is paused), with the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "held_key.h"
 
 bool HeldKeyFilter::Press(std::uint64_t time)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A key held down is one press. X servers repeat a held key as further presses, and
 // some of those carry no repeat flag, sometimes with a release in front that has the
 // same time stamp as the press after it. So a press counts only when the key was

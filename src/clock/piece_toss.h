@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The piece toss: five pawns thrown, and three or more face up keep the first player
 // of the settings as sente.
 #pragma once

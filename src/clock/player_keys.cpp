@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "player_keys.h"
 
 #include "game_fields.h"

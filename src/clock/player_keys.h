@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One key and one half of the window per player, as on a clock with two buttons: a press
 // ends only the move of the player on its side. Plain rules, asked by the window.
 #pragma once

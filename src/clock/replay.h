@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replay after a draw by repetition (千日手): the same players play again with their
 // sides exchanged, each keeping the time they had, and a player short of an hour gets
 // an hour again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one second of a running clock does to the side to move, and what is said on it.
 #pragma once
 #include "game_fields.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules that set the time controls apart, asked by the tick, the turn change, the
 // reset, the panels, the files and the settings dialog alike.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arbiter's correction of a stopped clock: every figure of both sides as the panels
 // show it, checked before anything changes, applied as one step and kept as a record of
 // what changed from what to what.

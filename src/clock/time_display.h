@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts a clock panel shows, built from a side's times.
 #pragma once
 #include "game_fields.h"

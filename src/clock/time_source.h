@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way the program learns the time: the local date and time of day, a
 // monotonic millisecond counter and a short sleep. Tests substitute a settable clock.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live view's server: the pages, /state and the push channel, built on Qt's HTTP
 // server and WebSockets. It lives in a thread of its own (live_view.h), so no client,
 // however slow or hostile, can hold up the window; the window hands it each new state.

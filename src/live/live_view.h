@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live view as the window uses it: the server started in a thread of its own with
 // the user's setting, and each new state of the game handed over without waiting.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "request_rules.h"
 
 LiveAnswer AnswerFor(const LiveRequest& request, std::string_view requiredToken)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the live view answers, decided without sockets: which page a request asks for,
 // whether its token is right, and whether the head of a request stays within bounds.
 // The server (live_server.cpp) applies these; tests drive them as tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One tick of the wall clock: the day and night pictures, the date line, and the
 // timetable that starts, interrupts and resumes the game at set times of day. The window
 // supplies the clock's operations through ScheduleHost; tests supply a fake.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic of the timetable: when a scheduled time of day is due, and how long it
 // is until the scheduled start or the next restart.
 #pragma once

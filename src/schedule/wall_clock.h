@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date-and-time line at the top of the window and the day and night pictures of the
 // two clock panels.
 #pragma once

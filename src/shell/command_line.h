@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the command line asks of the clock before any window exists: help, the version,
 // or a run. Qt's own options (-platform, -display, -style…) are left for Qt to take.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of a freedesktop launcher (a "desktop entry" file): writing a program's
 // path into its Exec line and reading it back, by the quoting rules that desktops
 // apply when they start the program.

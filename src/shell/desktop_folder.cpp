@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop_folder.h"
 
 std::string ChooseDesktopFolder(const EnvironmentLookup& environment, const std::string& configured)

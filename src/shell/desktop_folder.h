@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which folder is the user's desktop, where the program's launcher goes.
 #pragma once
 #include "../storage/user_folders.h"

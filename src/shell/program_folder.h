@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the running program lies. The program finds its pictures, sounds, voices and
 // settings beside its executable, and a folder unpacked from an archive may be named in
 // any encoding (Shift_JIS from Windows, say). File names on Linux are bytes: these are the

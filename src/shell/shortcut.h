@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop shortcuts to the program: freedesktop launcher files ("<name>.desktop") that
 // start a program from its own folder. Folders are given without a trailing '/'; one
 // given with it is taken as well.

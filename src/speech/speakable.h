@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which character of a phonetic text no voice can say: kana, the long-vowel mark, the
 // notation's marks and tags, and what people type for them in a reading (katakana of
 // either width, voiced marks typed apart, iteration marks, dashes and waves, middle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads a voice library (libkoe.so in a voice folder) at run time and talks to it
 // through its four entry points. No window code here: the caller supplies how to
 // process pending events between releasing an engine and unloading its library.

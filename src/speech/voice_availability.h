@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which voices this machine can speak with. A voice folder's voice.ini names the data and
 // the helper program the voice needs; a distribution installs those from packages of their
 // own, some of which are optional (the MBROLA voices are only recommended), so a voice may

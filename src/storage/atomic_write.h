@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file so that a crash, a full disk or a killed process at any moment leaves
 // either the old file or the new one, whole.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "background_writer.h"
 
 #include "atomic_write.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes one file on a thread of its own, so that the window thread only hands over the
 // bytes. Only the newest request matters: a copy still waiting when a newer one comes is
 // dropped, and a removal drops any copy still waiting. Every write is atomic.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "correction_values.h"
 
 #include "profile_values.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arbiter's corrections of a game, in saved games and the recovery copy: a section of
 // their own, "[Corrections]", with "Count=" and one entry a correction, "1=12,先手の残り時間,
 // 00:10:00,00:12:00" (the move count, the figure, from, to). A file without the section

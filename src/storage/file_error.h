@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a settings or game file could not be read or written, told the user in Japanese.
 #pragma once
 #include <filesystem>

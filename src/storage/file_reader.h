@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way every file of the program is read: settings, saved games and the recovery
 // copy. Errors are returned, never thrown, so a failing disk cannot end the program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved games: the whole state of a game, settings included, in a profile file of the
 // user's choice, and the rules for reading one back into the game fields.
 #pragma once

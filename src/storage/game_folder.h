@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder of saved games beside the executable, and the name proposed for a new one.
 #pragma once
 #include "../clock/time_source.h"

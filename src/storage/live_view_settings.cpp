@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "live_view_settings.h"
 
 #include "profile_values.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live view's setting in Config.ini, in the files' own style:
 // [LiveView] Enabled=0|1, Port=1024..65535, Lan=0|1 and, only while Lan is on, Token=.
 // A file without the section has the live view off.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A profile (INI) file held in memory: "[section]" lines, each followed by "key=value"
 // lines. Section and key names match without regard to ASCII letter case, and the first
 // of several equal names wins, as with the Windows profile routines. Everything the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value forms of the profile files: integers, booleans written as 1 and 0, strings,
 // and times written the way the Japanese regional format writes a date and time
 // ("1899/12/30 10:00:00"; midnight as the date alone). A value that is not in its form

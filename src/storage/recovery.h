@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery copy: while a game is under way the whole game stands in a file beside
 // the saved games, so that a crash, a killed program or a power cut loses at most the
 // last few seconds. It is a saved game (any saved game reader loads it) with one more

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where each running clock keeps its recovery copy, and which copies a start may offer.
 //
 // Every clock has a copy of its own: ".Recovery.ini" for the first, ".Recovery-2.ini",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Limits for values that come from a file a person may have edited. The program itself
 // never produces values outside them; a file that holds one is read as the nearest
 // value the clock can work with, never as something that overflows or indexes outside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings kept between runs in "Config.ini" in the program folder: the shared main
 // time and per-move limit, whole-minute mode, the players, さん, the voice, the game's
 // title, the clicking mode and the window size. Plain functions on the game fields; the

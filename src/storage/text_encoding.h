@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning the bytes of a profile file into UTF-8 text. Files written by this program are
 // UTF-8; files written by the earlier Windows program are Shift_JIS (code page 932).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time control in the settings file and in saved games: one section per setting in
 // the files' own style ("[TimeMode] Value=" and so on). A file without them is a 秒読み
 // game as before; values out of range read as the nearest the clock accepts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file descriptor closed when it goes out of scope.
 #pragma once
 #include <unistd.h>

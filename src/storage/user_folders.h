@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the settings file and the saved games live. A program folder the user can write
 // (the build folder, an unpacked copy) keeps them beside the executable, as it always
 // did; an installed program's folder belongs to root, so each user then gets their own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A label whose text looks raised or sunken: the text is drawn several times at small
 // diagonal offsets in a shadow and a highlight colour, then once on top.
 #pragma once

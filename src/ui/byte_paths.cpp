@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "byte_paths.h"
 
 #include "../storage/text_encoding.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names between the file system and Qt. Qt holds a file name as text and turns it
 // into UTF-8 bytes to open the file, so a name made of other bytes (a Shift_JIS folder
 // unpacked from an archive) turns into U+FFFD on the way in and is never found again. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog's behaviour: filling the controls from the main window, what each
 // control does when it changes, applying and closing.
 #include "config_dialog.h"

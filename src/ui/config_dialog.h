@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog "くれないの設定". It owns no setting: every opening copies the main
 // window's fields into the controls. The times and the players reach the main window
 // when the user applies them; the countdown, the silencing, the title, the timetable

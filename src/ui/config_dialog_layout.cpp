@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog's controls: both pages with their groups, captions, items, defaults
 // and places, in the dialog's red and white.
 #include "config_dialog.h"

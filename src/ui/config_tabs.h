@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog's page control: tabs of 320 x 40 drawn by the dialog, red for the
 // page shown and grey for the other, with the caption in white bold.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window needs from the desktop besides its own widgets: message boxes,
 // file dialogs, the move sound, the keep-awake request and opening files and web
 // pages. Tests put a recording fake in its place, so no modal box ever blocks a test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own launcher on the user's desktop, between the window and the plain
 // shortcut routines: which program, which name, which folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "focus_ring.h"
 
 #include <QApplication>

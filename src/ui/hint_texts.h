@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hint line's texts and the stop button's two captions, which double as its state.
 #pragma once
 #include <QString>

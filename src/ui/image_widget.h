@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture stretched over the whole widget; a click on it is reported.
 #pragma once
 #include <QPixmap>

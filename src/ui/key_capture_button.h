@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A button that learns a key: pressed, it asks for a key ("キーを押してください") and takes
 // the next one, by the name that tells left keys from right ones. Escape gives up.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "live_address_window.h"
 
 #include "desktop_services.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where to open the live view: the addresses of the full view and of the overlay, and a
 // QR code of the full view for phones. A window of its own beside the clock, not modal:
 // the clock goes on while it is open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "live_view_group.h"
 
 #include "live_address_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live view's group of the settings dialog: on or off, the port, and this computer
 // only or the local network. A change applies at once, like the voice: the server
 // restarts with it and the group shows the address, or why it cannot run.

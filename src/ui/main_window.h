@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one window of the clock. It holds the whole game (the fields of GameFields), shows
 // both clocks and applies the clock's rules to its widgets. Its handlers are spread over
 // several files by subject: main_window.cpp (start-up, layout, closing),

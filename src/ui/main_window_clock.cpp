@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moves, pause and resume, reset and the one-second tick of the running clock.
 #include "main_window.h"
 

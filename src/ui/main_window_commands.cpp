@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own commands of the menu: the desktop launcher, the usage notes and the
 // version dialog.
 #include "main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings command of the menu: the settings dialog over the main window.
 #include "config_dialog.h"
 #include "main_window.h"

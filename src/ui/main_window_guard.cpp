@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The questions that come before a command loses a game under way: the reset, closing
 // the window and new times from the settings. A ready clock or an ended game has nothing
 // to lose, and nothing is asked then.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live view: the pages in a browser follow the window. The window never waits for
 // them: it hands each new state to the server's thread and goes on.
 #include "main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One key and one half of the window per player, and the arbiter's correction of a
 // stopped clock. The rules are in clock/player_keys.h and clock/time_correction.h; this
 // file applies them to the window's events and controls.

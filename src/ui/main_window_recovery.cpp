@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery copy of the game under way, kept in the saved games' folder, and the offer to
 // restore it when the last run ended without closing the window.
 #include "main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window scales with its width and fits its height to the content; a maximised or
 // full-screen window keeps the size the window manager gives it. Also the stored size
 // coming back at start-up.

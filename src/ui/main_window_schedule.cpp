@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wall clock, the timetable and the replay after a repetition draw, applied to the
 // window. The rules live in schedule/ and clock/replay; here they meet the widgets.
 #include "main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file and the saved games in "TaikyokuData" (beside the executable, or in
 // the user's folders when that is read-only): the window's side of them. The formats and rules live in storage/; here they meet the
 // widgets and the dialogs.

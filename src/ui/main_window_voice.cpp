@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice chosen in the settings may have no data on this machine: a distribution
 // installs the MBROLA voices only when its non-free area is on. The clock then speaks with
 // an installed voice and says so once, without holding up the window.

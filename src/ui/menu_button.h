@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu button in the window's top right corner: a frame holding the picture of three
 // bars. A click opens the menu, and so does Space while the button has the keyboard
 // focus, which it takes with Tab; screen readers meet it as a button that opens a menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "one_line_validator.h"
 
 #include "../storage/saved_values.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names, readings and the game's title are one line of at most the length the files
 // keep: a line break typed or pasted becomes a space as it comes in, and the text stops
 // at that length.

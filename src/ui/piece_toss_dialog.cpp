@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The piece toss of the settings dialog: five pawns thrown decide who of the two players
 // entered moves first, and the plain exchange of the two players.
 #include "config_dialog.h"

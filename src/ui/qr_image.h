@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A QR code as a picture, made by libqrencode: for phones to open an address.
 #pragma once
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt_desktop_services.h"
 
 #include "byte_paths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real desktop: Qt message boxes and file dialogs, the move sound through Qt
 // Multimedia, the keep-awake request over the session bus and QDesktopServices for
 // opening files and web pages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's one-second tick: a timer of the kernel's monotonic clock, armed at start() and
 // due every interval after it, so each tick is due at the same offset from the start of the
 // move however late the ones before it were handled, and it wakes the window on its due

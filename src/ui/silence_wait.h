@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One step of a wait for the voice to fall silent, without asking the voice every few
 // milliseconds: the window sleeps in its event loop until the voice's own signal, any other
 // event, or a deadline wakes it, and every handler runs meanwhile.

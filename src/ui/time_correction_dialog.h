@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 時間の修正: the arbiter sets every figure of a stopped clock. The dialog only gathers and
 // checks the values (clock/time_correction.h); the main window applies them.
 #pragma once

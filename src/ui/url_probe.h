@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One probe of the update check: HEAD requests for an address, redirects followed one
 // by one by our own rules, until an answer tells whether the address is there. It
 // never blocks: the answer comes as a signal, and a probe cancelled or started anew

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "usage_window.h"
 
 #include "../storage/file_reader.h"

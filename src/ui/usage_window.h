@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 使い方: the usage notes in a window of the clock's own, so that they open on any desktop,
 // with or without a program set up for text files. Not modal: the clock runs on beside it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version dialog: the program's name and version, the author and the site, and at
 // each opening a check in the background whether the running version is the latest.
 #pragma once

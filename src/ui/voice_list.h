@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings' list of voices: a voice whose data is not installed says so and cannot be
 // chosen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's sizes that hold without a window: the design, the floor, the layout's
 // scale for a window the window manager sizes, and what a stored size becomes.
 #pragma once

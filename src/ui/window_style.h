@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fonts and colours of the clock's windows.
 #pragma once
 #include <QColor>

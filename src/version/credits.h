@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the version dialog says about the program's licence and the voice data it speaks
 // with. The voices' data comes from packages of its own, each under its own terms.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the update check, apart from the HTTP client: which addresses are asked,
 // what an answer means, and which redirects are followed. The site has no version
 // number to compare with; when it has the download archive named after the running

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/config_rules.h"
 #include "clock/piece_toss.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/game_view.h"
 #include "clock/time_control.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four time controls over whole games on the clock's own tick: what each second
 // charges and says, when units are spent, the increments, the end of the time, and a
 // game saved in the middle of a unit that plays on exactly.

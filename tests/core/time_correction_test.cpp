@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/time_correction.h"
 #include "clock/time_control.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which voices count as installed, from what each voice.ini names, and which voice takes
 // the place of one that is not.
 #include "speech/voice_availability.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the generated Data folder and ReadMe.txt as the program will use them:
 // the right files at the right sizes, pictures that show what they should,
 // a move sound of the right length and level, and usage notes that match the menu.

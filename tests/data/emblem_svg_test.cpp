@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scalable icon is the emblem of the PNG icons: its SVG, read back by a small reader of
 // the few elements it uses and painted, gives the picture the generator paints itself.
 #include "emblem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live view's server in its own thread, against clients of the test. Every client
 // connects to 127.0.0.1, also when the server listens on every interface.
 #include "live/live_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the main window under the timetable: the clock states Ready, Running and
 // Paused with the same guards as the real turn change and pause toggle, a voice that
 // speaks for a set time on the fake clock, and a log of what happened when.

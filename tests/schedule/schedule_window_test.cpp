@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wall clock, the timetable and the repetition replay on the real window, with a
 // settable clock and the test voice.
 #include "clock/announcements.h"

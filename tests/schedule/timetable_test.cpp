@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "schedule/timetable.h"
 #include "support/fake_time_source.h"
 

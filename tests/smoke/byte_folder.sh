@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A program folder whose name is not UTF-8, as an archive made on Windows unpacks it: here
 # 将棋 in Shift_JIS. Started from elsewhere, the program must find everything beside it:
 # the settings placed there (their game's name is the window's caption), its voice (the

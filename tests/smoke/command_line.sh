@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # command_line.sh PROGRAM_FOLDER: both programs answer --help and --version on the output
 # stream with success, refuse what they do not know with 2, and the clock started without
 # a screen says so in one line and ends with 1.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The clock without a mouse, on a netbook's 1024x600 screen under a window manager: a game
 # started, moved, paused and saved with keys alone; a close during the game that the
 # question's default answer keeps open; the settings dialog fitted to the screen with OK

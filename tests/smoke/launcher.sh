@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop launcher as a user meets it, in a real X server with a window manager:
 # the menu writes it into the desktop folder that the XDG user dirs name, the menu item
 # is off afterwards and after a restart, and the launcher starts the program from its

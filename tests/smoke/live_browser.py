@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Headless Chromium driven over its DevTools protocol on a pipe (no port of its own):
 opens pages, reads their text and takes screenshots. Used by live_view.py."""
 import base64

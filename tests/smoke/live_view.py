@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The live view in a real browser beside the clock in a real X server: headless
 Chromium opens / and /overlay and must show what the window shows after each press, a
 pause, the end of the main time and a time over; a hostile or stuck client changes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The live view beside the clock in a real X server, read by headless Chromium
 # (live_view.py). $1 the program folder, $2 where the screenshots stay.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two players at one clock under a window manager, as they would use it: each with a key
 # of their own (both Shift keys; then a foot switch's F13 and F14) and a half of the window,
 # a key held down, the start by 後手; then the arbiter's 時間の修正 during a pause, the

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the text of every label of the clock's window, one per line, as a screen
 reader sees them over AT-SPI."""
 import sys

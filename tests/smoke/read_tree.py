@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the accessibility tree of the clock's windows as a screen reader reads it over
 AT-SPI: one line per object that is showing, indented by depth, with its role, its name
 and, for lists, the text of its choice."""

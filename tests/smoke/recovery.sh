@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A game killed in the middle comes back: the program is killed with SIGKILL while
 # sente's clock runs, started again, and the players answer the question. Yes brings the
 # game back paused (names, move count, side to move, read as a screen reader reads them)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A reset from the menu while the end of sente's main time is being announced: when the
 # announcement ends, the program must still run, with the clock ready for a new game.
 set -euo pipefail

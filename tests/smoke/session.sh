@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the real-window tests: a virtual X server (with a window manager when asked),
 # the accessibility bus, and the steps every test takes with the program's main window.
 # Source it (with `here` set to this folder); then call prepare and start_x, and run the

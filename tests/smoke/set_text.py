@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Types a text into the edit of a program that a screen reader knows by the given name,
 as assistive technology does: set_text.py APP NAME TEXT. Exits 1 when there is no such
 edit."""

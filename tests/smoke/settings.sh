@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The settings dialog as a user meets it, in a real X server with a window manager:
 # 設定 from the menu, the main time set to その他 1 h 30 min, other names, OK. The clock
 # must show the new time and names at once (read as a screen reader reads them), and

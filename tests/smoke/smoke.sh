@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the built program in a real X server and plays it like a user: dismiss what
 # it shows at start-up, click to start a game, let it run, check the clock moved as
 # a screen reader reads it, then quit through the menu. The program must exit normally.

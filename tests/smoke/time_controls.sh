@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The time controls as a user meets them, in a real X server with a window manager: each
 # mode chosen in the settings dialog, a few moves with Enter, the figures, the units and
 # the info panel read as a screen reader reads them, and the end of the time.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two clocks in one program folder, each with a game, both killed with SIGKILL: each game
 # is kept in a copy of its own. Started again one after the other, the first clock offers
 # one game and the second clock, beside it, the other; both come back with their moves.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window's size under a window manager, as a user meets it: a settings file without a
 # size opens the design size, a maximised window stays maximised and comes back so after
 # a restart, and an absurd stored size opens a window that fits the screen and closes.

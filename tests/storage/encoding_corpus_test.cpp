@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files of the earlier Windows program (Shift_JIS) and of this program (UTF-8) with every
 // kind of name, reading and title, made up by japanese_corpus.cpp, must read as what they
 // hold. Many short lines are well-formed in both encodings, so a file that is read in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three kinds of file under the faults a user's disk and other users can give them:
 // an I/O error, a file far too large, a folder or a link in the file's place, a link
 // another user made, a read-only folder and a full disk. Each comes back as a reason,

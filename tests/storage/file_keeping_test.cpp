@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings and game files on disk, as an ordinary user would meet them: a file that may
 // not be read, may not be written, is far too large, is a link, or holds text that could
 // not be kept. None of them is ever replaced by something that loses what it held.

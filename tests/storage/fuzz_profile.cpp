@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes as a settings file and as a saved game. Besides the
 // sanitizers' findings it checks that the text we write reads back to the same text and
 // that loading never leaves the side to move or the times outside what the clock handles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Japanese text in the shape of the settings file and saved games, made up on the spot in
 // Shift_JIS: names from every JIS X 0208 kanji and the code page 932 extension kanji,
 // readings in hiragana, katakana and half-width katakana, and game titles; and files of

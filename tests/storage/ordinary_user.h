@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Permission checks mean nothing to root, and the tests run as root on CI: such a check
 // runs in a child process that has become the user nobody, with its files in a folder
 // that user owns.

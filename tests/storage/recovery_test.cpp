@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery copy: everything a restore needs survives the file, a damaged copy is told
 // apart, a copy is set aside as a saved game, and the writer keeps the newest state.
 #include "storage/background_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's side of the settings file and of saved games: start-up, the first idle
 // moment, closing, and the two menu commands.
 #include "storage/profile_file.h"

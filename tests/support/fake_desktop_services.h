@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop services for tests: every box and dialog is recorded and answered from a
 // script, so nothing modal ever opens.
 #pragma once

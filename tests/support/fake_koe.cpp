@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A voice library for tests. It "speaks" each accepted text for a set number of
 // IsPlay polls, or, when told a length in milliseconds, for that long on the monotonic
 // clock with a silence signal as the real library has; it records what it was given, and

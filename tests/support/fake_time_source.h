@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clock for tests: it stands still until the test sets or advances it, and sleeping
 // advances it instead of waiting, so a lock-out of 500 ms or a whole day of ticks runs
 // in no real time at all. Local time is plain civil time (no time zone, no DST).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Steers the test voice library (fake_koe.cpp) that a window under test loads from its
 // program folder. Holding the library open here keeps its state alive across the
 // window's own loading and unloading.

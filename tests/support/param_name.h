@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names of the cases of parametrised suites, so that ctest lists each case by a name that
 // says what it is and is the same in every build, never by the bytes of its parameter.
 #pragma once

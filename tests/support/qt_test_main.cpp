@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest entry for tests that need a QApplication; they run on the offscreen platform.
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window in a program folder of its own, with the test voice in "f1", a voice
 // without its release entry point in "f2", a settable clock and recording desktop
 // services. Needs a QApplication (see qt_test_main.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the pitch really falls where an accent phrase says it does, measured on the sound.
 //
 // A marked fall is an accent phrase whose nucleus is not its last mora (type 1 … moras − 1 in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmark's judge of accent falls: a fall is counted where the pitch drops by two semitones
 // or more from the nucleus to the next voiced mora, and only falls inside a phrase are marked.
 #include "accent_falls.h"

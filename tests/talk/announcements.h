@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every spoken text of the clock, with sample values, shared by the voice and playback tests.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: any bytes through the reader, the mora stage, the prosody plan, the MBROLA
 // phone list and the HTS labels. Accepted texts must yield well-formed readings and phone lists.
 #include "engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The helper programs behind a voice can hang or die at any moment. The engine must neither hang
 // (IsPlay falls back to 0, Release returns at once) nor die with them (no SIGPIPE), and leaves no
 // helper process behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full-context labels for 男声1: what each breath group tells the model of its sentence. The
 // model was trained on whole sentences; a group that says nothing of what follows it is given
 // the pitch of a sentence's end, and a marked accent fall in it is often lost.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every sound a reading can hold, as typed: the plain kana, the palatal and small-vowel
 // combinations, ん, っ and ー. Voice tests pair them up to find holes between diphones.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed layout: the voice library once in the program folder, and each voice folder
 // holding its voice.ini and a link to it. The clock holds one voice at a time and unloads it
 // before loading the next; each folder must then speak with its own description, not with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measurements on rendered speech, shared by the voice tests and the benchmark: what a listener
 // would notice (level, voicing, gaps, frication, spectral scale), taken from the samples alone.
 #pragma once

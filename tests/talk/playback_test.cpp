@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library as the clock uses it: loaded by path, Play returns at once, IsPlay stays 1 exactly
 // as long as the sound lasts (into silence here), texts queue, Release works mid-sentence.
 #include "engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The melody and timing plan: Tokyo accent shapes, the monotone robot, speed, pauses; and the
 // robot timbre's ring modulation.
 #include "prosody.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readings of every announcement the clock speaks, number readings with counter sound changes,
 // accent placement, and the texts the engine must refuse.
 #include "numbers.h"

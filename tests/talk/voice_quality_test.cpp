@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a listener hears, measured on rendered speech: the HTS voice's spectral envelope against
 // the reference synthesizer rendering the same model, whole phrase edges, whispered vowels, no
 // holes between diphones, equal loudness, and a robot that is told apart by its timbre.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each voice folder speaks every announcement: a sound of plausible length, with no silence
 // where speech belongs, and the robot clearly unlike the voice it comes from.
 #include "announcements.h"

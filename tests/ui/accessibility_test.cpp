@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader meets in both windows, read from the widgets' accessibility
 // interfaces: the names, roles and values that a reader speaks.
 #include "ui/config_dialog.h"

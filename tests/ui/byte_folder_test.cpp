@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program folder whose name is not UTF-8: 将棋 in Shift_JIS bytes, as an archive made on
 // Windows unpacks it. Qt cannot name such a folder, so everything the window finds
 // beside the program (pictures, voices, settings, saved games, the recovery copy, the

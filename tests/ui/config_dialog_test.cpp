@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog over a real main window: what it shows on opening, which of its
 // reactions run for the user and which for its own code, what applying and closing do,
 // the at-once writes and the piece toss.

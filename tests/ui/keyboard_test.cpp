@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole clock from the keyboard: every command's key, shown in the menu, acting only
 // while its command is enabled, and the menu opened without the mouse.
 #include "ui/config_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's layout at its design size, its menu, the panel swap and the scaling.
 #include "ui/bevel_label.h"
 #include "window_fixture.h"

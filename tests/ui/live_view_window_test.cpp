@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live view from the window's side: the state served follows every change of the
 // window, the settings group and the menu item start and show it, and a port in use is
 // told without stopping the clock. Clients connect to 127.0.0.1 only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small HTTP server on 127.0.0.1 for the update check, run by the test's own event
 // loop: each path answers from a script (status, Location, cookies, a delay, or no
 // answer at all), and every request is recorded with its method and headers.

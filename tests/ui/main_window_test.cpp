@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock as the players drive it: moves, pause, reset and the tick's effects on screen.
 #include "clock/announcements.h"
 #include "ui/bevel_label.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two players, two keys, two halves of the window; and the arbiter's correction of a
 // stopped clock.
 #include "clock/player_keys.h"

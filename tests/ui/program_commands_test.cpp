@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu's program commands on a real window: the desktop launcher (in a desktop
 // folder of the test's own, as the XDG user dirs name it), the usage notes and the
 // version dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program finds its own folder by the bytes the file system names it by: a copy of a
 // small probe program is run from folders named in various ways and must name them back
 // exactly.

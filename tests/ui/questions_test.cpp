@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No single command loses a game under way without a question: the reset, closing the
 // window and new times from the settings ask first, with keeping the game as the answer
 // a stray key gives. A ready clock, an ended game or settings that change nothing ask

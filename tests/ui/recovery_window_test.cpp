@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game under way survives an end that is not a normal close: the copy is kept while it
 // runs, removed by a normal close, and offered at the next start.
 #include "storage/game_folder.h"

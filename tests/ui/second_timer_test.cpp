@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's tick timer behaves as the QTimer it replaces where the clock's rules rely on it
 // (no tick inside its own handler, none after a stop, a fresh period from each start), and
 // its ticks stay on the grid of the start however long their handlers take.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop launchers written, read back and searched for in temporary folders.
 #include "shell/desktop_entry.h"
 #include "shell/desktop_folder.h"

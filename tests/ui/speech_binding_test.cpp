@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading voices, speaking and releasing, through the window as the program uses it.
 #include "window_fixture.h"
 

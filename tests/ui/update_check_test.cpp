@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the update check without a network: addresses and what answers mean.
 #include "version/update_check.h"
 

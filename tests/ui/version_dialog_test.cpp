@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version dialog against a server of our own on 127.0.0.1: what it says, where it
 // says it, what it asks the server, and that it never stops answering the user.
 #include "fake_desktop_services.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A voice whose data a distribution has not installed: the settings' list shows it as not
 // installed and skips it, and a settings file naming it gets an installed voice with one
 // notice that never holds up the window.

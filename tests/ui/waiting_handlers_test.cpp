@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handlers that wait for an announcement to end let every other handler run meanwhile.
 // Whatever those do (a reset, a pause, a replay, a load, the settings, a move, closing),
 // the waiting handler must carry on from the state as it is after the wait.

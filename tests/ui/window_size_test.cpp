@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's size: maximised and full-screen windows stay so and are saved so, stored
 // sizes come back usable, the window has a floor, and every font and the hint line
 // survive any resize.
