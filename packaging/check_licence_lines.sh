@@ -18,7 +18,8 @@ checked=0
 missing=0
 while IFS= read -r -d '' f; do
   [ -f "$f" ] || continue
-  first=$(head -n1 "$f")
+  first="" second=""
+  { IFS= read -r first; IFS= read -r second; } <"$f"
   case $f in
     *.cpp|*.h|*.hpp|*.c|*.cc) want='// SPDX-License-Identifier: GPL-3.0-or-later' ;;
     *.sh|*.py|*.cmake|*/CMakeLists.txt|CMakeLists.txt|Makefile|debian/rules) want='# SPDX-License-Identifier: GPL-3.0-or-later' ;;
@@ -29,7 +30,7 @@ while IFS= read -r -d '' f; do
   esac
   checked=$((checked + 1))
   line=$first
-  [[ $first == '#!'* ]] && line=$(sed -n 2p "$f")
+  [[ $first == '#!'* ]] && line=$second
   if [ "$line" != "$want" ]; then
     if [ $fix -eq 1 ]; then
       if [[ $first == '#!'* ]]; then sed -i "1a $want" "$f"; else sed -i "1i $want" "$f"; fi
