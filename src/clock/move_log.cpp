@@ -122,7 +122,12 @@ void LogResult(MoveLog& log, const GameFields& g, int winner, const std::string&
 
 void AppendCorrection(MoveLog& log, const GameFields& g, std::vector<FigureChange> changes, const std::string& at)
 {
-    std::erase_if(changes, [](const FigureChange& c) { return c.before == c.after || !IsSide(c.side); });
+    for (FigureChange& c : changes)
+        if (c.figure == Figure::Tesu)
+            c.side = kNoSide; // the move count belongs to neither side
+    std::erase_if(changes, [](const FigureChange& c) {
+        return c.before == c.after || (c.figure != Figure::Tesu && !IsSide(c.side));
+    });
     if (changes.empty())
         return;
     LogEntry e = Event(LogKind::Correction, g, g.Teban, at);

@@ -27,11 +27,11 @@ enum class Figure {
     Nokori,       // remaining main time, seconds
     Keika,        // seconds used on the move under way
     KouryoNokori, // 考慮時間 units left
-    Tesu,         // move count (side is ignored)
+    Tesu,         // move count
 };
 
 struct FigureChange {
-    int side = kSente;
+    int side = kSente; // kNoSide for the move count
     Figure figure = Figure::Nokori;
     int before = 0;
     int after = 0;

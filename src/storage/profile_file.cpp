@@ -244,6 +244,30 @@ bool ProfileFile::EraseSection(std::string_view section)
     return std::erase_if(sections_, [&](const Section& s) { return EqualsIgnoringCase(s.name, section); }) > 0;
 }
 
+void ProfileFile::ReplaceSection(std::string_view section,
+                                 const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    EraseSection(section);
+    Section s{OneLine(section), {}, {}};
+    s.lines.reserve(entries.size());
+    for (const auto& [key, value] : entries)
+        s.lines.push_back(Line{true, OneLine(key), OneLine(value), {}});
+    sections_.push_back(std::move(s));
+}
+
+std::vector<std::pair<std::string_view, std::string_view>> ProfileFile::Entries(std::string_view section) const
+{
+    std::vector<std::pair<std::string_view, std::string_view>> out;
+    const Section* s = FindSection(section);
+    if (!s)
+        return out;
+    out.reserve(s->lines.size());
+    for (const Line& line : s->lines)
+        if (line.isEntry)
+            out.emplace_back(line.key, line.value);
+    return out;
+}
+
 ProfileLoad LoadProfileFile(const std::filesystem::path& path, LinkRule rule)
 {
     ProfileLoad load;

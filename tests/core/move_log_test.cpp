@@ -204,6 +204,10 @@ TEST(MoveLogGame, CorrectionWithNothingChangedIsNotLogged)
     AppendCorrection(game.log, game.g, {{kSente, Figure::Nokori, 600, 600}}, game.at());
     AppendCorrection(game.log, game.g, {}, game.at());
     EXPECT_EQ(game.log.entries.size(), 1u);
+    // The move count is nobody's, whatever side the caller gave it.
+    AppendCorrection(game.log, game.g, {{kGote, Figure::Tesu, 4, 3}}, game.at());
+    ASSERT_EQ(game.log.entries.size(), 2u);
+    EXPECT_EQ(game.last().changes, (std::vector<FigureChange>{{kNoSide, Figure::Tesu, 4, 3}}));
 }
 
 TEST(MoveLogGame, MoveOfAGameLoadedWithoutLogCountsWhatTheClockKnows)
