@@ -14,6 +14,19 @@ std::string LogStamp(const LocalDateTime& t)
     return text;
 }
 
+std::string LogDuration(int seconds)
+{
+    const int h = seconds / 3600;
+    const int m = seconds / 60 % 60;
+    const int s = seconds % 60;
+    char text[32];
+    if (h > 0)
+        std::snprintf(text, sizeof text, "%d:%02d:%02d", h, m, s);
+    else
+        std::snprintf(text, sizeof text, "%02d:%02d", m, s);
+    return text;
+}
+
 namespace {
 
 // The main time `side` had when its move under way began, or -1 when the log does not

@@ -64,6 +64,8 @@ struct MoveLog {
 
 // "yyyy/mm/dd hh:nn:ss", the form of LogEntry::at.
 std::string LogStamp(const LocalDateTime& t);
+// A duration as the table and the export show it: "mm:ss", or "h:mm:ss" from an hour on.
+std::string LogDuration(int seconds);
 
 // Seconds the move under way of `side` has taken so far. KeikaTime starts again at 0
 // when the main time runs out, so a move that spent the rest of the main time counts it

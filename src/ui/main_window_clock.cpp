@@ -83,12 +83,16 @@ void TFormMain::ChangeTeban()
         ++Tesu;
         LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
         // The move is complete: its increment, and the rest of a unit it used is gone.
-        EndMove(*this, Teban);
+        EndMoveAndLog(*this, GameLog, LogNow());
         DrawTime(Teban);
     }
 
+    const bool starting = Teban == kNoSide;
     Teban = Teban == kSente ? kGote : kSente;
     const int t = Teban;
+    if (starting)
+        LogStart(GameLog, *this, LogNow());
+    MoveLogChanged();
     // Off from the press itself: the start announcement below keeps the window alive,
     // and the settings must not open beside a game shown as running.
     MenuConfig->setEnabled(false);
@@ -152,6 +156,8 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
         MenuSaveData->setEnabled(true);
         MenuLoadData->setEnabled(true);
         MenuSennichite->setEnabled(true);
+        LogPause(GameLog, *this, LogNow());
+        MoveLogChanged();
         if (byButton)
             SpeakTime(kPauseText);
     } else {
@@ -167,6 +173,8 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
         MenuSaveData->setEnabled(false);
         MenuLoadData->setEnabled(false);
         MenuSennichite->setEnabled(false);
+        LogResume(GameLog, *this, LogNow());
+        MoveLogChanged();
         if (byButton)
             SpeakTime(kResumeText);
         PanelInfo->setFocus();
@@ -209,6 +217,8 @@ void TFormMain::MenuResetClockClick()
     MenuConfig->setEnabled(true);
     MenuSennichite->setEnabled(false);
     MenuCorrection->setEnabled(false);
+    GameLog.entries.clear(); // a new game
+    MoveLogChanged();
     DropRecoveryCopy();
 }
 
@@ -275,6 +285,8 @@ void TFormMain::Timer1Timer()
     case TickCase::TimeOver: {
         TimerNow->stop();
         Timer1->stop();
+        LogTimeOver(GameLog, *this, LogNow());
+        MoveLogChanged();
         SpeakTime(step.speech);
         DrawTime(s);
         RefreshCorrectionItem();
@@ -305,6 +317,8 @@ void TFormMain::AskTimeOver(int side, int tesu)
     BtnStopTimer->setEnabled(false);
     SetHint(kEndedHint);
     const int w = 1 - side;
+    LogResult(GameLog, *this, w, LogNow());
+    MoveLogChanged();
     SpeakTime(WinnerText(Tesu, WinnerCall(*this, w)));
     services_.information(this, Q(ResultMessage(Tesu, LblSenGo[w]->text().toStdString(), IsAddSan)));
 }

@@ -1,0 +1,169 @@
+#include "move_log_chart.h"
+
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPen>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QColor MainTimeColor(bool forPaper)
+{
+    return forPaper ? QColor(224, 128, 0) : QColor(255, 232, 96);
+}
+
+QLineSeries* NewSeries(QChart* chart, const QString& name, const QColor& color, bool points)
+{
+    auto* s = new QLineSeries;
+    s->setName(name);
+    QPen pen(color);
+    pen.setWidthF(2.0);
+    s->setPen(pen);
+    s->setColor(color);
+    s->setPointsVisible(points);
+    chart->addSeries(s);
+    return s;
+}
+
+QValueAxis* NewAxis(QChart* chart, Qt::Alignment where, const QString& title)
+{
+    auto* axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setLabelFormat(QStringLiteral("%g"));
+    chart->addAxis(axis, where);
+    return axis;
+}
+
+QChart* NewChart(const QString& title, bool forPaper)
+{
+    auto* chart = new QChart;
+    chart->setTheme(forPaper ? QChart::ChartThemeLight : QChart::ChartThemeDark);
+    chart->setTitle(title);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    return chart;
+}
+
+// A round top for an axis of `value` at most, so the ticks fall on whole numbers.
+double NiceTop(double value)
+{
+    for (double step : {1.0, 2.0, 5.0, 10.0, 15.0, 20.0, 30.0, 60.0, 120.0, 300.0, 600.0}) {
+        if (value <= step * 5)
+            return std::max(step, std::ceil(value / step) * step);
+    }
+    return std::ceil(value / 600.0) * 600.0;
+}
+
+} // namespace
+
+MoveLogCharts::MoveLogCharts(bool forPaper)
+    : colors_(forPaper ? kPrintSideColors : kSideColors)
+    , perMove_(NewChart(QStringLiteral("1手ごとの消費時間"), forPaper))
+    , cumulative_(NewChart(QStringLiteral("累計消費時間"), forPaper))
+{
+    for (int side : {kSente, kGote}) {
+        const QString name = QString::fromStdString(SideName(side));
+        used_[side] = NewSeries(perMove_, name, colors_[side], true);
+        total_[side] = NewSeries(cumulative_, name, colors_[side], false);
+    }
+    for (int side : {kSente, kGote}) {
+        main_[side] = NewSeries(cumulative_, QStringLiteral("持ち時間"), MainTimeColor(forPaper), false);
+        QPen pen(MainTimeColor(forPaper));
+        pen.setWidthF(1.5);
+        pen.setStyle(Qt::DashLine);
+        main_[side]->setPen(pen);
+    }
+    perMoveX_ = NewAxis(perMove_, Qt::AlignBottom, QStringLiteral("手数"));
+    perMoveY_ = NewAxis(perMove_, Qt::AlignLeft, QStringLiteral("消費時間(秒)"));
+    cumulativeX_ = NewAxis(cumulative_, Qt::AlignBottom, QStringLiteral("手数"));
+    cumulativeY_ = NewAxis(cumulative_, Qt::AlignLeft, QStringLiteral("累計(分)"));
+    for (QLineSeries* s : used_) {
+        s->attachAxis(perMoveX_);
+        s->attachAxis(perMoveY_);
+    }
+    for (const auto& list : {total_, main_}) {
+        for (QLineSeries* s : list) {
+            s->attachAxis(cumulativeX_);
+            s->attachAxis(cumulativeY_);
+        }
+    }
+    perMoveX_->setLabelFormat(QStringLiteral("%d"));
+    cumulativeX_->setLabelFormat(QStringLiteral("%d"));
+}
+
+void MoveLogCharts::Show(const std::vector<LoggedMove>& moves, std::array<int, 2> mainTime)
+{
+    int lastMove = 0;
+    int longest = 0;
+    int mostUsed = 0;
+    for (const LoggedMove& m : moves) {
+        lastMove = std::max(lastMove, m.tesu);
+        longest = std::max(longest, m.used);
+        mostUsed = std::max(mostUsed, m.cumulative);
+    }
+    // Minutes once a move takes ten of them: seconds in the thousands read badly.
+    const bool inMinutes = longest >= 600;
+    const double unit = inMinutes ? 60.0 : 1.0;
+    std::array<QList<QPointF>, 2> used, total;
+    for (std::array<QList<QPointF>, 2>* list : {&used, &total})
+        for (auto& l : *list)
+            l.reserve(static_cast<qsizetype>(moves.size() / 2 + 1));
+    for (const LoggedMove& m : moves) {
+        used[m.side].append(QPointF(m.tesu, m.used / unit));
+        total[m.side].append(QPointF(m.tesu, m.cumulative / 60.0));
+    }
+    const int xMax = std::max(lastMove, 10);
+    for (int side : {kSente, kGote}) {
+        used_[side]->replace(used[side]);
+        total_[side]->replace(total[side]);
+        main_[side]->replace(QList<QPointF>{QPointF(0, mainTime[side] / 60.0), QPointF(xMax, mainTime[side] / 60.0)});
+    }
+    // One main time for both is one line; different main times are one each, in the
+    // side's colour.
+    const bool same = mainTime[kSente] == mainTime[kGote];
+    main_[kGote]->setVisible(!same);
+    const auto markers = cumulative_->legend()->markers(main_[kGote]);
+    for (QLegendMarker* m : markers)
+        m->setVisible(!same);
+    if (!same) {
+        for (int side : {kSente, kGote}) {
+            QPen pen = main_[side]->pen();
+            pen.setColor(colors_[side]);
+            main_[side]->setPen(pen);
+            main_[side]->setName(QString::fromStdString(SideName(side)) + QStringLiteral("の持ち時間"));
+        }
+    }
+    perMoveX_->setRange(0, xMax);
+    cumulativeX_->setRange(0, xMax);
+    perMoveY_->setTitleText(inMinutes ? QStringLiteral("消費時間(分)") : QStringLiteral("消費時間(秒)"));
+    perMoveY_->setRange(0, NiceTop(std::max(longest / unit, inMinutes ? 1.0 : 10.0)));
+    const double mainMinutes = std::max(mainTime[kSente], mainTime[kGote]) / 60.0;
+    cumulativeY_->setRange(0, NiceTop(std::max({mostUsed / 60.0 * 1.05, mainMinutes * 1.1, 1.0})));
+}
+
+void PaintMoveLogCharts(QPainter& painter, const QRectF& target, const std::vector<LoggedMove>& moves,
+                        std::array<int, 2> mainTime, bool forPaper)
+{
+    const QSize size = kExportPictureSize;
+    QGraphicsScene scene;
+    MoveLogCharts charts(forPaper);
+    scene.addItem(charts.perMove());
+    scene.addItem(charts.cumulative());
+    const qreal half = size.height() / 2.0;
+    charts.perMove()->setGeometry(QRectF(0, 0, size.width(), half));
+    charts.cumulative()->setGeometry(QRectF(0, half, size.width(), half));
+    charts.Show(moves, mainTime);
+    // The charts lay out their axes and series on a layout request; settle it now.
+    for (QChart* chart : {charts.perMove(), charts.cumulative()})
+        if (chart->layout())
+            chart->layout()->activate();
+    scene.setSceneRect(0, 0, size.width(), size.height());
+    scene.render(&painter, target, scene.sceneRect(), Qt::KeepAspectRatio);
+}
