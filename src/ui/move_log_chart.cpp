@@ -51,14 +51,29 @@ QChart* NewChart(const QString& title, bool forPaper)
     return chart;
 }
 
-// A round top for an axis of `value` at most, so the ticks fall on whole numbers.
-double NiceTop(double value)
+// A step of 1, 2 or 5 times a power of ten giving at most about eight intervals up to
+// `top`, so that every tick falls on a round number.
+double NiceStep(double top)
 {
-    for (double step : {1.0, 2.0, 5.0, 10.0, 15.0, 20.0, 30.0, 60.0, 120.0, 300.0, 600.0}) {
-        if (value <= step * 5)
-            return std::max(step, std::ceil(value / step) * step);
+    double power = 1.0;
+    while (true) {
+        for (double m : {1.0, 2.0, 5.0})
+            if (top / (m * power) <= 8.0)
+                return m * power;
+        power *= 10.0;
     }
-    return std::ceil(value / 600.0) * 600.0;
+}
+
+// Ticks at round numbers from 0 up to a round top at or above `value`; returns the top.
+double SetRange(QValueAxis* axis, double value)
+{
+    const double step = NiceStep(value);
+    const double top = std::max(step, std::ceil(value / step) * step);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0.0);
+    axis->setTickInterval(step);
+    axis->setRange(0.0, top);
+    return top;
 }
 
 } // namespace
@@ -119,7 +134,8 @@ void MoveLogCharts::Show(const std::vector<LoggedMove>& moves, std::array<int, 2
         used[m.side].append(QPointF(m.tesu, m.used / unit));
         total[m.side].append(QPointF(m.tesu, m.cumulative / 60.0));
     }
-    const int xMax = std::max(lastMove, 10);
+    const double xMax = SetRange(perMoveX_, std::max(lastMove, 10));
+    SetRange(cumulativeX_, xMax);
     for (int side : {kSente, kGote}) {
         used_[side]->replace(used[side]);
         total_[side]->replace(total[side]);
@@ -140,12 +156,10 @@ void MoveLogCharts::Show(const std::vector<LoggedMove>& moves, std::array<int, 2
             main_[side]->setName(QString::fromStdString(SideName(side)) + QStringLiteral("の持ち時間"));
         }
     }
-    perMoveX_->setRange(0, xMax);
-    cumulativeX_->setRange(0, xMax);
     perMoveY_->setTitleText(inMinutes ? QStringLiteral("消費時間(分)") : QStringLiteral("消費時間(秒)"));
-    perMoveY_->setRange(0, NiceTop(std::max(longest / unit, inMinutes ? 1.0 : 10.0)));
+    SetRange(perMoveY_, std::max(longest / unit * 1.05, inMinutes ? 1.0 : 10.0));
     const double mainMinutes = std::max(mainTime[kSente], mainTime[kGote]) / 60.0;
-    cumulativeY_->setRange(0, NiceTop(std::max({mostUsed / 60.0 * 1.05, mainMinutes * 1.1, 1.0})));
+    SetRange(cumulativeY_, std::max({mostUsed / 60.0 * 1.05, mainMinutes * 1.1, 1.0}));
 }
 
 void PaintMoveLogCharts(QPainter& painter, const QRectF& target, const std::vector<LoggedMove>& moves,
