@@ -52,7 +52,10 @@ template <typename Take>
 void ForEachLine(std::string_view text, Take take)
 {
     while (!text.empty()) {
-        const std::size_t end = text.find_first_of("\r\n");
+        // A plain scan: find_first_of asks memchr about the set at every byte, which
+        // costs more than the rest of reading a long file.
+        const auto stop = std::find_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
+        const std::size_t end = stop == text.end() ? std::string_view::npos : static_cast<std::size_t>(stop - text.begin());
         take(text.substr(0, end));
         if (end == std::string_view::npos)
             return;
