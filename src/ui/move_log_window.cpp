@@ -19,11 +19,13 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -151,7 +153,7 @@ TFormMoveLog::TFormMoveLog(const MoveLog& log, const GameFields& fields, Desktop
 {
     setWindowTitle(QStringLiteral("消費時間"));
     setAccessibleName(QStringLiteral("消費時間"));
-    resize(1100, 680);
+    resize(1240, 700);
 
     model_ = new MoveLogTableModel(log_, this);
     Table = new QTableView;
@@ -162,6 +164,12 @@ TFormMoveLog::TFormMoveLog(const MoveLog& log, const GameFields& fields, Desktop
     Table->verticalHeader()->hide();
     Table->horizontalHeader()->setStretchLastSection(true);
     Table->setWordWrap(false);
+    // Fixed widths that fit their figures: measuring a thousand rows at every move would
+    // cost more than the rest of the refresh.
+    const int widths[] = {44, 44, 96, 68, 76, 76, 150};
+    for (int column = 0; column < static_cast<int>(std::size(widths)); ++column)
+        Table->setColumnWidth(column, Table->fontMetrics().averageCharWidth() * widths[column] / 7);
+    Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
 
     charts_ = new MoveLogCharts;
     PerMoveChart = new QChartView(charts_->perMove());
@@ -182,7 +190,7 @@ TFormMoveLog::TFormMoveLog(const MoveLog& log, const GameFields& fields, Desktop
     split->addWidget(chartsBox);
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 3);
-    split->setSizes({440, 660});
+    split->setSizes({560, 680});
 
     const auto button = [this](const QString& caption, void (TFormMoveLog::*act)()) {
         auto* b = new QPushButton(caption);
@@ -196,6 +204,10 @@ TFormMoveLog::TFormMoveLog(const MoveLog& log, const GameFields& fields, Desktop
     BtnClose = new QPushButton(QStringLiteral("閉じる"));
     BtnClose->setAccessibleName(QStringLiteral("閉じる"));
     connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
+    // Esc closes it, as it would a dialog; the clock's own Esc (pause) is the main
+    // window's and never reaches here.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     LblStatus = new QLabel;
     LblStatus->setAccessibleName(QStringLiteral("書き出しの結果"));
 
