@@ -138,6 +138,8 @@ void MoveLogCharts::Show(const std::vector<LoggedMove>& moves, std::array<int, 2
     SetRange(cumulativeX_, xMax);
     for (int side : {kSente, kGote}) {
         used_[side]->replace(used[side]);
+        // A mark on every move helps a short game; in a long one the marks hide the line.
+        used_[side]->setPointsVisible(moves.size() <= 120);
         total_[side]->replace(total[side]);
         main_[side]->replace(QList<QPointF>{QPointF(0, mainTime[side] / 60.0), QPointF(xMax, mainTime[side] / 60.0)});
     }
