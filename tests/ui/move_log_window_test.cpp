@@ -252,4 +252,49 @@ TEST_F(MoveLogWindow, TheReplayIsLoggedAndTheChartShowsTheNewGame)
     EXPECT_EQ(perMovePoints(f, kSente), (QList<QPointF>{{1, 7}}));
 }
 
+TEST_F(MoveLogWindow, ATimeOverAndTheResultAreRowsOfTheTable)
+{
+    TFormMain& w = shown();
+    w.MaxTime = {0, 0};
+    w.LimitTime = {10, 10};
+    w.MenuResetClockClick();
+    w.ChangeTeban();
+    services.answers = {true}; // タイムオーバー: the game ends
+    for (int i = 0; i < 10; ++i) {
+        time.advance(1000);
+        w.Timer1Timer();
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.IsTaikyokuEnd);
+    std::vector<LogKind> kinds;
+    for (const LogEntry& e : w.GameLog.entries)
+        kinds.push_back(e.kind);
+    EXPECT_EQ(kinds, (std::vector<LogKind>{LogKind::Start, LogKind::TimeOver, LogKind::Pause, LogKind::Result}));
+    EXPECT_EQ(w.GameLog.entries[1].used, 10);
+    TFormMoveLog& f = openLog(w);
+    QAbstractItemModel* m = f.Table->model();
+    ASSERT_EQ(m->rowCount(), 4);
+    EXPECT_EQ(m->index(1, 7).data().toString(), "先手の時間切れ");
+    EXPECT_EQ(m->index(3, 7).data().toString(), "後手の勝ち");
+}
+
+TEST_F(MoveLogWindow, AnArbitersCorrectionIsARowWithWhatChanged)
+{
+    TFormMain& w = play({5});
+    w.BtnStopTimerClick(w.BtnStopTimer);
+    const int was = w.NokoriTime[kSente];
+    w.NokoriTime[kSente] = was + 60;
+    w.LogCorrection({{kSente, Figure::Nokori, was, was + 60}});
+    TFormMoveLog& f = openLog(w);
+    QAbstractItemModel* m = f.Table->model();
+    const int last = m->rowCount() - 1;
+    EXPECT_EQ(m->index(last, 2).data().toString(), "時間の修正");
+    EXPECT_EQ(m->index(last, 7).data().toString(), "先手の残り持ち時間 59:55→1:00:55");
+    w.FlushRecoveryCopy();
+    const QByteArray copy = fileBytes(folda + "TaikyokuData/" + kRecoveryFileName);
+    const RecoveredGame recovered = ReadRecoveryCopy(copy.toStdString(), GameFields{}, "x");
+    ASSERT_FALSE(recovered.game.window.moveLog.empty());
+    EXPECT_EQ(recovered.game.window.moveLog.entries.back().kind, LogKind::Correction) << "kept at once";
+}
+
 } // namespace
