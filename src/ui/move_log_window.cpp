@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cstdio>
 #include <iterator>
 
@@ -239,7 +240,20 @@ void TFormMoveLog::Refresh()
     model_->Reload();
     if (atEnd)
         Table->scrollToBottom();
-    charts_->Show(CurrentGameMoves(log_), fields_.MaxTime);
+    const std::vector<LoggedMove> moves = CurrentGameMoves(log_);
+    charts_->Show(moves, fields_.MaxTime);
+    // What a screen reader says of the charts: the sums a sighted reader takes from them.
+    std::array<int, 2> count{0, 0}, total{0, 0};
+    for (const LoggedMove& m : moves) {
+        ++count[m.side];
+        total[m.side] = m.cumulative;
+    }
+    QStringList sums;
+    for (int side : {kSente, kGote})
+        sums << QStringLiteral("%1 %2手 合計%3").arg(Q(SideName(side))).arg(count[side]).arg(Q(LogDuration(total[side])));
+    const QString summary = sums.join(QStringLiteral("、"));
+    PerMoveChart->setAccessibleDescription(summary);
+    CumulativeChart->setAccessibleDescription(summary);
 }
 
 void TFormMoveLog::Export(const QString& title, const QString& filter, const QString& suffix,

@@ -95,6 +95,7 @@ TEST_F(MoveLogWindow, OpensBesideTheRunningClockAndShowsEveryMove)
 
     EXPECT_EQ(perMovePoints(f, kSente), (QList<QPointF>{{1, 5}, {3, 3}}));
     EXPECT_EQ(perMovePoints(f, kGote), (QList<QPointF>{{2, 12}}));
+    EXPECT_EQ(f.PerMoveChart->accessibleDescription(), "先手 2手 合計00:08、後手 1手 合計00:12");
 }
 
 TEST_F(MoveLogWindow, FollowsTheGameWhileOpen)
