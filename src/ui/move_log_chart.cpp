@@ -1,6 +1,8 @@
 #include "move_log_chart.h"
 
 #include <QChart>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLegendMarker>
@@ -80,6 +82,7 @@ double SetRange(QValueAxis* axis, double value)
 
 MoveLogCharts::MoveLogCharts(bool forPaper)
     : colors_(forPaper ? kPrintSideColors : kSideColors)
+    , mainColor_(MainTimeColor(forPaper))
     , perMove_(NewChart(QStringLiteral("1手ごとの消費時間"), forPaper))
     , cumulative_(NewChart(QStringLiteral("累計消費時間"), forPaper))
 {
@@ -147,15 +150,15 @@ void MoveLogCharts::Show(const std::vector<LoggedMove>& moves, std::array<int, 2
     // side's colour.
     const bool same = mainTime[kSente] == mainTime[kGote];
     main_[kGote]->setVisible(!same);
-    const auto markers = cumulative_->legend()->markers(main_[kGote]);
-    for (QLegendMarker* m : markers)
-        m->setVisible(!same);
-    if (!same) {
-        for (int side : {kSente, kGote}) {
-            QPen pen = main_[side]->pen();
-            pen.setColor(colors_[side]);
-            main_[side]->setPen(pen);
-            main_[side]->setName(QString::fromStdString(SideName(side)) + QStringLiteral("の持ち時間"));
+    for (int side : {kSente, kGote}) {
+        QPen pen = main_[side]->pen();
+        pen.setColor(same ? mainColor_ : colors_[side]);
+        main_[side]->setPen(pen);
+        const QString name = same ? QStringLiteral("持ち時間")
+                                  : QString::fromStdString(SideName(side)) + QStringLiteral("の持ち時間");
+        main_[side]->setName(name);
+        for (QLegendMarker* m : cumulative_->legend()->markers(main_[side])) {
+            m->setVisible(side == kSente || !same);
         }
     }
     perMoveY_->setTitleText(inMinutes ? QStringLiteral("消費時間(分)") : QStringLiteral("消費時間(秒)"));
@@ -176,10 +179,15 @@ void PaintMoveLogCharts(QPainter& painter, const QRectF& target, const std::vect
     charts.perMove()->setGeometry(QRectF(0, 0, size.width(), half));
     charts.cumulative()->setGeometry(QRectF(0, half, size.width(), half));
     charts.Show(moves, mainTime);
-    // The charts lay out their axes and series on a layout request; settle it now.
-    for (QChart* chart : {charts.perMove(), charts.cumulative()})
+    // The charts and their legends lay themselves out on posted layout requests; only
+    // those are handled here (no input, no timers), so nothing else runs meanwhile.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QChart* chart : {charts.perMove(), charts.cumulative()}) {
+        if (chart->legend()->layout())
+            chart->legend()->layout()->activate();
         if (chart->layout())
             chart->layout()->activate();
+    }
     scene.setSceneRect(0, 0, size.width(), size.height());
     scene.render(&painter, target, scene.sceneRect(), Qt::KeepAspectRatio);
 }

@@ -36,6 +36,7 @@ public:
 
 private:
     std::array<QColor, 2> colors_;
+    QColor mainColor_; // the main time's line when both sides have the same
     QChart* perMove_;
     QChart* cumulative_;
     std::array<QLineSeries*, 2> used_{};

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <memory>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -296,6 +297,27 @@ TEST_F(MoveLogWindow, AnArbitersCorrectionIsARowWithWhatChanged)
     const RecoveredGame recovered = ReadRecoveryCopy(copy.toStdString(), GameFields{}, "x");
     ASSERT_FALSE(recovered.game.window.moveLog.empty());
     EXPECT_EQ(recovered.game.window.moveLog.entries.back().kind, LogKind::Correction) << "kept at once";
+}
+
+TEST(MoveLogChartLines, TheMainTimeIsOneLineOrOnePerSide)
+{
+    MoveLogCharts charts;
+    const std::unique_ptr<QChart> perMove(charts.perMove()), cumulative(charts.cumulative());
+    const auto visibleNames = [&] {
+        QStringList names;
+        for (QAbstractSeries* s : cumulative->series())
+            if (s->isVisible())
+                names << s->name();
+        return names;
+    };
+    const std::vector<LoggedMove> moves{{1, 1, kSente, 30, 3570, 30, 0, 0, ""}};
+    charts.Show(moves, {3600, 1800});
+    EXPECT_EQ(visibleNames(), (QStringList{"先手", "後手", "先手の持ち時間", "後手の持ち時間"}));
+    // After new settings both sides have the same main time again.
+    charts.Show(moves, {3600, 3600});
+    EXPECT_EQ(visibleNames(), (QStringList{"先手", "後手", "持ち時間"}));
+    const auto* line = static_cast<QLineSeries*>(cumulative->series()[2]);
+    EXPECT_EQ(line->points(), (QList<QPointF>{{0, 60}, {10, 60}})) << "60 minutes across the chart";
 }
 
 } // namespace
