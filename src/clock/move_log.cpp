@@ -1,6 +1,7 @@
 #include "move_log.h"
 
 #include "time_control.h"
+#include "time_correction.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -135,17 +136,32 @@ void LogResult(MoveLog& log, const GameFields& g, int winner, const std::string&
 
 void AppendCorrection(MoveLog& log, const GameFields& g, std::vector<FigureChange> changes, const std::string& at)
 {
+    const auto ofNoSide = [](Figure f) { return f == Figure::Tesu || f == Figure::Teban; };
     for (FigureChange& c : changes)
-        if (c.figure == Figure::Tesu)
-            c.side = kNoSide; // the move count belongs to neither side
-    std::erase_if(changes, [](const FigureChange& c) {
-        return c.before == c.after || (c.figure != Figure::Tesu && !IsSide(c.side));
+        if (ofNoSide(c.figure))
+            c.side = kNoSide; // the move count and the turn belong to neither side
+    std::erase_if(changes, [&](const FigureChange& c) {
+        return c.before == c.after || (!ofNoSide(c.figure) && !IsSide(c.side));
     });
     if (changes.empty())
         return;
     LogEntry e = Event(LogKind::Correction, g, g.Teban, at);
     e.changes = std::move(changes);
     log.entries.push_back(std::move(e));
+}
+
+std::vector<FigureChange> CorrectionFigures(const CorrectionValues& before, const CorrectionValues& after)
+{
+    std::vector<FigureChange> changes;
+    for (int side : {kSente, kGote}) {
+        changes.push_back({side, Figure::Nokori, before.nokori[side], after.nokori[side]});
+        changes.push_back({side, Figure::Keika, before.used[side], after.used[side]});
+        changes.push_back({side, Figure::KouryoNokori, before.units[side], after.units[side]});
+    }
+    changes.push_back({kNoSide, Figure::Tesu, before.tesu, after.tesu});
+    changes.push_back({kNoSide, Figure::Teban, before.teban, after.teban});
+    std::erase_if(changes, [](const FigureChange& c) { return c.before == c.after; });
+    return changes;
 }
 
 std::string SideName(int side)
@@ -191,6 +207,8 @@ std::string FigureName(const FigureChange& c)
         return SideName(c.side) + "の考慮時間の残り回数";
     case Figure::Tesu:
         return "手数";
+    case Figure::Teban:
+        return "手番";
     }
     return {};
 }

@@ -28,10 +28,11 @@ enum class Figure {
     Keika,        // seconds used on the move under way
     KouryoNokori, // 考慮時間 units left
     Tesu,         // move count
+    Teban,        // side to move: kSente or kGote
 };
 
 struct FigureChange {
-    int side = kSente; // kNoSide for the move count
+    int side = kSente; // kNoSide for the move count and the side to move
     Figure figure = Figure::Nokori;
     int before = 0;
     int after = 0;
@@ -88,6 +89,10 @@ void LogResult(MoveLog& log, const GameFields& g, int winner, const std::string&
 // The arbiter's correction, with `g` as it stands after it. Nothing is logged when no
 // figure changed (changes whose before equals after are left out).
 void AppendCorrection(MoveLog& log, const GameFields& g, std::vector<FigureChange> changes, const std::string& at);
+
+struct CorrectionValues;
+// The figures the arbiter's dialog changed, from the values before to those after.
+std::vector<FigureChange> CorrectionFigures(const CorrectionValues& before, const CorrectionValues& after);
 
 // "先手", "後手", or "" for kNoSide.
 std::string SideName(int side);

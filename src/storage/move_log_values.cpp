@@ -20,12 +20,19 @@ constexpr std::array<std::pair<LogKind, std::string_view>, 8> kKindWords{{
     {LogKind::Correction, "Correction"},
 }};
 
-constexpr std::array<std::pair<Figure, std::string_view>, 4> kFigureWords{{
+constexpr std::array<std::pair<Figure, std::string_view>, 5> kFigureWords{{
     {Figure::Nokori, "Nokori"},
     {Figure::Keika, "Keika"},
     {Figure::KouryoNokori, "KouryoNokori"},
     {Figure::Tesu, "Tesu"},
+    {Figure::Teban, "Teban"},
 }};
+
+// Figures of neither side carry no side digit.
+constexpr bool OfNoSide(Figure f)
+{
+    return f == Figure::Tesu || f == Figure::Teban;
+}
 
 std::string_view KindWord(LogKind kind)
 {
@@ -86,7 +93,7 @@ std::string ChangeText(const FigureChange& c)
     for (const auto& [f, word] : kFigureWords)
         if (f == c.figure)
             text = word;
-    if (c.figure != Figure::Tesu)
+    if (!OfNoSide(c.figure))
         text += std::to_string(c.side);
     return text + ':' + std::to_string(c.before) + '>' + std::to_string(c.after);
 }
@@ -101,8 +108,7 @@ std::optional<FigureChange> ParseChange(std::string_view text)
     FigureChange c;
     bool known = false;
     for (const auto& [f, word] : kFigureWords) {
-        if (f == Figure::Tesu ? name == word
-                              : (name.size() == word.size() + 1 && name.substr(0, word.size()) == word)) {
+        if (OfNoSide(f) ? name == word : (name.size() == word.size() + 1 && name.substr(0, word.size()) == word)) {
             c.figure = f;
             known = true;
             break;
@@ -110,7 +116,7 @@ std::optional<FigureChange> ParseChange(std::string_view text)
     }
     if (!known)
         return std::nullopt;
-    if (c.figure == Figure::Tesu) {
+    if (OfNoSide(c.figure)) {
         c.side = kNoSide;
     } else {
         const char digit = name.back();
@@ -118,7 +124,7 @@ std::optional<FigureChange> ParseChange(std::string_view text)
             return std::nullopt;
         c.side = digit - '0';
     }
-    const int high = c.figure == Figure::Tesu ? kMaxStoredMoves : kMaxStoredSeconds;
+    const int high = c.figure == Figure::Tesu ? kMaxStoredMoves : c.figure == Figure::Teban ? kGote : kMaxStoredSeconds;
     const auto before = InRange(text.substr(colon + 1, arrow - colon - 1), 0, high);
     const auto after = InRange(text.substr(arrow + 1), 0, high);
     if (!before || !after)

@@ -3,7 +3,7 @@
 // comma-separated fields:
 //   kind,side,tesu,used,nokori0,nokori1,kouryoUsed,increment,at[,changes]
 // for example "Move,0,1,12,3588,3600,0,0,2026/12/15 19:30:12". A correction ends with
-// its changes, "Nokori0:1200>1500;Tesu:5>4". A file without the section has an empty
+// its changes, "Nokori0:1200>1500;Tesu:5>4;Teban:0>1". A file without the section has an empty
 // log; a line that does not read whole is left out and the others stay.
 #pragma once
 #include "../clock/move_log.h"

@@ -55,7 +55,11 @@ QString Details(const LogEntry& e)
         QStringList parts;
         for (const FigureChange& c : e.changes) {
             const bool seconds = c.figure == Figure::Nokori || c.figure == Figure::Keika;
-            const auto value = [seconds](int v) { return seconds ? Q(LogDuration(v)) : QString::number(v); };
+            const auto value = [&](int v) {
+                if (c.figure == Figure::Teban)
+                    return Q(SideName(v));
+                return seconds ? Q(LogDuration(v)) : QString::number(v);
+            };
             parts << Q(FigureName(c)) + u' ' + value(c.before) + QStringLiteral("→") + value(c.after);
         }
         return parts.join(QStringLiteral("、"));

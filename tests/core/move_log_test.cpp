@@ -4,6 +4,7 @@
 #include "clock/replay.h"
 #include "clock/tick.h"
 #include "clock/time_control.h"
+#include "clock/time_correction.h"
 
 #include <gtest/gtest.h>
 
@@ -227,11 +228,44 @@ TEST(MoveLogGame, MoveOfAGameLoadedWithoutLogCountsWhatTheClockKnows)
     EXPECT_EQ(game.last().tesu, 31);
 }
 
+TEST(MoveLogGame, TheCorrectionDialogsValuesBecomeTheChangedFiguresOnly)
+{
+    CorrectionValues before;
+    before.nokori = {600, 300};
+    before.used = {12, 0};
+    before.units = {3, 3};
+    before.tesu = 41;
+    before.teban = kGote;
+    CorrectionValues after = before;
+    EXPECT_TRUE(CorrectionFigures(before, after).empty());
+    after.nokori[kGote] = 360;
+    after.used[kSente] = 0;
+    after.units[kGote] = 2;
+    after.tesu = 40;
+    after.teban = kSente;
+    EXPECT_EQ(CorrectionFigures(before, after), (std::vector<FigureChange>{
+                                                    {kSente, Figure::Keika, 12, 0},
+                                                    {kGote, Figure::Nokori, 300, 360},
+                                                    {kGote, Figure::KouryoNokori, 3, 2},
+                                                    {kNoSide, Figure::Tesu, 41, 40},
+                                                    {kNoSide, Figure::Teban, kGote, kSente},
+                                                }));
+    // Logged as one entry, whose gote's main time counts for the move that follows.
+    Game game = NewGame(TimeControl::Byoyomi, 300);
+    game.press();
+    game.run(1);
+    game.press();
+    AppendCorrection(game.log, game.g, CorrectionFigures(before, after), game.at());
+    ASSERT_EQ(game.log.entries.size(), 3u);
+    EXPECT_EQ(game.last().changes.size(), 5u);
+}
+
 TEST(MoveLogNames, FiguresAndKindsReadInJapanese)
 {
     EXPECT_EQ(FigureName({kGote, Figure::Nokori, 0, 1}), "後手の残り持ち時間");
     EXPECT_EQ(FigureName({kSente, Figure::KouryoNokori, 0, 1}), "先手の考慮時間の残り回数");
     EXPECT_EQ(FigureName({kGote, Figure::Tesu, 0, 1}), "手数");
+    EXPECT_EQ(FigureName({kNoSide, Figure::Teban, 0, 1}), "手番");
     EXPECT_EQ(KindName(LogKind::Replay), "千日手指し直し");
     EXPECT_EQ(SideName(kNoSide), "");
 }

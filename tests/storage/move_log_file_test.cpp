@@ -45,7 +45,7 @@ MoveLog SmallLog()
         Entry(LogKind::Move, kGote, 2, 75, {588, 525}, "2026/12/15 10:31:27", 1, 10),
     };
     LogEntry c = Entry(LogKind::Correction, kSente, 2, 0, {648, 525}, "2026/12/15 10:31:40");
-    c.changes = {{kSente, Figure::Nokori, 588, 648}, {kNoSide, Figure::Tesu, 2, 3}};
+    c.changes = {{kSente, Figure::Nokori, 588, 648}, {kNoSide, Figure::Tesu, 2, 3}, {kNoSide, Figure::Teban, 1, 0}};
     log.entries.push_back(c);
     log.entries.push_back(Entry(LogKind::TimeOver, kSente, 3, 3700, {0, 525}, "2026/12/15 11:33:20"));
     log.entries.push_back(Entry(LogKind::Result, kGote, 3, 0, {0, 525}, "2026/12/15 11:33:25"));
@@ -73,7 +73,7 @@ TEST(MoveLogFile, OneKeyPerEntryInASectionOfItsOwn)
     WriteMoveLog(f, log);
     EXPECT_EQ(f.Serialize(), "[MoveLog]\n"
                              "0=Move,0,1,12,588,600,0,0,2026/12/15 10:00:12\n"
-                             "1=Correction,0,2,0,648,525,0,0,2026/12/15 10:31:40,Nokori0:588>648;Tesu:2>3\n");
+                             "1=Correction,0,2,0,648,525,0,0,2026/12/15 10:31:40,Nokori0:588>648;Tesu:2>3;Teban:1>0\n");
 }
 
 TEST(MoveLogFile, ASavedFileWithALongerLogKeepsOnlyTheNewOne)
@@ -118,6 +118,7 @@ TEST(MoveLogFile, DamagedLinesAreLeftOutAndTheRestOfTheGameLoads)
         "Correction,0,2,0,648,525,0,0,2026/12/15 10:31:40,Nokori2:1>2", // no such side
         "Correction,0,2,0,648,525,0,0,2026/12/15 10:31:40,Clock0:1>2",  // no such figure
         "Correction,0,2,0,648,525,0,0,2026/12/15 10:31:40,Nokori0:1",   // no after
+        "Correction,0,2,0,648,525,0,0,2026/12/15 10:31:40,Teban:0>2",   // no such side to move
         "Move,0,1,12,588,600,0,0,2026/12/15 10:00:\xff\xfe",            // undecodable bytes
     };
     for (const char* bad : damaged) {

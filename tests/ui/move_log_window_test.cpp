@@ -5,12 +5,15 @@
 #include "storage/recovery.h"
 #include "ui/move_log_chart.h"
 #include "ui/move_log_window.h"
+#include "ui/time_correction_dialog.h"
 #include "window_fixture.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QChart>
 #include <QChartView>
+#include <QDialogButtonBox>
+#include <QSpinBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -297,6 +300,30 @@ TEST_F(MoveLogWindow, AnArbitersCorrectionIsARowWithWhatChanged)
     const RecoveredGame recovered = ReadRecoveryCopy(copy.toStdString(), GameFields{}, "x");
     ASSERT_FALSE(recovered.game.window.moveLog.empty());
     EXPECT_EQ(recovered.game.window.moveLog.entries.back().kind, LogKind::Correction) << "kept at once";
+}
+
+TEST_F(MoveLogWindow, TheCorrectionDialogKeepsTheLogAndAddsWhatItChanged)
+{
+    TFormMain& w = play({5, 7});
+    w.BtnStopTimerClick(w.BtnStopTimer);
+    const MoveLog before = w.GameLog;
+    QTimer::singleShot(0, &w, [&] {
+        auto* d = w.findChild<TimeCorrectionDialog*>();
+        ASSERT_NE(d, nullptr);
+        d->Nokori[kGote].Set(50 * 60);
+        d->Tesu->setValue(3);
+        d->Buttons->button(QDialogButtonBox::Ok)->click();
+        if (d->isVisible())
+            d->reject();
+    });
+    w.MenuCorrection->trigger();
+    ASSERT_EQ(w.GameLog.entries.size(), before.entries.size() + 1);
+    EXPECT_TRUE(std::equal(before.entries.begin(), before.entries.end(), w.GameLog.entries.begin()));
+    const LogEntry& e = w.GameLog.entries.back();
+    EXPECT_EQ(e.kind, LogKind::Correction);
+    EXPECT_EQ(e.changes, (std::vector<FigureChange>{{kGote, Figure::Nokori, 3600 - 7, 50 * 60},
+                                                     {kNoSide, Figure::Tesu, 2, 3}}));
+    EXPECT_EQ(e.nokori[kGote], 50 * 60);
 }
 
 TEST(MoveLogChartLines, TheMainTimeIsOneLineOrOnePerSide)
