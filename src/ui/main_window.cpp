@@ -317,7 +317,7 @@ void TFormMain::CreateMenu()
     spacer();
     // Any time, also while the clock runs: the window stops nothing.
     MenuMoveLog = item(QStringLiteral("消費時間(&G)"), true, &TFormMain::MenuMoveLogClick,
-                       {QKeySequence(Qt::CTRL | Qt::Key_L)});
+                       {QKeySequence(Qt::CTRL | Qt::Key_G)});
     separator();
     MenuCreateShortcut = item(QStringLiteral("デスクトップにショートカットを作成(&D)"), true,
                               &TFormMain::MenuCreateShortcutClick);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The time of every move as a user meets it, under a window manager: a dozen moves of
-# known lengths played with Enter, 消費時間 opened with Ctrl+L beside the running clock
+# known lengths played with Enter, 消費時間 opened with Ctrl+G beside the running clock
 # (its screenshot is left in the folder $2 when given), the moves exported as CSV and
 # the chart as PNG, the game saved; then the program killed and the game recovered, and
 # the saved game loaded in a fresh run: each time the exported moves are the same.
@@ -23,8 +23,8 @@ run() {
   open_log() {
     xdotool windowactivate --sync "$main" 2>/dev/null || true
     sleep 0.3
-    xdotool key ctrl+l
-    wait_for_named '^消費時間$' 6 || { echo "Ctrl+L opened no 消費時間 window"; exit 1; }
+    xdotool key ctrl+g
+    wait_for_named '^消費時間$' 6 || { echo "Ctrl+G opened no 消費時間 window"; exit 1; }
     logwin=$found
     xdotool windowactivate --sync "$logwin" 2>/dev/null || true
     sleep 0.8

@@ -77,7 +77,7 @@ TEST_F(MoveLogWindow, OpensBesideTheRunningClockAndShowsEveryMove)
     TFormMain& w = play({5, 12, 3});
     ASSERT_TRUE(w.Timer1->isActive());
     ASSERT_TRUE(w.MenuMoveLog->isEnabled());
-    EXPECT_EQ(w.MenuMoveLog->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_EQ(w.MenuMoveLog->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     TFormMoveLog& f = openLog(w);
     EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(f.isModal());
