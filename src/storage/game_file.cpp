@@ -2,6 +2,7 @@
 #include "game_file.h"
 
 #include "correction_values.h"
+#include "move_log_values.h"
 #include "profile_values.h"
 #include "saved_values.h"
 #include "time_control_values.h"
@@ -57,11 +58,12 @@ void WriteGame(ProfileFile& file, const GameFields& g, const GameWindowState& wi
     WriteTimeControl(file, g);
     WriteUnitsInUse(file, g);
     WriteCorrections(file, g);
+    WriteMoveLog(file, window.moveLog);
 }
 
 LoadedGame ReadGame(ProfileFile& file, const GameFields& current, const std::string& currentCaption)
 {
-    LoadedGame loaded{current, {currentCaption, true}, false};
+    LoadedGame loaded{current, {currentCaption, true, {}}, false};
     GameFields& g = loaded.fields;
 
     for (int i : {kSente, kGote}) {
@@ -119,6 +121,7 @@ LoadedGame ReadGame(ProfileFile& file, const GameFields& current, const std::str
     g.VoiceNo = ReadInteger(file, "VoiceNo", "Value", current.VoiceNo);
     ReadUnitsInUse(file, g);
     ReadCorrections(file, g);
+    loaded.window.moveLog = ReadMoveLog(file);
 
     g.IsTaikyokuEnd = false;
     if (IsSide(g.Teban))

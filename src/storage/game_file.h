@@ -3,6 +3,7 @@
 // user's choice, and the rules for reading one back into the game fields.
 #pragma once
 #include "../clock/game_fields.h"
+#include "../clock/move_log.h"
 #include "profile_file.h"
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 struct GameWindowState {
     std::string caption;        // the game's name
     bool isSentePosLeft = true; // the sente panel stands in the left slot
+    MoveLog moveLog{};          // the time of every move so far
 };
 
 // A file is a saved game exactly when its section "Teban" has at least one entry.

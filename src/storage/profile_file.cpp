@@ -53,7 +53,10 @@ template <typename Take>
 void ForEachLine(std::string_view text, Take take)
 {
     while (!text.empty()) {
-        const std::size_t end = text.find_first_of("\r\n");
+        // A plain scan: find_first_of asks memchr about the set at every byte, which
+        // costs more than the rest of reading a long file.
+        const auto stop = std::find_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
+        const std::size_t end = stop == text.end() ? std::string_view::npos : static_cast<std::size_t>(stop - text.begin());
         take(text.substr(0, end));
         if (end == std::string_view::npos)
             return;
@@ -243,6 +246,30 @@ std::size_t ProfileFile::EntryCount(std::string_view section) const
 bool ProfileFile::EraseSection(std::string_view section)
 {
     return std::erase_if(sections_, [&](const Section& s) { return EqualsIgnoringCase(s.name, section); }) > 0;
+}
+
+void ProfileFile::ReplaceSection(std::string_view section,
+                                 const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    EraseSection(section);
+    Section s{OneLine(section), {}, {}};
+    s.lines.reserve(entries.size());
+    for (const auto& [key, value] : entries)
+        s.lines.push_back(Line{true, OneLine(key), OneLine(value), {}});
+    sections_.push_back(std::move(s));
+}
+
+std::vector<std::pair<std::string_view, std::string_view>> ProfileFile::Entries(std::string_view section) const
+{
+    std::vector<std::pair<std::string_view, std::string_view>> out;
+    const Section* s = FindSection(section);
+    if (!s)
+        return out;
+    out.reserve(s->lines.size());
+    for (const Line& line : s->lines)
+        if (line.isEntry)
+            out.emplace_back(line.key, line.value);
+    return out;
 }
 
 ProfileLoad LoadProfileFile(const std::filesystem::path& path, LinkRule rule)

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class ProfileFile {
@@ -45,6 +46,13 @@ public:
     std::size_t EntryCount(std::string_view section) const;
     // Removes every section of that name; true when there was one.
     bool EraseSection(std::string_view section);
+
+    // Sections of many keys (the move log), whole: looking keys up one by one would cost
+    // the square of their number.
+    // Replaces every section of that name with one at the end holding `entries` in order.
+    void ReplaceSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& entries);
+    // The entries of the first section of that name, in the file's order.
+    std::vector<std::pair<std::string_view, std::string_view>> Entries(std::string_view section) const;
 
 private:
     struct Line {

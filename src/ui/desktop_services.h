@@ -35,6 +35,10 @@ public:
     virtual QString saveFileName(QWidget* owner, const QString& title, const QString& folder,
                                  const QString& proposedName) = 0;
     virtual QString openFileName(QWidget* owner, const QString& title, const QString& folder) = 0;
+    // A save dialog for an export: `filter` such as "CSVファイル(*.csv)", `suffix` added to
+    // a name typed without one; asks before replacing a file.
+    virtual QString exportFileName(QWidget* owner, const QString& title, const QString& folder,
+                                   const QString& proposedName, const QString& filter, const QString& suffix) = 0;
 
     // Plays the move sound from its beginning.
     virtual void playMoveSound() = 0;

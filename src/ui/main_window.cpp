@@ -315,6 +315,10 @@ void TFormMain::CreateMenu()
     spacer();
     MenuCorrection = item(QStringLiteral("時間の修正(&K)"), false, &TFormMain::MenuCorrectionClick,
                           {QKeySequence(Qt::CTRL | Qt::Key_K)});
+    spacer();
+    // Any time, also while the clock runs: the window stops nothing.
+    MenuMoveLog = item(QStringLiteral("消費時間(&G)"), true, &TFormMain::MenuMoveLogClick,
+                       {QKeySequence(Qt::CTRL | Qt::Key_G)});
     separator();
     MenuCreateShortcut = item(QStringLiteral("デスクトップにショートカットを作成(&D)"), true,
                               &TFormMain::MenuCreateShortcutClick);

@@ -9,6 +9,7 @@
 #include "../clock/game_fields.h"
 #include "../clock/held_key.h"
 #include "../clock/player_keys.h"
+#include "../clock/move_log.h"
 #include "../speech/speech_binding.h"
 #include "second_timer.h"
 #include "../storage/file_error.h"
@@ -42,6 +43,7 @@ class TimeSource;
 class TFormConfig;
 class TFormVersion;
 class UsageWindow;
+class TFormMoveLog;
 class BackgroundWriter;
 class LiveView;
 struct LoadedGame;
@@ -97,6 +99,7 @@ public:
     QAction* MenuLoadData = nullptr;
     QAction* MenuSaveData = nullptr;
     QAction* MenuSennichite = nullptr;
+    QAction* MenuMoveLog = nullptr;
     QAction* MenuCreateShortcut = nullptr;
     QAction* MenuHelp = nullptr;
     QAction* MenuVersion = nullptr;
@@ -220,6 +223,20 @@ public:
     // Asks `question` with `proceed` and キャンセル while a game is under way; true to go on
     // (always, when there is no game to lose).
     bool ConfirmLosingGame(const QString& question, const QString& proceed);
+
+    // --- the time of every move (main_window_move_log.cpp) ---
+    // The game's log, appended by the turn change, pause and resume, the time over, the
+    // result, the replay and the arbiter's correction; emptied by a reset.
+    MoveLog GameLog;
+    // The 消費時間 window, made when first asked for; it lives as long as this one.
+    TFormMoveLog* FormMoveLog = nullptr;
+    void MenuMoveLogClick();
+    // After every change of GameLog: the window shows it, when open.
+    void MoveLogChanged();
+    // The wall clock now, as the log writes it.
+    std::string LogNow() const;
+    // The arbiter's correction, with the fields already holding the new figures.
+    void LogCorrection(std::vector<FigureChange> changes);
 
     // --- program commands ---
     // The two dialogs, created once after the window itself and living as long as it.

@@ -84,12 +84,16 @@ void TFormMain::ChangeTeban()
         ++Tesu;
         LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
         // The move is complete: its increment, and the rest of a unit it used is gone.
-        EndMove(*this, Teban);
+        EndMoveAndLog(*this, GameLog, LogNow());
         DrawTime(Teban);
     }
 
+    const bool starting = Teban == kNoSide;
     Teban = Teban == kSente ? kGote : kSente;
     const int t = Teban;
+    if (starting)
+        LogStart(GameLog, *this, LogNow());
+    MoveLogChanged();
     // Off from the press itself: the start announcement below keeps the window alive,
     // and the settings must not open beside a game shown as running.
     MenuConfig->setEnabled(false);
@@ -153,6 +157,8 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
         MenuSaveData->setEnabled(true);
         MenuLoadData->setEnabled(true);
         MenuSennichite->setEnabled(true);
+        LogPause(GameLog, *this, LogNow());
+        MoveLogChanged();
         if (byButton)
             SpeakTime(kPauseText);
     } else {
@@ -168,6 +174,8 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
         MenuSaveData->setEnabled(false);
         MenuLoadData->setEnabled(false);
         MenuSennichite->setEnabled(false);
+        LogResume(GameLog, *this, LogNow());
+        MoveLogChanged();
         if (byButton)
             SpeakTime(kResumeText);
         PanelInfo->setFocus();
@@ -210,6 +218,8 @@ void TFormMain::MenuResetClockClick()
     MenuConfig->setEnabled(true);
     MenuSennichite->setEnabled(false);
     MenuCorrection->setEnabled(false);
+    GameLog.entries.clear(); // a new game
+    MoveLogChanged();
     DropRecoveryCopy();
 }
 
@@ -276,6 +286,8 @@ void TFormMain::Timer1Timer()
     case TickCase::TimeOver: {
         TimerNow->stop();
         Timer1->stop();
+        LogTimeOver(GameLog, *this, LogNow());
+        MoveLogChanged();
         SpeakTime(step.speech);
         DrawTime(s);
         RefreshCorrectionItem();
@@ -306,6 +318,8 @@ void TFormMain::AskTimeOver(int side, int tesu)
     BtnStopTimer->setEnabled(false);
     SetHint(kEndedHint);
     const int w = 1 - side;
+    LogResult(GameLog, *this, w, LogNow());
+    MoveLogChanged();
     SpeakTime(WinnerText(Tesu, WinnerCall(*this, w)));
     services_.information(this, Q(ResultMessage(Tesu, LblSenGo[w]->text().toStdString(), IsAddSan)));
 }

@@ -152,11 +152,12 @@ void TFormMain::MenuCorrectionClick()
     const CorrectionValues values = dialog.Values();
     if (CheckCorrection(*this, values) || CorrectionChanges(*this, values).empty())
         return;
+    const CorrectionValues before = CurrentValues(*this);
     GameFields corrected = *this;
     ApplyCorrection(corrected, values);
     LoadedGame shown;
     shown.fields = corrected;
-    shown.window = {windowTitle().toStdString(), SentePanelOnLeft()};
+    shown.window = {windowTitle().toStdString(), SentePanelOnLeft(), GameLog};
     ApplyLoadedGame(shown);
-    KeepRecoveryCopy();
+    LogCorrection(CorrectionFigures(before, values)); // and the recovery copy
 }

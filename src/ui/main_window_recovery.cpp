@@ -68,7 +68,7 @@ void TFormMain::KeepRecoveryCopy()
         return;
     lastRecoveryCopy_ = time_.tickCount();
     // Only the bytes are made here; the disk is the writer thread's business.
-    recoveryWriter_->Write(RecoveryCopyBytes(*this, {windowTitle().toStdString(), PanelTime[kSente]->x() == PanelTimeLeftPos},
+    recoveryWriter_->Write(RecoveryCopyBytes(*this, {windowTitle().toStdString(), PanelTime[kSente]->x() == PanelTimeLeftPos, GameLog},
                                              Timer1->isActive(), time_.now(), static_cast<int>(::getpid())));
 }
 
@@ -195,6 +195,9 @@ void TFormMain::RestoreRecoveredGame(const RecoveredGame& recovered)
         KouryoNokori = copy.KouryoNokori;
         KouryoUsing = copy.KouryoUsing;
         Tesu = copy.Tesu;
+        // The reset emptied the log; a copy made after a replay holds the games before it.
+        GameLog = recovered.game.window.moveLog;
+        MoveLogChanged();
         for (int i : {kSente, kGote}) {
             ProgressBarSecond[i]->setVisible(IsNoNokoriSecond && NokoriTime[i] > 0);
             DrawTime(i);

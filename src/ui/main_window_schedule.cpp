@@ -123,6 +123,8 @@ bool TFormMain::LoadBackPicture(int side, const std::string& file)
 void TFormMain::MenuSennichiteClick()
 {
     PrepareReplay(*this);
+    LogReplay(GameLog, *this, LogNow());
+    MoveLogChanged();
     for (int i : {kSente, kGote}) {
         // Like a reset: a new game shows no side to move, and a player back in main
         // time gets the minute bar again.

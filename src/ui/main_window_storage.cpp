@@ -178,7 +178,8 @@ bool TFormMain::SaveGameWithDialog()
     if (name.isEmpty())
         return false;
     const FileError error =
-        SaveGameFile(folder.PathOf(name), *this, {windowTitle().toStdString(), PanelTime[kSente]->x() == PanelTimeLeftPos});
+        SaveGameFile(folder.PathOf(name), *this,
+                     {windowTitle().toStdString(), PanelTime[kSente]->x() == PanelTimeLeftPos, GameLog});
     if (error)
         services_.information(this, kNotSaved + u'\n' + name + u'\n' + Reason(error));
     else
@@ -235,6 +236,8 @@ void TFormMain::ApplyLoadedGame(const LoadedGame& loaded)
     PanelTime[kGote]->move(senteLeft ? PanelTimeRightPos : PanelTimeLeftPos, PanelTime[kGote]->y());
 
     IsTaikyokuEnd = false;
+    GameLog = loaded.window.moveLog;
+    MoveLogChanged();
     if (Teban == kNoSide) {
         MenuResetClockClick();
     } else {

@@ -166,6 +166,19 @@ QString QtDesktopServices::openFileName(QWidget* owner, const QString& title, co
     return dialog.selectedFiles().first();
 }
 
+QString QtDesktopServices::exportFileName(QWidget* owner, const QString& title, const QString& folder,
+                                          const QString& proposedName, const QString& filter, const QString& suffix)
+{
+    QFileDialog dialog(owner, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.selectFile(proposedName);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
 void QtDesktopServices::playMoveSound()
 {
     if (!player_->sourceDevice())

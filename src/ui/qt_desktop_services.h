@@ -29,6 +29,8 @@ public:
     QString saveFileName(QWidget* owner, const QString& title, const QString& folder,
                          const QString& proposedName) override;
     QString openFileName(QWidget* owner, const QString& title, const QString& folder) override;
+    QString exportFileName(QWidget* owner, const QString& title, const QString& folder, const QString& proposedName,
+                           const QString& filter, const QString& suffix) override;
     void playMoveSound() override;
     void keepAwake() override;
     void openUrl(const QUrl& url) override;

@@ -41,6 +41,21 @@ TEST(ProfileFile, FirstOfRepeatedSectionsAndKeysWins)
     EXPECT_EQ(f.Value("a", "z"), std::nullopt);
 }
 
+TEST(ProfileFile, AWholeSectionIsReplacedAtTheEndAndReadInItsOrder)
+{
+    ProfileFile f = ProfileFile::Parse("[Log]\n0=old\n9=stale\n[Teban]\nValue=1\n[LOG]\n1=twice\n");
+    f.ReplaceSection("log", {{"0", "a"}, {"1", "b\nc"}});
+    // Every section of the name goes, the others stay where they were; a value keeps to
+    // its line.
+    EXPECT_EQ(f.Serialize(), "[Teban]\nValue=1\n[log]\n0=a\n1=b c\n");
+    using Entries = std::vector<std::pair<std::string_view, std::string_view>>;
+    EXPECT_EQ(f.Entries("LOG"), (Entries{{"0", "a"}, {"1", "b c"}}));
+    EXPECT_EQ(f.Entries("Missing"), Entries{});
+    // Comments and blank lines are no entries.
+    const ProfileFile g = ProfileFile::Parse("[S]\n; note\n\nk=v\n");
+    EXPECT_EQ(g.Entries("s"), (Entries{{"k", "v"}}));
+}
+
 TEST(ProfileFile, CountsOnlyEntriesOfASection)
 {
     const ProfileFile f = ProfileFile::Parse("[Teban]\n; comment\n\n[Other]\nValue=0\n[Two]\na=1\nb=\n");

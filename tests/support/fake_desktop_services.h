@@ -67,11 +67,22 @@ public:
             whileDialogOpen();
         return nextFileName;
     }
+    QString exportFileName(QWidget*, const QString& title, const QString& folder, const QString& proposed,
+                           const QString& filter, const QString&) override
+    {
+        dialogTitles.append(title);
+        dialogFolders.append(folder);
+        proposedNames.append(proposed);
+        exportFilters.append(filter);
+        if (whileDialogOpen)
+            whileDialogOpen();
+        return nextFileName;
+    }
     void playMoveSound() override { ++moveSounds; }
     void keepAwake() override { ++keepAwakes; }
     void openUrl(const QUrl& url) override { openedUrls.append(url); }
 
-    QStringList messages, notices, questions, informations, dialogTitles, dialogFolders, proposedNames;
+    QStringList messages, notices, questions, informations, dialogTitles, dialogFolders, proposedNames, exportFilters;
     std::deque<bool> answers; // for question(); No when empty
     QStringList confirmations, proceedButtons, closeQuestions;
     std::deque<bool> proceedAnswers;             // for confirm(); キャンセル when empty

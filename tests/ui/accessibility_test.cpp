@@ -90,8 +90,9 @@ TEST_F(Accessibility, TheMainWindowAsAReaderMeetsIt)
         else
             items << item->text(QAccessible::Name);
     }
-    EXPECT_EQ(items.size(), 15);
-    EXPECT_EQ(separators, 12);
+    EXPECT_EQ(items.size(), 16);
+    EXPECT_EQ(separators, 13);
+    EXPECT_TRUE(items.contains("消費時間(G)")) << items.join(", ").toStdString();
     EXPECT_FALSE(items.contains(" ")) << "no item without a name";
 }
 

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The time of every move as a user meets it, under a window manager: a dozen moves of
+# known lengths played with Enter, 消費時間 opened with Ctrl+G beside the running clock
+# (its screenshot is left in the folder $2 when given), the moves exported as CSV and
+# the chart as PNG, the game saved; then the program killed and the game recovered, and
+# the saved game loaded in a fresh run: each time the exported moves are the same.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session.sh"
+prepare "$1"
+shots=${2:-}
+export shots
+
+printf '[WindowSize]\nIsMaximized=0\n' > "$work/kurenai/Config.ini"
+start_x 251 290 wm 1280x1024
+
+run() {
+  start_accessibility
+  key() { xdotool key --window "$1" "$2"; sleep 0.4; }
+  csv_rows() { sed -n '2,$p' "$1" | tr -d '\r' | cut -d, -f1-4,6; }
+
+  # The log window and one export from it: $1 the button's Alt key, $2 the dialog's title.
+  open_log() {
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
+    sleep 0.3
+    xdotool key ctrl+g
+    wait_for_named '^消費時間$' 6 || { echo "Ctrl+G opened no 消費時間 window"; exit 1; }
+    logwin=$found
+    xdotool windowactivate --sync "$logwin" 2>/dev/null || true
+    sleep 0.8
+  }
+  export_from_log() {
+    xdotool windowactivate --sync "$logwin" 2>/dev/null || true
+    sleep 0.3
+    xdotool key "$1"
+    wait_for_named "$2" 6 || { echo "$1 opened no dialog $2"; exit 1; }
+    sleep 0.5
+    xdotool windowactivate --sync "$found" 2>/dev/null || true
+    xdotool key Return
+    for _ in $(seq 30); do
+      xdotool search --all --pid "$pid" --onlyvisible --name "$2" >/dev/null 2>&1 || break
+      sleep 0.2
+    done
+    sleep 0.3
+  }
+  close_log() {
+    xdotool windowactivate --sync "$logwin" 2>/dev/null || true
+    sleep 0.3
+    xdotool key Escape
+    for _ in $(seq 20); do
+      xdotool search --all --pid "$pid" --onlyvisible --name '^消費時間$' >/dev/null 2>&1 || return 0
+      sleep 0.2
+    done
+    echo "Esc did not close 消費時間"; exit 1
+  }
+  exported() { ls -t "$app/TaikyokuData/"消費時間_*."$1" 2>/dev/null | head -n1; }
+
+  start_program
+  wait_for_window
+  # The first press starts; move n then takes 1, 2 or 3 seconds.
+  key "$main" Return
+  wait_for_label '^今回消費 00:00:0[1-9]$' 10 || { echo "Enter started no game"; echo "$seen"; exit 1; }
+  played=()
+  for n in $(seq 12); do
+    s=$(( n % 3 + 1 ))
+    played+=("$s")
+    sleep "$s"
+    key "$main" Return
+  done
+  wait_for_label '^12手$' 5 || { echo "the moves were not made"; echo "$seen"; exit 1; }
+
+  # 消費時間 beside the running clock: it stops nothing.
+  open_log
+  [ -n "$shots" ] && import -window root "$shots/move-log.png" 2>/dev/null || true
+  import -window root "$work/move-log.png" 2>/dev/null || true
+  before=$(labels | grep -E '^今回消費' | head -n1)
+  sleep 1.2
+  after=$(labels | grep -E '^今回消費' | head -n1)
+  [ "$before" != "$after" ] || { echo "the clock stopped while 消費時間 was open: $before"; exit 1; }
+  tree=$("$here/read_tree.py" kurenai)
+  for want in 'table\|消費時間の記録' '1手ごとの消費時間のグラフ' '累計消費時間のグラフ'; do
+    echo "$tree" | grep -qE "$want" || { echo "not in the accessibility tree: $want"; echo "$tree"; exit 1; }
+  done
+  unnamed=$(echo "$tree" | grep -E '^ *(push button|table)\|\|' || true)
+  [ -z "$unnamed" ] || { echo "controls without a name:"; echo "$unnamed"; exit 1; }
+
+  export_from_log alt+c '消費時間をCSVで書き出す'
+  first=$(exported csv)
+  [ -n "$first" ] || { echo "no CSV was written"; ls -la "$app/TaikyokuData"; exit 1; }
+  mv "$first" "$work/first.csv"
+  export_from_log alt+p 'グラフをPNGで書き出す'
+  png=$(exported png)
+  [ -n "$png" ] || { echo "no PNG was written"; exit 1; }
+  size=$(identify -format '%wx%h' "$png")
+  [ "$size" = 1200x900 ] || { echo "the PNG is $size"; exit 1; }
+  cp "$png" "$work/exported.png"
+
+  # The CSV holds the twelve moves played, sides alternating, each as long as it took
+  # (a second more where the key's press fell late in a second).
+  head -c 3 "$work/first.csv" | od -An -tx1 | grep -q 'ef bb bf' || { echo "the CSV has no UTF-8 mark"; exit 1; }
+  sed -n 1p "$work/first.csv" | grep -q '^.*局,手数,手番,消費時間(秒)' || { echo "no header"; head -n2 "$work/first.csv"; exit 1; }
+  [ "$(csv_rows "$work/first.csv" | wc -l)" -eq 12 ] || { echo "not twelve rows:"; cat "$work/first.csv"; exit 1; }
+  n=0
+  while IFS=, read -r game tesu side used nokori; do
+    want=${played[$n]}
+    n=$((n + 1))
+    side_want=$([ $((n % 2)) -eq 1 ] && echo 先手 || echo 後手)
+    [ "$game,$tesu,$side" = "1,$n,$side_want" ] || { echo "row $n: $game,$tesu,$side"; cat "$work/first.csv"; exit 1; }
+    [ "$used" -ge $((want - 1)) ] && [ "$used" -le $((want + 1)) ] ||
+      { echo "move $n took $want s but the log says $used"; cat "$work/first.csv"; exit 1; }
+  done < <(csv_rows "$work/first.csv")
+  csv_rows "$work/first.csv" > "$work/played.txt"
+
+  # Pause and save.
+  xdotool windowactivate --sync "$main" 2>/dev/null || true
+  sleep 0.3
+  key "$main" Escape
+  wait_for_label '^\[時計スタート\]ボタンを押せば対局を再開します。$' 5 || { echo "Esc did not pause"; exit 1; }
+  key "$main" ctrl+s
+  wait_for_named '現在の対局状態を保存' 6 || { echo "Ctrl+S opened no file dialog"; exit 1; }
+  sleep 0.5
+  xdotool windowactivate --sync "$found" 2>/dev/null || true
+  xdotool key Return
+  answer_box Return
+  saved=$(ls "$app/TaikyokuData/"TaikyokuData_*.ini | head -n1)
+  grep -q '^\[MoveLog\]' "$saved" || { echo "the saved game holds no log"; cat "$saved"; exit 1; }
+
+  # A crash, and the recovered game's log.
+  kill -9 "$pid"
+  wait "$pid" 2>/dev/null || true
+  start_program
+  answer_recovery Return
+  wait_for_window
+  open_log
+  export_from_log alt+c '消費時間をCSVで書き出す'
+  recovered=$(exported csv)
+  [ -n "$recovered" ] || { echo "no CSV after the recovery"; exit 1; }
+  csv_rows "$recovered" | diff "$work/played.txt" - || { echo "the recovered log differs"; exit 1; }
+  rm -f "$recovered"
+  close_log
+  quit_program
+
+  # A fresh run loads the saved game.
+  start_program
+  wait_for_window
+  key "$main" ctrl+o
+  wait_for_named '保存された対局状態ファイルを開く' 6 || { echo "Ctrl+O opened no file dialog"; exit 1; }
+  sleep 0.5
+  xdotool windowactivate --sync "$found" 2>/dev/null || true
+  xdotool type --delay 20 "$saved"
+  xdotool key Return
+  wait_for_label '^12手$' 5 || { echo "the saved game was not loaded"; echo "$seen"; exit 1; }
+  open_log
+  export_from_log alt+c '消費時間をCSVで書き出す'
+  loaded=$(exported csv)
+  [ -n "$loaded" ] || { echo "no CSV after the load"; exit 1; }
+  csv_rows "$loaded" | diff "$work/played.txt" - || { echo "the loaded log differs"; exit 1; }
+  [ -n "$shots" ] && cp "$work/exported.png" "$shots/move-log-export.png" || true
+  close_log
+  quit_program
+}
+
+in_session run
+echo "move log: twelve moves in the table, chart and CSV; PNG 1200x900; the same log after a save and load and after a crash"
