@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 
 namespace koe {
 namespace {
@@ -72,10 +73,63 @@ Sentence sentence_of(const MoraGroup& group, const std::vector<PhraseShape>& own
     return s;
 }
 
+
+// A flat phrase followed by an accented one in the same group is said as one phrase with it
+// (のこり にふんです → のこりに'ふんです): the pitch stays high up to the nucleus and falls once.
+// Told as two phrases, the model restarts the rise at the second and flattens its fall, which
+// then is lost; the joined phrase keeps the fall on the same mora.
+int length(const MoraPhrase& phrase)
+{
+    return static_cast<int>(phrase.moras.size());
+}
+
+int length(const PhraseShape& shape)
+{
+    return shape.moras;
+}
+
+void prepend(MoraPhrase& to, const MoraPhrase& flat)
+{
+    to.moras.insert(to.moras.begin(), flat.moras.begin(), flat.moras.end());
+}
+
+void prepend(PhraseShape& to, const PhraseShape& flat)
+{
+    to.moras += flat.moras;
+}
+
+template <class Phrase>
+std::vector<Phrase> joined(const std::vector<Phrase>& phrases)
+{
+    std::vector<Phrase> out;
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+        if (phrases[i].accent == 0 && i + 1 < phrases.size() && phrases[i + 1].accent > 0) {
+            Phrase whole = phrases[i + 1];
+            whole.accent += length(phrases[i]);
+            prepend(whole, phrases[i]);
+            out.push_back(std::move(whole));
+            ++i;
+        } else {
+            out.push_back(phrases[i]);
+        }
+    }
+    return out;
+}
+
+MoraGroup with_flat_phrases_joined(const MoraGroup& told)
+{
+    MoraGroup group = told;
+    group.phrases = joined(told.phrases);
+    for (auto& shapes : group.sentence.groups)
+        shapes = joined(shapes);
+    return group;
+}
+
 }  // namespace
 
-std::vector<std::string> hts_labels(const MoraGroup& group)
+std::vector<std::string> hts_labels(const MoraGroup& told)
 {
+    const MoraGroup group = with_flat_phrases_joined(told);
     std::vector<LabelPhone> phones;
     phones.push_back({"sil", -1, 0});
     std::vector<PhraseShape> shapes;

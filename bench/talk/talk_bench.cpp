@@ -7,6 +7,7 @@
 // Prints one line per figure with its goal.
 #include "../bench_row.h"
 #include "accent_falls.h"
+#include "announcements.h"
 #include "engine.h"
 #include "hts_durations.h"
 #include "hts_labels.h"
@@ -210,10 +211,22 @@ void print_falls(const char* who, const accent::Falls& f, const char* note)
                 f.measured > 0 ? 100.0 * f.realised / f.measured : 0.0, f.marked, note);
 }
 
+// What the clock says in a game: every announcement, and the minutes and seconds it counts down.
+std::vector<std::string> clock_texts()
+{
+    std::vector<std::string> all = announcement_texts();
+    for (int n = 1; n <= 35; ++n) {
+        all.push_back("のこり<NUMK VAL=" + std::to_string(n) + " COUNTER=ふん>です。");
+        all.push_back("<NUMK VAL=" + std::to_string(n) + " COUNTER=びょう>。");
+    }
+    return all;
+}
+
 // The falls each group of the texts marks, found in what the voice renders for that group. The
 // times of the phones come from the plan the voice follows: the prosody plan for MBROLA voices,
 // the model's own durations for the HTS voice, whose speech begins `lead_ms` into the group.
-std::optional<accent::Falls> accent_falls(const std::string& voice)
+std::optional<accent::Falls> accent_falls(const std::string& voice, const std::vector<std::string>& texts,
+                                          const char* note = "")
 {
     std::string error;
     const auto config = koe::load_voice_config(program_dir + "/" + voice, error);
@@ -254,7 +267,7 @@ std::optional<accent::Falls> accent_falls(const std::string& voice)
             falls += accent::count_falls(accent::lay_out(labels, at, 0), *sound);
         }
     }
-    print_falls(voice.c_str(), falls, "");
+    print_falls(voice.c_str(), falls, note);
     return falls;
 }
 
@@ -295,11 +308,18 @@ void how_it_sounds(const std::vector<std::string>& voices)
         }
         std::printf("\n");
         levels.push_back(measures::active_level_dbfs(all));
-        const auto falls = accent_falls(voice);
+        const auto falls = accent_falls(voice, texts);
         if (voice == "m1" && falls && falls->measured > 0) {
             const double share = 100.0 * falls->realised / falls->measured;
             BenchRow("m1 marked accent falls realised", ">= 80 %", BenchFormat("%.0f %% of %d", share, falls->measured),
                      share >= 80);
+            const auto spoken = clock_texts();
+            const std::string note = " over " + std::to_string(spoken.size()) + " clock texts";
+            if (const auto clock = accent_falls(voice, spoken, note.c_str()); clock && clock->measured > 0) {
+                const double clock_share = 100.0 * clock->realised / clock->measured;
+                BenchRow("m1 accent falls realised, clock texts", ">= 80 %",
+                         BenchFormat("%.0f %% of %d", clock_share, clock->measured), clock_share >= 80);
+            }
         }
     }
     if (formant_scale)

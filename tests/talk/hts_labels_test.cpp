@@ -38,33 +38,40 @@ TEST_P(HtsLabels, TellTheSentence)
         EXPECT_NE(labels[c.label].find(field), std::string::npos) << field << " in " << labels[c.label];
 }
 
-// ご'て、のこり<5ふん>です。 is two groups of one sentence: ご'て (2 moras, falls after the first)
-// and のこり (flat) ごふんです (5 moras, falls after the first); 10 moras in all.
-const char* const gote = "ご'て、のこり<NUMK VAL=5 COUNTER=ふん>です。";
+// ご'て、さ'して/ください。 is two groups of one sentence: ご'て (2 moras, falls after the first),
+// then さ'して (3 moras, falls after the first) and ください (4 moras, flat); 9 moras in all.
+const char* const gote = "ご'て、さ'して/ください。";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HtsLabels,
     testing::Values(
         LabelCase{"GroupBeforeAPauseKnowsWhatFollows", gote, 0, 1,
-                  {"xx^sil-g+o=t/", "/F:2_1#0_xx@1_1|1_2/", "/G:3_3%0_xx-0/", "/H:xx_xx/", "/I:1-2@1+2&1-3|1+10/",
-                   "/J:2_8/", "/K:2+3-10"}},
+                  {"xx^sil-g+o=t/", "/F:2_1#0_xx@1_1|1_2/", "/G:3_1%0_xx-0/", "/H:xx_xx/", "/I:1-2@1+2&1-3|1+9/",
+                   "/J:2_7/", "/K:2+3-9"}},
         LabelCase{"GroupAfterAPauseKnowsWhatCameBefore", gote, 1, 2,
-                  {"sil^n-o+k=o/", "/B:02-xx_xx/", "/E:2_1!0_xx-0/", "/F:3_3#0_xx@1_2|1_8/", "/G:5_1%0_xx-1/",
-                   "/H:1_2/", "/I:2-8@2+1&2-2|3+8/", "/J:xx_xx/", "/K:2+3-10"}},
-        LabelCase{"PhraseAfterAFlatOneInTheGroup", gote, 1, 9,
-                  {"g^o-f+u=N/", "/A:1+2+4/", "/E:3_3!0_xx-1/", "/F:5_1#0_xx@2_1|4_5/", "/G:xx_xx%xx_xx-xx/"}},
+                  {"sil^s-a+sh=", "/B:02-xx_xx/", "/E:2_1!0_xx-0/", "/F:3_1#0_xx@1_2|1_7/", "/G:4_4%0_xx-1/",
+                   "/H:1_2/", "/I:2-7@2+1&2-2|3+7/", "/J:xx_xx/", "/K:2+3-9"}},
+        LabelCase{"FlatPhraseAfterAnAccentedOneInTheGroup", gote, 1, 7,
+                  {"-k+u=d", "/A:-3+1+4/", "/E:3_1!0_xx-1/", "/F:4_4#0_xx@2_1|4_4/", "/G:xx_xx%xx_xx-xx/"}},
         LabelCase{"SilenceAfterAGroupLiesBetweenItAndTheNext", gote, 0, 5,
-                  {"t^e-sil+xx=xx/", "/D:02+xx_xx/", "/E:2_1!0_xx-xx/", "/G:3_3%0_xx-xx/", "/H:1_2/", "/J:2_8/"}},
+                  {"t^e-sil+xx=xx/", "/D:02+xx_xx/", "/E:2_1!0_xx-xx/", "/G:3_1%0_xx-xx/", "/H:1_2/", "/J:2_7/"}},
         LabelCase{"SilenceBeforeAGroupLiesBetweenThePreviousAndIt", gote, 1, 0,
-                  {"xx^xx-sil+n=o/", "/B:02-xx_xx/", "/E:2_1!0_xx-xx/", "/G:3_3%0_xx-xx/", "/H:1_2/", "/J:2_8/"}},
+                  {"xx^xx-sil+s=a/", "/B:02-xx_xx/", "/E:2_1!0_xx-xx/", "/G:3_1%0_xx-xx/", "/H:1_2/", "/J:2_7/"}},
         LabelCase{"SentenceEndsAtTheFullStop", "ていこくに/なりました。たいきょくを/かいしします。", 1, 1,
                   {"xx^sil-t+a=i/", "/E:xx_xx!xx_xx-xx/", "/H:xx_xx/", "/I:2-11@1+1&1-2|1+11/", "/J:xx_xx/",
                    "/K:1+2-11"}},
         LabelCase{"AGroupAloneIsItsSentence", "<NUM VAL=7>。", 0, 2,
                   {"sil^n-a+n=a/", "/E:xx_xx!xx_xx-xx/", "/F:2_1#0_xx@1_1|1_2/", "/G:xx_xx%xx_xx-xx/", "/H:xx_xx/",
                    "/I:1-2@1+1&1-1|1+2/", "/J:xx_xx/", "/K:1+1-2"}},
-        LabelCase{"AFlatPhraseIsWrittenWithItsLength", "せんて、のこり<NUMK VAL=5 COUNTER=ふん>です。", 0, 1,
-                  {"xx^sil-s+e=N/", "/A:-2+1+3/", "/F:3_3#", "/G:3_3%0_xx-0/"}}),
+        // A flat group before a pause stays apart from the accented phrase after the pause.
+        LabelCase{"AFlatPhraseIsWrittenWithItsLength", "せんて、さ'して/ください。", 0, 1,
+                  {"xx^sil-s+e=N/", "/A:-2+1+3/", "/F:3_3#", "/G:3_1%0_xx-0/"}},
+        // のこり and ごふんです are said as one phrase that falls after its fifth mora, ご.
+        LabelCase{"AFlatPhraseJoinsTheAccentedOneAfterIt", "のこり<NUMK VAL=5 COUNTER=ふん>です。", 0, 9,
+                  {"g^o-f+u=N/", "/A:1+5+4/", "/E:xx_xx!xx_xx-xx/", "/F:8_4#0_xx@1_1|1_8/", "/G:xx_xx%xx_xx-xx/",
+                   "/I:1-8@1+1&1-1|1+8/", "/K:1+1-8"}},
+        LabelCase{"TwoFlatPhrasesStayApart", "たいきょくを/かいしします。", 0, 1,
+                  {"xx^sil-t+a=i/", "/F:5_5#0_xx@1_2|1_11/", "/G:6_6%0_xx-1/", "/I:2-11@1+1&1-2|1+11/", "/K:1+2-11"}}),
     [](const testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
