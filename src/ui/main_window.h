@@ -143,6 +143,8 @@ public:
     void Timer1Timer();
     // The click rule; true when the click ended a move or started the game.
     bool HandleClick(QPoint clientPos);
+    // Ends the move (or starts the game), then keeps further presses out for 500 ms.
+    void TurnWithLockOut();
 
     // --- one key and one half per player, the correction (main_window_players.cpp) ---
     void SetPlayerKeys(const PlayerKeys& keys);

@@ -232,12 +232,18 @@ bool TFormMain::HandleClick(QPoint clientPos)
         return false;
     if (MenuIsTurnByClockClicked->isChecked() && IsSide(Teban) && hit != PanelTime[Teban] && hit != PanelTeban)
         return false;
+    TurnWithLockOut();
+    return true;
+}
+
+void TFormMain::TurnWithLockOut()
+{
+    // A second press within the lock-out, a double click or a bounce, ends nothing more.
     IsTurning = true;
     ChangeTeban();
     QCoreApplication::processEvents();
     LockOut();
     IsTurning = false;
-    return true;
 }
 
 void TFormMain::Timer1Timer()

@@ -11,7 +11,6 @@
 #include "time_correction_dialog.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -84,11 +83,7 @@ bool TFormMain::HandlePlayerPress(PanelSide panel)
     const PressResult result = PlayerPress(panel, SentePanelOnLeft(), ClockStateNow(), Teban);
     if (result == PressResult::Nothing)
         return false;
-    IsTurning = true;
-    ChangeTeban();
-    QCoreApplication::processEvents();
-    LockOut();
-    IsTurning = false;
+    TurnWithLockOut();
     return true;
 }
 

@@ -20,6 +20,20 @@ GameFields Paused()
     return g;
 }
 
+// The same game in 考慮時間: 後手 is 17 seconds into the second of the units taken for
+// this move (3 of 5 left).
+GameFields InSecondUnit()
+{
+    GameFields g = Paused();
+    g.TimeMode = TimeControl::Kouryo;
+    g.KouryoTime = 60;
+    g.KouryoCount = 5;
+    g.KouryoNokori = {5, 3};
+    g.KouryoUsing = {0, 2};
+    g.KeikaTime[kGote] = 30 + 60 + 17;
+    return g;
+}
+
 TEST(CorrectionValues, StartFromWhatThePanelsShow)
 {
     GameFields g = Paused();
@@ -32,13 +46,7 @@ TEST(CorrectionValues, StartFromWhatThePanelsShow)
     EXPECT_TRUE(CorrectionChanges(g, v).empty());
 
     // In a unit of 考慮時間 the figures count that unit's seconds.
-    g.TimeMode = TimeControl::Kouryo;
-    g.KouryoTime = 60;
-    g.KouryoCount = 5;
-    g.KouryoNokori = {5, 3};
-    g.KouryoUsing = {0, 2};
-    g.KeikaTime[kGote] = 30 + 60 + 17;
-    EXPECT_EQ(CurrentValues(g).used[kGote], 17);
+    EXPECT_EQ(CurrentValues(InSecondUnit()).used[kGote], 17);
 }
 
 // Each value at its limits and beyond: what the clock refuses, and why.
@@ -92,13 +100,7 @@ TEST(CheckCorrection, RefusesWhatTheClockCannotTake)
 
 TEST(CheckCorrection, AUnitInUseStaysTakenFromTheCount)
 {
-    GameFields g = Paused();
-    g.TimeMode = TimeControl::Kouryo;
-    g.KouryoTime = 60;
-    g.KouryoCount = 5;
-    g.KouryoNokori = {5, 3};
-    g.KouryoUsing = {0, 2};
-    g.KeikaTime[kGote] = 30 + 60 + 17;
+    GameFields g = InSecondUnit();
     CorrectionValues v = CurrentValues(g);
     v.units[kGote] = 3;
     EXPECT_FALSE(CheckCorrection(g, v));
@@ -148,13 +150,7 @@ TEST(ApplyCorrection, SetsEveryFigureAndRecordsWhatChanged)
 
 TEST(ApplyCorrection, KeepsTheUnitInUseAndItsSpentSeconds)
 {
-    GameFields g = Paused();
-    g.TimeMode = TimeControl::Kouryo;
-    g.KouryoTime = 60;
-    g.KouryoCount = 5;
-    g.KouryoNokori = {5, 3};
-    g.KouryoUsing = {0, 2};
-    g.KeikaTime[kGote] = 30 + 60 + 17;
+    GameFields g = InSecondUnit();
     CorrectionValues v = CurrentValues(g);
     v.used[kGote] = 5;
     ApplyCorrection(g, v);
