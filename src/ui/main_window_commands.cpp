@@ -12,6 +12,9 @@
 #include "version_dialog.h"
 
 #include <QAction>
+#include <QScreen>
+
+#include <algorithm>
 #include <QUrl>
 
 void TFormMain::CreateVersionDialog()
@@ -38,6 +41,12 @@ void TFormMain::MenuHelpClick()
         UsageNotes = new UsageWindow(Folda / "ReadMe.txt", this);
     const StorageFolders folders = StorageFoldersFor(Folda);
     UsageNotes->Refresh(folders.config, folders.games);
+    if (!UsageNotes->isVisible()) {
+        // Its design size, or less on a small screen: the title bar stays on the screen.
+        const QRect work = screen()->availableGeometry();
+        UsageNotes->resize(std::min(640, work.width() - 40), std::min(560, work.height() - 80));
+        UsageNotes->move(work.center() - QPoint(UsageNotes->width() / 2, UsageNotes->height() / 2));
+    }
     UsageNotes->show();
     UsageNotes->raise();
     UsageNotes->activateWindow();
