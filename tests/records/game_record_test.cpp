@@ -141,6 +141,7 @@ struct RecordCase {
     std::vector<int> logOnly;
     std::vector<int> ambiguous;
     int branches = 0;
+    bool endingAdded = false; // the copy gains the time over the clock saw
 };
 
 RecordCase Make(std::string name, RecordFormat format, std::string record, bool shiftJis = true, bool crlf = true)
@@ -276,6 +277,7 @@ std::vector<RecordCase> Cases()
         c.log = LogBuilder().Start().Moves({60, 50}).TimeOver(30).log;
         c.times = {{1, {60, 60}}, {2, {50, 50}}};
         c.endingPly = 3, c.endingName = "切れ負け", c.endingSeconds = 30;
+        c.endingAdded = true;
         cases.push_back(c);
     }
     {
@@ -283,6 +285,7 @@ std::vector<RecordCase> Cases()
         c.log = LogBuilder().Start().Moves({60, 50}).TimeOver(30).log;
         c.times = {{1, {60, 60}}, {2, {50, 50}}};
         c.endingPly = 3, c.endingName = "切れ負け", c.endingSeconds = 30;
+        c.endingAdded = true;
         cases.push_back(c);
     }
     {
@@ -333,6 +336,7 @@ TEST_P(RecordMergeTest, TheParserReadsTheClocksTimes)
     EXPECT_EQ(merged.report.logOnly, c.logOnly);
     EXPECT_EQ(merged.report.ambiguous, c.ambiguous);
     EXPECT_EQ(merged.report.shiftJis, c.shiftJis);
+    EXPECT_EQ(merged.report.endingAdded, c.endingAdded ? "切れ負け" : "");
 
     // Every line the times do not concern is kept byte for byte, in order, with its end.
     const std::vector<std::string> before = LinesWithEnds(bytes), after = LinesWithEnds(merged.bytes);
