@@ -572,10 +572,13 @@ void MergeCsa(std::vector<Line>& lines, Codec& codec, const GameTimes& game, con
         header.push_back({codec.Encode(text), end});
         report.headersAdded.push_back(name);
     };
-    if (!facts.names[kSente].empty())
-        add("N+", "N+" + facts.names[kSente], "先手");
-    if (!facts.names[kGote].empty())
-        add("N-", "N-" + facts.names[kGote], "後手");
+    // A record that names one player has its own idea of who played which side.
+    if (!scan.keys.contains("N+") && !scan.keys.contains("N-")) {
+        if (!facts.names[kSente].empty())
+            add("N+", "N+" + facts.names[kSente], "先手");
+        if (!facts.names[kGote].empty())
+            add("N-", "N-" + facts.names[kGote], "後手");
+    }
     if (!facts.title.empty())
         add("$EVENT", "$EVENT:" + facts.title, "棋戦");
     if (!facts.startedAt.empty())
@@ -681,6 +684,14 @@ RecordMergeResult MergeTimesIntoFile(const fs::path& record, const fs::path& out
     return result;
 }
 
+GameFields SavedGameDefaults()
+{
+    GameFields g;
+    g.Taikyokusha = {"", ""};
+    g.TaiKyokushaYomi = {"", ""};
+    return g;
+}
+
 RecordMergeResult MergeSavedGameTimes(const fs::path& savedGame, const fs::path& record, const fs::path& out)
 {
     RecordMergeResult result;
@@ -694,7 +705,7 @@ RecordMergeResult MergeSavedGameTimes(const fs::path& savedGame, const fs::path&
         result.outcome = RecordMergeResult::Outcome::NotSavedGame;
         return result;
     }
-    const LoadedGame game = ReadGame(*load.file, GameFields{}, "");
+    const LoadedGame game = ReadGame(*load.file, SavedGameDefaults(), "");
     return MergeTimesIntoFile(record, out, game.window.moveLog, game.fields, game.window.caption);
 }
 

@@ -63,6 +63,9 @@ RecordMergeResult MergeTimesIntoFile(const std::filesystem::path& record, const 
 
 // The same with the game of a saved game file, which is only read (not even the raised
 // first called second a load writes back).
+// What a saved game's missing values read as here: no names, rather than the program's
+// own defaults, so that a record never gains a name the game did not have.
+GameFields SavedGameDefaults();
 RecordMergeResult MergeSavedGameTimes(const std::filesystem::path& savedGame, const std::filesystem::path& record,
                                       const std::filesystem::path& out);
 

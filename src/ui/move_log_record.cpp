@@ -67,7 +67,7 @@ void TFormMoveLog::MergeSavedGameIntoRecord()
         return;
     }
     // Only read: a load's write-back of the raised first called second is not wanted here.
-    const LoadedGame game = ReadGame(*load.file, GameFields{}, "");
+    const LoadedGame game = ReadGame(*load.file, SavedGameDefaults(), "");
     MergeWith(game.window.moveLog, game.fields, game.window.caption);
 }
 

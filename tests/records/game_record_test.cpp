@@ -241,6 +241,14 @@ std::vector<RecordCase> Cases()
         cases.push_back(c);
     }
     {
+        RecordCase c = Make("CSA naming one player gains no other name", RecordFormat::Csa,
+                            "V2.2\nN+羽生\nPI\n+\n+7776FU\n");
+        c.log = LogBuilder().Start().Moves({12}).log;
+        c.times = {{1, {12, 12}}};
+        c.header = {{"blackName", "羽生"}, {"whiteName", ""}};
+        cases.push_back(c);
+    }
+    {
         RecordCase c = Make("more moves in the record than in the log", RecordFormat::Kif, kKifHead + KifMoves(5));
         c.log = LogBuilder().Start().Moves({10, 20, 30}).log;
         c.times = {{1, {10, 10}}, {2, {20, 20}}, {3, {30, 40}}, {4, {0, 20}}, {5, {0, 40}}};
@@ -455,6 +463,21 @@ TEST_F(RecordFileTest, ASavedGameGivesItsLogAndIsOnlyRead)
     EXPECT_NE(text.find("時計の記録にないので時間を書き込まなかった指し手: 3手目"), std::string::npos) << text;
 
     EXPECT_EQ(MergeSavedGameTimes(record, record, out).outcome, RecordMergeResult::Outcome::NotSavedGame);
+}
+
+TEST_F(RecordFileTest, ASavedGameWithoutNamesGivesTheRecordNone)
+{
+    const fs::path saved = folder / "game.ini", record = folder / "game.csa", out = folder / "out.csa";
+    std::ofstream(saved, std::ios::binary) << "[Teban]\nValue=0\n[MoveLog]\n"
+                                              "0=Start,0,0,0,3600,3600,0,0,2026/12/15 19:30:00\n"
+                                              "1=Move,0,1,16,3584,3600,0,0,2026/12/15 19:30:16\n";
+    std::ofstream(record, std::ios::binary) << "V2.2\nPI\n+\n+7776FU\n";
+    ASSERT_EQ(MergeSavedGameTimes(saved, record, out).outcome, RecordMergeResult::Outcome::Written);
+    std::ifstream in(out, std::ios::binary);
+    const std::string copy(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(copy.find("N+"), std::string::npos) << copy;
+    EXPECT_EQ(copy.find("N-"), std::string::npos) << copy;
+    EXPECT_NE(copy.find("+7776FU\nT16\n"), std::string::npos) << copy;
 }
 
 TEST(MoveNumbersTextTest, JoinsRuns)
