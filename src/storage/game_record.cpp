@@ -656,8 +656,11 @@ RecordMergeResult MergeTimesIntoFile(const fs::path& record, const fs::path& out
         result.outcome = RecordMergeResult::Outcome::UnknownFormat;
         return result;
     }
-    std::error_code ec;
-    if (fs::equivalent(record, out, ec) || fs::weakly_canonical(record, ec) == fs::weakly_canonical(out, ec)) {
+    // The same file by another name, a link or a hard link included; names that cannot
+    // be resolved are compared as they are.
+    std::error_code same, one, other;
+    const fs::path a = fs::weakly_canonical(record, one), b = fs::weakly_canonical(out, other);
+    if (fs::equivalent(record, out, same) || (!one && !other ? a == b : record == out)) {
         result.outcome = RecordMergeResult::Outcome::SameFile;
         return result;
     }
@@ -697,8 +700,10 @@ RecordMergeResult MergeSavedGameTimes(const fs::path& savedGame, const fs::path&
     RecordMergeResult result;
     ProfileLoad load = LoadProfileFile(savedGame);
     if (!load.file) {
-        result.outcome = RecordMergeResult::Outcome::ReadFailed;
+        result.outcome = RecordMergeResult::Outcome::SavedGameReadFailed;
         result.error = load.error;
+        if (result.error.path.empty())
+            result.error.path = savedGame;
         return result;
     }
     if (!IsSavedGame(*load.file)) {
@@ -743,6 +748,9 @@ std::string MergeMessage(const RecordMergeResult& result, const std::string& rec
         return "棋譜を読めませんでした。\n" + record + "\n" + FileProblemText(result.error);
     case Outcome::WriteFailed:
         return "棋譜の写しを書き込めませんでした。\n" + out + "\n" + FileProblemText(result.error);
+    case Outcome::SavedGameReadFailed:
+        return "対局状態ファイルを読めませんでした。\n" + result.error.path.string() + "\n" +
+               FileProblemText(result.error);
     case Outcome::NotSavedGame:
         return "選択したファイルは対局状態を保存したものではありません。";
     case Outcome::Written:

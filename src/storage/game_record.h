@@ -53,9 +53,9 @@ MergedRecord MergeRecordTimes(std::string_view bytes, RecordFormat format, const
 // too large, no regular file or unreadable), matches it with the log's game and writes
 // `out`, never over `record` itself.
 struct RecordMergeResult {
-    enum class Outcome { Written, UnknownFormat, NoLog, SameFile, ReadFailed, WriteFailed, NotSavedGame };
+    enum class Outcome { Written, UnknownFormat, NoLog, SameFile, ReadFailed, WriteFailed, NotSavedGame, SavedGameReadFailed };
     Outcome outcome = Outcome::Written;
-    FileError error; // ReadFailed (the record's or the saved game's), WriteFailed
+    FileError error; // ReadFailed (the record), SavedGameReadFailed, WriteFailed
     MergeReport report;
 };
 RecordMergeResult MergeTimesIntoFile(const std::filesystem::path& record, const std::filesystem::path& out,

@@ -463,6 +463,12 @@ TEST_F(RecordFileTest, ASavedGameGivesItsLogAndIsOnlyRead)
     EXPECT_NE(text.find("時計の記録にないので時間を書き込まなかった指し手: 3手目"), std::string::npos) << text;
 
     EXPECT_EQ(MergeSavedGameTimes(record, record, out).outcome, RecordMergeResult::Outcome::NotSavedGame);
+    // A saved game that is not there is told as such, not as the record.
+    const RecordMergeResult missing = MergeSavedGameTimes(folder / "none.ini", record, out);
+    EXPECT_EQ(missing.outcome, RecordMergeResult::Outcome::SavedGameReadFailed);
+    const std::string said = MergeMessage(missing, "game.csa", "out.csa");
+    EXPECT_TRUE(said.starts_with("対局状態ファイルを読めませんでした。")) << said;
+    EXPECT_NE(said.find("none.ini"), std::string::npos) << said;
 }
 
 TEST_F(RecordFileTest, ASavedGameWithoutNamesGivesTheRecordNone)
