@@ -11,7 +11,7 @@ JOBS  := $(shell nproc)
 all: build
 
 setup:
-	@bash scripts/setup
+	@KURENAI_BUILD_DIR=$(BUILD) bash scripts/setup
 
 configure: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -27,7 +27,7 @@ run: build
 # mirror to fetch from, that test is skipped and says why.
 test: build
 	@DEB_BUILD_OPTIONS=nocheck bash packaging/build_package.sh $(BUILD)
-	@bash scripts/setup --install-root $(BUILD)/deb/kurenai_*.deb || echo "setup: no Debian 12 base system for the install test"
+	@KURENAI_BUILD_DIR=$(BUILD) bash scripts/setup --install-root $(BUILD)/deb/kurenai_*.deb || echo "setup: no Debian 12 base system for the install test"
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Builds only the benchmarks (quietly: the build's output goes to bench-build.log), runs them

@@ -3,6 +3,7 @@
 #include "clock/time_source.h"
 #include "shell/command_line.h"
 #include "shell/program_folder.h"
+#include "storage/game_record.h"
 #include "ui/byte_paths.h"
 #include "ui/main_window.h"
 #include "ui/qt_desktop_services.h"
@@ -53,6 +54,14 @@ int main(int argc, char* argv[])
     case CommandLineAction::Version:
         std::printf("kurenai %s\n", KURENAI_VERSION);
         return 0;
+    case CommandLineAction::MergeTimes: {
+        // No window: the saved game and the record are only read, the copy written.
+        const RecordMergeResult result = MergeSavedGameTimes(line.files[0], line.files[1], line.files[2]);
+        const std::string text = MergeMessage(result, line.files[1], line.files[2]) + "\n";
+        const bool written = result.outcome == RecordMergeResult::Outcome::Written;
+        std::fputs(text.c_str(), written ? stdout : stderr);
+        return written ? 0 : 1;
+    }
     case CommandLineAction::Unknown:
         std::fprintf(stderr, "kurenai: 知らないオプションです: %s\n詳しくは kurenai --help を見てください。\n",
                      line.unknown.c_str());

@@ -28,16 +28,26 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
         const std::string_view arg = arguments[i];
         // Help and version win wherever they stand, as in other desktop programs.
         if (arg == "--help" || arg == "-h")
-            return {CommandLineAction::Help, {}};
+            return {CommandLineAction::Help, {}, {}};
         if (arg == "--version")
-            return {CommandLineAction::Version, {}};
+            return {CommandLineAction::Version, {}, {}};
         if (line.action == CommandLineAction::Unknown)
             continue;
+        if (arg == "--merge-times") {
+            // Exactly three files follow; anything missing is no command at all.
+            if (i + 3 >= arguments.size()) {
+                line = {CommandLineAction::Unknown, std::string(arg), {}};
+                continue;
+            }
+            line = {CommandLineAction::MergeTimes, {}, {arguments[i + 1], arguments[i + 2], arguments[i + 3]}};
+            i += 3;
+            continue;
+        }
         const std::string_view name = arg.substr(0, arg.find('='));
         if (Contains(kQtOptionsWithValue, name)) {
             if (name == arg) {
                 if (i + 1 == arguments.size()) {
-                    line = {CommandLineAction::Unknown, std::string(arg)};
+                    line = {CommandLineAction::Unknown, std::string(arg), {}};
                     continue;
                 }
                 ++i; // its value
@@ -47,7 +57,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
         if (Contains(kQtFlags, arg))
             continue;
         // The clock takes no file or other argument.
-        line = {CommandLineAction::Unknown, std::string(arg)};
+        line = {CommandLineAction::Unknown, std::string(arg), {}};
     }
     return line;
 }
@@ -59,6 +69,8 @@ std::string CommandLineHelp()
            "\n"
            "  -h, --help     この説明を表示して終了する\n"
            "      --version  バージョンを表示して終了する\n"
+           "      --merge-times 対局ファイル 棋譜 写し\n"
+           "                 保存した対局の消費時間を棋譜（.kif、.kifu、.csa）に書き込んだ写しを作る\n"
            "\n"
            "Qt の共通オプション（-platform、-display、-style など）も使えます。\n"
            "設定と対局の保存先は、画面のメニューの［使い方］に書かれています。\n";

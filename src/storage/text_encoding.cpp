@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <vector>
@@ -663,4 +664,41 @@ std::string TruncateUtf8(std::string_view text, std::size_t maxCodePoints)
         pos += n == 0 ? 1 : n;
     }
     return std::string(text.substr(0, pos));
+}
+
+std::string EncodeCp932(std::string_view utf8, std::size_t* unencodable)
+{
+    if (unencodable)
+        *unencodable = 0;
+    const std::string text = SanitizeUtf8(utf8);
+    const Iconv cd("UTF-8", "CP932");
+    std::string out;
+    if (!cd.ok()) {
+        // No converter: only the ASCII part can be said.
+        for (unsigned char c : text)
+            if (c < 0x80)
+                out += static_cast<char>(c);
+        return out;
+    }
+    out.reserve(text.size());
+    char buffer[4096];
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t r = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+        if (r != static_cast<std::size_t>(-1) || errno == E2BIG)
+            continue;
+        // A character code page 932 lacks: a full-width question mark in its place.
+        out += "\x81\x48";
+        if (unencodable)
+            ++*unencodable;
+        const std::size_t skip = std::max<std::size_t>(1, Utf8SequenceLength(std::string_view(in, inLeft)));
+        in += std::min(skip, inLeft);
+        inLeft -= std::min(skip, inLeft);
+        iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
 }

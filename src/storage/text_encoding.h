@@ -58,5 +58,10 @@ DecodedText DecodeProfileText(std::string_view bytes);
 // True when `bytes` is well-formed UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
 
+// UTF-8 `utf8` in code page 932 (Shift_JIS as Windows has it), for files that keep that
+// encoding. A character the code page lacks becomes a full-width question mark (？);
+// `unencodable` counts them.
+std::string EncodeCp932(std::string_view utf8, std::size_t* unencodable = nullptr);
+
 // At most `maxCodePoints` code points of valid UTF-8 `text`, cut on a code point boundary.
 std::string TruncateUtf8(std::string_view text, std::size_t maxCodePoints);

@@ -35,6 +35,9 @@ public:
     virtual QString saveFileName(QWidget* owner, const QString& title, const QString& folder,
                                  const QString& proposedName) = 0;
     virtual QString openFileName(QWidget* owner, const QString& title, const QString& folder) = 0;
+    // An open dialog for other files, `filter` such as "棋譜ファイル(*.kif *.kifu *.csa)".
+    virtual QString openFileNameFiltered(QWidget* owner, const QString& title, const QString& folder,
+                                         const QString& filter) = 0;
     // A save dialog for an export: `filter` such as "CSVファイル(*.csv)", `suffix` added to
     // a name typed without one; asks before replacing a file.
     virtual QString exportFileName(QWidget* owner, const QString& title, const QString& folder,

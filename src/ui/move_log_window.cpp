@@ -221,6 +221,7 @@ TFormMoveLog::TFormMoveLog(const MoveLog& log, const GameFields& fields, Desktop
     buttons->addWidget(BtnCsv);
     buttons->addWidget(BtnPng);
     buttons->addWidget(BtnPdf);
+    AddRecordCommand(buttons);
     buttons->addWidget(LblStatus, 1);
     buttons->addWidget(BtnClose);
 

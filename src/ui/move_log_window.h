@@ -8,7 +8,9 @@
 #include <QWidget>
 #include <filesystem>
 
+class QAction;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QTableView;
 class QChartView;
@@ -35,12 +37,20 @@ public:
     QPushButton* BtnCsv = nullptr;
     QPushButton* BtnPng = nullptr;
     QPushButton* BtnPdf = nullptr;
+    // 棋譜に消費時間を書き込む…: its menu offers the game on the clock or a saved game.
+    QPushButton* BtnRecord = nullptr;
+    QAction* ActRecordFromGame = nullptr;
+    QAction* ActRecordFromSavedGame = nullptr;
     QPushButton* BtnClose = nullptr;
     QLabel* LblStatus = nullptr;
 
     void ExportCsv();
     void ExportPng();
     void ExportPdf();
+    // A KIF or CSA record of the user's, copied with the times of the game on the clock,
+    // or of a saved game the user picks first.
+    void MergeIntoRecord();
+    void MergeSavedGameIntoRecord();
 
 private:
     // Asks for a file and writes `bytes` whole, or says why not.
@@ -48,12 +58,16 @@ private:
     // The bytes of the charts as a PNG picture or a PDF page.
     std::string PngBytes() const;
     std::string PdfBytes() const;
+    void AddRecordCommand(QLayout* buttons);
+    // Asks for the record and the copy, writes it and says what was matched.
+    void MergeWith(const MoveLog& log, const GameFields& fields, const std::string& title);
 
     const MoveLog& log_;
     const GameFields& fields_;
     DesktopServices& services_;
     TimeSource& time_;
     std::filesystem::path exportFolder_;
+    std::filesystem::path recordFolder_; // where the last record was picked; first the exports'
     MoveLogTableModel* model_ = nullptr;
     MoveLogCharts* charts_ = nullptr; // its charts belong to the two views
 };

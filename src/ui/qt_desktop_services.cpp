@@ -178,7 +178,13 @@ QString QtDesktopServices::saveFileName(QWidget* owner, const QString& title, co
 
 QString QtDesktopServices::openFileName(QWidget* owner, const QString& title, const QString& folder)
 {
-    QFileDialog dialog(owner, title, folder, kIniFilter);
+    return openFileNameFiltered(owner, title, folder, kIniFilter);
+}
+
+QString QtDesktopServices::openFileNameFiltered(QWidget* owner, const QString& title, const QString& folder,
+                                                const QString& filter)
+{
+    QFileDialog dialog(owner, title, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setSizeGripEnabled(true);

@@ -30,6 +30,8 @@ public:
     QString saveFileName(QWidget* owner, const QString& title, const QString& folder,
                          const QString& proposedName) override;
     QString openFileName(QWidget* owner, const QString& title, const QString& folder) override;
+    QString openFileNameFiltered(QWidget* owner, const QString& title, const QString& folder,
+                                 const QString& filter) override;
     QString exportFileName(QWidget* owner, const QString& title, const QString& folder, const QString& proposedName,
                            const QString& filter, const QString& suffix) override;
     void prepareMoveSound() override;

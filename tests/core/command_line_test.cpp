@@ -33,6 +33,11 @@ TEST(CommandLine, TellsHelpVersionRunAndUnknownApart)
         // A Qt option without its value is not understood.
         {{"-platform"}, CommandLineAction::Unknown, "-platform"},
         {{"-platformx"}, CommandLineAction::Unknown, "-platformx"},
+        // The times of a saved game into a record: exactly three files.
+        {{"--merge-times", "game.ini", "game.kif", "copy.kif"}, CommandLineAction::MergeTimes, ""},
+        {{"-platform", "offscreen", "--merge-times", "a", "b", "c"}, CommandLineAction::MergeTimes, ""},
+        {{"--merge-times", "game.ini", "game.kif"}, CommandLineAction::Unknown, "--merge-times"},
+        {{"--merge-times", "a", "b", "c", "d"}, CommandLineAction::Unknown, "d"},
     };
     for (const Case& c : cases) {
         const CommandLine line = ReadCommandLine(c.arguments);
@@ -42,6 +47,14 @@ TEST(CommandLine, TellsHelpVersionRunAndUnknownApart)
         EXPECT_EQ(line.action, c.action) << shown;
         EXPECT_EQ(line.unknown, c.unknown) << shown;
     }
+}
+
+TEST(CommandLine, MergeTimesTakesItsThreeFilesInOrder)
+{
+    const CommandLine line = ReadCommandLine({"--merge-times", "game.ini", "--help.kif", "copy.kif"});
+    // A file named like an option is still the file.
+    EXPECT_EQ(line.action, CommandLineAction::MergeTimes);
+    EXPECT_EQ(line.files, (std::vector<std::string>{"game.ini", "--help.kif", "copy.kif"}));
 }
 
 } // namespace

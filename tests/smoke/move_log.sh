@@ -124,10 +124,12 @@ run() {
   sleep 0.3
   key "$main" Escape
   wait_for_label '^\[時計スタート\]ボタンを押せば対局を再開します。$' 5 || { echo "Esc did not pause"; exit 1; }
-  # Pressed in the window the window manager made active: sent to the clock while 消費時間
-  # still had the keyboard, the one Ctrl+S arrived as a row of "s" in the file dialog.
+  # Through the focus, not sent to the window: a Ctrl+S sent with --window now and then
+  # left its S held, which typed into the save dialog's proposed name.
   activate "$main"
+  sleep 0.3
   xdotool key ctrl+s
+  sleep 0.4
   wait_for_named '現在の対局状態を保存' 6 || { echo "Ctrl+S opened no file dialog"; exit 1; }
   sleep 0.5
   press_until_gone "$found" Return '現在の対局状態を保存' || { echo "Return did not save from the file dialog"; exit 1; }

@@ -57,7 +57,7 @@ public:
         proposedNames.append(proposed);
         if (whileDialogOpen)
             whileDialogOpen();
-        return nextFileName;
+        return next();
     }
     QString openFileName(QWidget*, const QString& title, const QString& folder) override
     {
@@ -65,7 +65,16 @@ public:
         dialogFolders.append(folder);
         if (whileDialogOpen)
             whileDialogOpen();
-        return nextFileName;
+        return next();
+    }
+    QString openFileNameFiltered(QWidget*, const QString& title, const QString& folder, const QString& filter) override
+    {
+        dialogTitles.append(title);
+        dialogFolders.append(folder);
+        exportFilters.append(filter);
+        if (whileDialogOpen)
+            whileDialogOpen();
+        return next();
     }
     QString exportFileName(QWidget*, const QString& title, const QString& folder, const QString& proposed,
                            const QString& filter, const QString&) override
@@ -76,7 +85,15 @@ public:
         exportFilters.append(filter);
         if (whileDialogOpen)
             whileDialogOpen();
-        return nextFileName;
+        return next();
+    }
+    QString next()
+    {
+        if (nextFileNames.empty())
+            return nextFileName;
+        QString name = nextFileNames.front();
+        nextFileNames.pop_front();
+        return name;
     }
     void prepareMoveSound() override { ++soundPreparations; }
     void playMoveSound() override { ++moveSounds; }
@@ -89,6 +106,7 @@ public:
     std::deque<bool> proceedAnswers;             // for confirm(); キャンセル when empty
     CloseChoice closeChoice = CloseChoice::Stay; // for askBeforeClosing()
     QString nextFileName;     // what the next file dialog returns
+    std::deque<QString> nextFileNames; // taken first, one a dialog, for a command of several dialogs
     // Runs while a file dialog is "open", as the timers do in a real dialog's event loop.
     std::function<void()> whileDialogOpen;
     QList<QUrl> openedUrls; // files and pages asked to be opened, in order
