@@ -132,7 +132,7 @@ run() {
   sleep 0.4
   wait_for_named '現在の対局状態を保存' 6 || { echo "Ctrl+S opened no file dialog"; exit 1; }
   sleep 0.5
-  press_until_gone "$found" Return '現在の対局状態を保存' || { echo "Return did not save from the file dialog"; exit 1; }
+  press_until_gone "$found" Return || { echo "Return did not save from the file dialog"; exit 1; }
   find_box 3 || true
   # What the box said, for the report when the file is not there.
   local said
