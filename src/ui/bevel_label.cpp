@@ -125,6 +125,11 @@ void TBevelLabel::SetCaption(const QString& text)
     RequestRepaint();
 }
 
+QSize TBevelLabel::sizeHint() const
+{
+    return sizes_.Of(*this, [this] { return QLabel::sizeHint(); });
+}
+
 void TBevelLabel::paintEvent(QPaintEvent*)
 {
     // The plain label's own text would show through the layers in the wrong place when
