@@ -61,6 +61,8 @@ protected:
 
 private:
     void RequestRepaint();
+    // Brings the coverage to the caption; the pixels of its image that changed.
+    QRect RefreshCoverage();
     // The text in each colour of its layers: its coverage coloured, made again only where
     // the caption changed. Laying out the text and filling its glyphs seven times over on
     // every tick was most of a running clock's work; each layer is a copy of one of these.

@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QTextDocument>
 
 namespace {
 
@@ -123,4 +124,66 @@ QSize FigureSizes::Of(const QLabel& label, const std::function<QSize()>& measure
 QSize TFigureLabel::sizeHint() const
 {
     return sizes_.Of(*this, [this] { return QLabel::sizeHint(); });
+}
+
+bool SameFigureLayout(const QFont& font, const QString& before, const QString& after)
+{
+    if (before.size() != after.size())
+        return false;
+    const QString pattern = FigurePattern(font, after);
+    return !pattern.isEmpty() && pattern == FigurePattern(font, before);
+}
+
+void WithoutRepaint(QWidget* widget, const std::function<void()>& change)
+{
+    // The attribute alone, not setUpdatesEnabled, which repaints the whole widget when
+    // turned on again.
+    widget->setAttribute(Qt::WA_UpdatesDisabled, true);
+    change();
+    widget->setAttribute(Qt::WA_UpdatesDisabled, false);
+}
+
+namespace {
+
+// Where the letters that differ between two texts of one layout of figures are drawn in a
+// plain label, with room for their ink beyond their advances; empty where the label does not
+// simply draw its text from its left edge.
+QRect ChangedLetters(const QLabel& label, const QString& before, const QString& after)
+{
+    if (!label.isVisible() || !label.updatesEnabled() || label.wordWrap() || label.indent() > 0 ||
+        label.frameWidth() != 0 || label.layoutDirection() != Qt::LeftToRight ||
+        !(label.alignment() & Qt::AlignLeft) || label.textFormat() == Qt::RichText || label.textFormat() == Qt::MarkdownText ||
+        (label.textFormat() == Qt::AutoText && (Qt::mightBeRichText(before) || Qt::mightBeRichText(after))) ||
+        !SameFigureLayout(label.font(), before, after))
+        return {};
+    qsizetype first = 0, last = after.size() - 1;
+    while (first < after.size() && before[first] == after[first])
+        ++first;
+    while (last > first && before[last] == after[last])
+        --last;
+    const QFont& font = label.font();
+    const int x = label.contentsRect().left() + label.margin();
+    const int left = x + FigureAdvance(font, after.left(first));
+    const int right = x + FigureAdvance(font, after.left(last + 1));
+    const int reach = QFontMetrics(font).height() / 2 + 2;
+    return QRect(left - reach, 0, right - left + 2 * reach, label.height()) & label.rect();
+}
+
+} // namespace
+
+void SetFiguresText(QLabel* label, const QString& text)
+{
+    const QString before = label->text();
+    const QRect letters = ChangedLetters(*label, before, text);
+    if (letters.isEmpty()) {
+        label->setText(text);
+        label->adjustSize();
+        return;
+    }
+    // Of one layout of figures: the same size, and only the letters that changed to repaint.
+    WithoutRepaint(label, [&] {
+        label->setText(text);
+        label->adjustSize();
+    });
+    label->update(letters);
 }

@@ -20,6 +20,18 @@ QString FigurePattern(const QFont& font, const QString& text);
 // QFontMetrics(font).horizontalAdvance(text), measured once for each pattern of figures.
 int FigureAdvance(const QFont& font, const QString& text);
 
+// Sets a label's text and fits the label to it, as setText and adjustSize do; where the text
+// differs from the one before only in its digits, only the letters that changed are repainted
+// (with what lies beneath them), not the whole label.
+void SetFiguresText(QLabel* label, const QString& text);
+
+// Whether two texts are of one layout of figures in `font`: of one length and one pattern.
+bool SameFigureLayout(const QFont& font, const QString& before, const QString& after);
+
+// Makes `change` to a widget without the repaint it would ask for, so that the caller repaints
+// only what changed.
+void WithoutRepaint(QWidget* widget, const std::function<void()>& change);
+
 // What a label's measure gave for each pattern of figures, for the label's font and settings
 // as they stand; all measured anew when they change.
 class FigureSizes {
