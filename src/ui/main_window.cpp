@@ -12,6 +12,7 @@
 #include "bevel_label.h"
 #include "desktop_services.h"
 #include "desktop_shortcut.h"
+#include "figure_measures.h"
 #include "hint_texts.h"
 #include "image_widget.h"
 #include "menu_button.h"
@@ -51,9 +52,10 @@ void FitTextWidth(QLabel* label, const QString& text, int available)
     QFont natural = label->font();
     const int stretch = natural.stretch() > 0 ? natural.stretch() : 100;
     natural.setStretch(100);
-    // The label's own margins (the bevel's shadow) come on top of the text.
-    const int margins = label->sizeHint().width() - label->fontMetrics().horizontalAdvance(label->text());
-    const int needed = QFontMetrics(natural).horizontalAdvance(text) + std::max(0, margins);
+    // The label's own margins (the bevel's shadow) come on top of the text. The figures are
+    // measured once for each pattern of them (figure_measures.h), not every second.
+    const int margins = label->sizeHint().width() - FigureAdvance(label->font(), label->text());
+    const int needed = FigureAdvance(natural, text) + std::max(0, margins);
     const int wanted = needed <= available || available <= 0 ? 100 : std::max(1, 100 * available / needed);
     if (wanted == stretch)
         return;
@@ -69,9 +71,10 @@ W* Place(W* widget, int left, int top, int width, int height)
     return widget;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, int pixels, bool bold = false)
+template <typename Label = QLabel>
+Label* MakeLabel(QWidget* parent, const QString& text, int pixels, bool bold = false)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new Label(text, parent);
     label->setFont(KurenaiFont(pixels, bold));
     label->setMargin(0);
     label->setIndent(0);
@@ -164,7 +167,8 @@ void TFormMain::CreateControls()
         bar->setValue(60);
         bar->setTextVisible(false);
         bar->hide();
-        used = MakeLabel(panel, QStringLiteral("今回消費 00:00:00"), 27);
+        // Measured once for each pattern of figures, not every second.
+        used = MakeLabel<TFigureLabel>(panel, QStringLiteral("今回消費 00:00:00"), 27);
         SetTextColor(used, Qt::white);
         used->move(115, 230);
         FitToText(used);

@@ -10,6 +10,7 @@
 #include "../schedule/timetable.h"
 #include "bevel_label.h"
 #include "desktop_services.h"
+#include "figure_measures.h"
 #include "hint_texts.h"
 #include "image_widget.h"
 #include "window_style.h"
@@ -57,8 +58,8 @@ void TFormMain::DrawTime(int n)
         SetBackground(PanelTeban, PanelTime[n]->palette().color(QPalette::Window));
     LblTime[n]->SetCaption(Q(t.figures));
     CentreFigures(n);
-    LblKeikaTime[n]->setText(Q(t.usedLine));
-    LblKeikaTime[n]->adjustSize();
+    // Only the letters that changed are repainted, with what lies beneath them.
+    SetFiguresText(LblKeikaTime[n], Q(t.usedLine));
     PublishLive();
 }
 
