@@ -351,6 +351,10 @@ void Engine::run_player()
         Plan plan = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
+        // Silence that stood in for a missing sound server is given up at each text, so the
+        // voice is heard again as soon as the server is back.
+        if (output && output->stand_in())
+            output.reset();
 
         bool first = true;
         // The next breath group is synthesized while this one plays, so the device never waits
