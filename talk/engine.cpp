@@ -390,8 +390,13 @@ void Engine::run_player()
                     ++timing_.plays_started;
                 }
                 if (!output->write(block.data(), block.size())) {
-                    output.reset();
-                    break;
+                    // The server of a stream that has been idle may have gone and come back
+                    // since: a new stream gets this block, rather than the text being lost.
+                    output = make_output_(making->rate());
+                    if (!output || !output->write(block.data(), block.size())) {
+                        output.reset();
+                        break;
+                    }
                 }
                 played += block.size();
             }

@@ -394,6 +394,35 @@ TEST(Playback, TheVoiceReturnsWhenTheSoundServerDoes)
     EXPECT_EQ(opened->load(), 2);
 }
 
+// A stream of a sound server that went away while it stood idle: every write fails.
+class DeadOutput : public koe::SoundOutput {
+public:
+    bool write(const std::int16_t*, std::size_t) override { return false; }
+    void drain(const std::atomic<bool>&) override {}
+    void discard() override {}
+    std::string name() const override { return "dead"; }
+};
+
+TEST(Playback, TheFirstTextAfterTheServerCameBackIsHeard)
+{
+    auto heard = std::make_shared<std::atomic<std::size_t>>(0);
+    auto opened = std::make_shared<std::atomic<int>>(0);
+    std::string error;
+    auto engine = koe::Engine::create(
+        program_dir + "/m1", error,
+        [=](int) -> std::unique_ptr<koe::SoundOutput> {
+            if ((*opened)++ == 0)
+                return std::make_unique<DeadOutput>();
+            return std::make_unique<CountingOutput>(false, heard);
+        },
+        false);
+    ASSERT_TRUE(engine) << error;
+    ASSERT_EQ(engine->play("いち。", koe::normal_speed), 0);
+    while (engine->is_playing())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(heard->load(), 0u) << "the text went to the stream of the server that had gone";
+}
+
 TEST(SoundCache, StaysWithinItsBudget)
 {
     koe::SoundCache cache(1000);
