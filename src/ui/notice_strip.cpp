@@ -2,6 +2,7 @@
 #include "notice_strip.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
@@ -13,6 +14,28 @@ namespace {
 
 // A line goes by itself after a while: the strip covers the hint line.
 constexpr int kLineMs = 60'000;
+
+const QString kLineName = QStringLiteral("NoticeLine");
+
+// A line is an alert to a screen reader, as a message box is: Orca reads an alert as it is
+// shown, without moving its focus from where the player left it.
+class LineInterface final : public QAccessibleWidget {
+public:
+    explicit LineInterface(QWidget* line) : QAccessibleWidget(line, QAccessible::AlertMessage) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<const QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* LineFactory(const QString& key, QObject* object)
+{
+    if (key == QLatin1String("QLabel") && object && object->objectName() == kLineName)
+        return new LineInterface(static_cast<QWidget*>(object));
+    return nullptr;
+}
 
 QWidget* RootWindow(QWidget* owner)
 {
@@ -55,9 +78,12 @@ NoticeStrip::NoticeStrip(QWidget* window)
 
 QWidget* NoticeStrip::Add(const QString& text, Lasting lasting)
 {
-    auto* line = new QLabel(text, this);
-    line->setObjectName(QStringLiteral("NoticeLine"));
-    line->setAccessibleName(text);
+    static const bool factory = (QAccessible::installFactory(LineFactory), true);
+    (void)factory;
+    // Named before it has a text: the reader's view of a widget is made at its first event.
+    auto* line = new QLabel(this);
+    line->setObjectName(kLineName);
+    line->setText(text);
     line->setWordWrap(true);
     line->setFocusPolicy(Qt::NoFocus);
     line->setAttribute(Qt::WA_TransparentForMouseEvents);
