@@ -60,6 +60,7 @@ TEST_F(Notice, IsALineInsideTheWindowThatNeverTakesTheKeyboard)
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(notice);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->text(QAccessible::Name), text);
+    EXPECT_EQ(read->role(), QAccessible::AlertMessage) << "not read as it appears";
 
     notice->close();
     QCoreApplication::processEvents();
