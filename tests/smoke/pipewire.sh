@@ -26,6 +26,18 @@ printf '[MaxTime]\nValue=0\n[LimitTime]\nValue=30\n[WindowSize]\nIsMaximized=0\n
 sox "$app/Data/decision2.mp3" -t raw -r 48000 -e signed -b 16 -c 1 "$work/move.raw"
 start_x 0 0 wm
 
+# Like wait_for_label, over everything a screen reader can read of the clock's windows
+# (a notice line is an alert, not a label).
+wait_for_text() {
+  local tries=$(( ${2:-15} * 5 ))
+  for _ in $(seq "$tries"); do
+    sleep 0.2
+    seen=$("$here/read_tree.py" kurenai 2>/dev/null || true)
+    echo "$seen" | grep -qE "$1" && return 0
+  done
+  return 1
+}
+
 # The three servers in the order they need each other, the null sink made the default,
 # and its monitor recorded into $work/rec$1.raw.
 start_sound() {
@@ -141,19 +153,20 @@ run() {
   xdotool key Return
   sleep 1.5
   no_box "after the sound server stopped"
-  wait_for_label 'サウンドサーバー' 5 ||
+  wait_for_text 'サウンドサーバー' 5 ||
     { echo "the window does not say that the sound is gone:"; echo "$seen"; exit 1; }
   local said
   said=$(echo "$seen" | grep -c 'サウンドサーバー' || true)
   [ "$said" -eq 1 ] || { echo "the loss is said $said times:"; echo "$seen"; exit 1; }
   local after
-  after=$(echo "$seen" | grep -E '^[0-9]+手$' || true)
-  [ "$before" != "$after" ] || { echo "the presses without sound ended no move ($before):"; echo "$seen"; exit 1; }
+  after=$(labels | grep -E '^[0-9]+手$' || true)
+  [ -n "$after" ] && [ "$before" != "$after" ] ||
+    { echo "the presses without sound ended no move ($before, $after)"; exit 1; }
   import -window root "$shots/pipewire-server-gone.png"
 
   start_sound 2
   # The sound comes back by itself: no press needed for it.
-  wait_for_label '音が戻りました' 10 ||
+  wait_for_text '音が戻りました' 10 ||
     { echo "the window does not say that the sound is back:"; echo "$seen"; exit 1; }
   play_moves
   echo "sound at each press and tick after the server came back:"
