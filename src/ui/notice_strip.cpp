@@ -89,7 +89,8 @@ QWidget* NoticeStrip::Add(const QString& text, Lasting lasting)
     line->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->setAttribute(Qt::WA_DeleteOnClose);
     QFont font = line->font();
-    font.setPixelSize(std::max(13, parentWidget()->width() / 48));
+    // Small enough that a report of two lines leaves the figures and the move count in sight.
+    font.setPixelSize(std::max(12, parentWidget()->width() / 58));
     line->setFont(font);
     lines_->addWidget(line);
     connect(line, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { Place(); }); });
