@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QUrl>
 
-
 namespace {
 
 const QString kTitle = QStringLiteral("くれない");
@@ -37,11 +36,11 @@ QtDesktopServices::QtDesktopServices(const std::filesystem::path& soundFile)
     // The file is read and decoded now (a few kilobytes), so that a missing or broken one is
     // reported as early as ever; the player and its connection wait for prepareMoveSound.
     const std::optional<QByteArray> bytes = ReadFileBytes(soundFile_);
-    std::string error;
+    std::string error; // the decoder's own words, not for the user
     if (bytes)
         sound_ = DecodeMp3(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), error);
     if (!sound_) {
-        const QString reason = bytes ? QString::fromStdString(error) : QString();
+        const QString reason = bytes ? QStringLiteral("ファイルの中身がMP3の音になっていません。") : QString();
         // Wait for the event loop, so the report comes with the window.
         QTimer::singleShot(0, this, [this, reason] { ReportSoundProblem(reason); });
     }
