@@ -57,6 +57,7 @@ start_weston() {
 }
 
 stop_weston() {
+  [ -n "${weston_pid:-}" ] || return 0
   kill "$weston_pid" 2>/dev/null || true
   wait "$weston_pid" 2>/dev/null || true
 }
@@ -125,6 +126,9 @@ play() {
 run() {
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
+  # A failed step ends the test at once: weston and the clock go with it.
+  weston_pid="" pid=""
+  trap 'kill $pid 2>/dev/null || true; stop_weston' EXIT
   play wayland
   play xwayland
 }
