@@ -702,7 +702,9 @@ QWidget* TFormMain::HitControl(QPoint clientPos) const
     for (bool labels : {false, true}) {
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
             auto* w = qobject_cast<QWidget*>(*it);
-            if (!w || w->isWindow() || !w->isVisible() || !w->isEnabled())
+            // The notice strip lets clicks through to what it covers.
+            if (!w || w->isWindow() || !w->isVisible() || !w->isEnabled() ||
+                w->testAttribute(Qt::WA_TransparentForMouseEvents))
                 continue;
             if ((qobject_cast<QLabel*>(w) != nullptr) != labels)
                 continue;
