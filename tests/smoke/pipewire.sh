@@ -26,18 +26,6 @@ printf '[MaxTime]\nValue=0\n[LimitTime]\nValue=30\n[WindowSize]\nIsMaximized=0\n
 sox "$app/Data/decision2.mp3" -t raw -r 48000 -e signed -b 16 -c 1 "$work/move.raw"
 start_x 0 0 wm
 
-# Like wait_for_label, over everything a screen reader can read of the clock's windows
-# (a notice line is an alert, not a label).
-wait_for_text() {
-  local tries=$(( ${2:-15} * 5 ))
-  for _ in $(seq "$tries"); do
-    sleep 0.2
-    seen=$("$here/read_tree.py" kurenai 2>/dev/null || true)
-    echo "$seen" | grep -qE "$1" && return 0
-  done
-  return 1
-}
-
 # The three servers in the order they need each other, the null sink made the default,
 # and its monitor recorded into $work/rec$1.raw.
 start_sound() {

@@ -25,18 +25,6 @@ export shots
 printf '[MaxTime]\nValue=61\n[LimitTime]\nValue=30\n[Taikyokusha]\nName0=山田\nYomi0=やま漢\nName1=川口\nYomi1=かわぐち\n[PlayerKeys]\nEnabled=1\nLeft=Shift_L\nRight=Shift_R\n[WindowSize]\nIsMaximized=0\n' > "$app/Config.ini"
 start_x 0 0 "" 1280x800
 
-# Like wait_for_label, over everything a screen reader can read of the clock's windows
-# (a notice line is an alert, not a label).
-wait_for_text() {
-  local tries=$(( ${2:-15} * 5 ))
-  for _ in $(seq "$tries"); do
-    sleep 0.2
-    seen=$("$here/read_tree.py" kurenai 2>/dev/null || true)
-    echo "$seen" | grep -qE "$1" && return 0
-  done
-  return 1
-}
-
 # weston in the virtual screen, with Xwayland when $1 is "xwayland"; sets compositor (its
 # X window, which gets the keys) and socket.
 start_weston() {
