@@ -94,7 +94,10 @@ TickStep CountSecond(GameFields& g)
 
     if (n > 0) {
         step.kind = TickCase::MainTime;
-        const bool considered = n < g.MaxTime[s] && (!wholeMinutes || (k % 60 == 1 && k > 1));
+        // Every tick of seconds mode passes a new value of N, so a call point is said
+        // whenever the time comes down through it, also after increments or a correction
+        // took it back above; the first tick of a game is already below the main time.
+        const bool considered = !wholeMinutes || (k % 60 == 1 && k > 1);
         if (considered)
             step.speech = RemainingTimeCall(g, s, call);
         if (step.speech.empty() && !HasLimit(g.TimeMode))

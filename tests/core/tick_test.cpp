@@ -67,13 +67,51 @@ TEST(SecondsMode, FourHoursIsSpeltOutAndOtherHoursUseTags)
     EXPECT_TRUE(CountSecond(g).speech.empty()) << "7 minutes is no announcement point";
 }
 
-TEST(SecondsMode, FullMainTimeIsNotAnnounced)
+TEST(SecondsMode, FullMainTimeIsNotAnnouncedAtTheStart)
 {
-    // A 2-hour game whose first tick is 7199 says nothing; 7200 itself would only come
-    // back through a reset.
     GameFields g = SenteToMove(7200);
-    g.NokoriTime[kSente] = 7201;
     EXPECT_TRUE(CountSecond(g).speech.empty());
+}
+
+// A call point is said whenever the time passes it going down, however the time got
+// above it: increments in フィッシャー, or an arbiter's correction.
+struct PassedPointCase {
+    const char* what;
+    TimeControl mode;
+    int mainTime;
+    int nokori; // before the tick
+    std::string said;
+};
+
+TEST(SecondsMode, CallPointsReachedFromAboveTheMainTime)
+{
+    const PassedPointCase cases[] = {
+        {"1 min + 5 s, back at one minute", TimeControl::Fischer, 60, 61, MinutesText(kCall, 1)},
+        {"10 min + 10 s, back at ten minutes", TimeControl::Fischer, 600, 601, MinutesText(kCall, 10)},
+        {"5 min + 10 s, back at five minutes", TimeControl::Fischer, 300, 301, MinutesText(kCall, 5)},
+        {"1 hour + 30 s, back at the hour", TimeControl::Fischer, 3600, 3601, HoursText(kCall, 1)},
+        {"1 min + 5 s, above the main time", TimeControl::Fischer, 60, 63, ""},
+        {"2 hours 秒読み corrected upwards", TimeControl::Byoyomi, 7200, 7201, HoursText(kCall, 2)},
+    };
+    for (const PassedPointCase& c : cases) {
+        GameFields g = SenteToMove(c.mainTime);
+        g.TimeMode = c.mode;
+        g.NokoriTime[kSente] = c.nokori;
+        EXPECT_EQ(CountSecond(g).speech, c.said) << c.what;
+    }
+}
+
+TEST(Fischer, OneMinutePlusFiveNamesTheSideBeforeTheCount)
+{
+    // Sente plays a move of 3 s after the start (57 + 5 = 62), then thinks on.
+    GameFields g = SenteToMove(60);
+    g.TimeMode = TimeControl::Fischer;
+    g.IncrementTime = 5;
+    g.NokoriTime[kSente] = 62;
+    const auto said = RunTicks(g, 12);
+    ASSERT_TRUE(said.count(2)) << "no call when one minute was left";
+    EXPECT_EQ(said.at(2), MinutesText(kCall, 1));
+    EXPECT_EQ(said.at(12), SecondsLeftText(50));
 }
 
 TEST(WholeMinuteMode, SecondsShortOfAMinuteAreNeverCharged)
