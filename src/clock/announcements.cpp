@@ -77,9 +77,11 @@ std::string LastSecondsText(int count)
     return "<NUM VAL=" + std::to_string(count) + ">。";
 }
 
+// Before the first move is completed there is no move count to give: the time ran out.
 std::string WinnerText(int tesu, const std::string& winnerCall)
 {
-    return Numk(tesu, "て") + "で、" + winnerCall + "の/か'ちです。";
+    const std::string how = tesu > 0 ? Numk(tesu, "て") + "で、" : "じかんぎれで、";
+    return how + winnerCall + "の/か'ちです。";
 }
 
 std::string SecondsLeftText(int seconds)
@@ -111,5 +113,6 @@ std::string KouryoLeftText(int unitsLeft)
 
 std::string ResultMessage(int tesu, const std::string& winnerCaption, bool addSan)
 {
-    return std::to_string(tesu) + "手で、" + winnerCaption + (addSan ? "さん" : "") + "の勝ち!!";
+    const std::string how = tesu > 0 ? std::to_string(tesu) + "手で、" : "時間切れで、";
+    return how + winnerCaption + (addSan ? "さん" : "") + "の勝ち!!";
 }

@@ -29,10 +29,12 @@ std::string KouryoStartText(const std::string& call, int unitNumber, int unitsLe
 // Said after the end of the main time when units follow the limit.
 std::string KouryoLeftText(int unitsLeft);
 inline const std::string kTimeOverText = "たいむお'ーばー。";
+// The result is said with the time over; an arbiter who lets the game go on takes it back.
+inline const std::string kResultWithdrawnText = "ただいまの/はっぴょうは/とりけします。たいきょくを/つづけます。";
 
 inline const std::string kStartText = "たいきょくを/かいしします。";
 inline const std::string kPauseText = "たいきょくを/ちゅうだんします。";
 inline const std::string kResumeText = "たいきょくを/さいかいします。";
 
-// The result box: "42手で、後手 川口さんの勝ち!!".
+// The result box: "42手で、後手 川口さんの勝ち!!" ("時間切れで、…" before the first move).
 std::string ResultMessage(int tesu, const std::string& winnerCaption, bool addSan);

@@ -298,11 +298,15 @@ void TFormMain::Timer1Timer()
             TimerNow->start();
         break;
     case TickCase::TimeOver: {
-        TimerNow->stop();
+        // The wall clock goes on: with the game clock stopped and the players' keys still
+        // live, the timetable finds nothing to start, pause or resume.
         Timer1->stop();
         LogTimeOver(GameLog, *this, LogNow());
         MoveLogChanged();
         SpeakTime(step.speech);
+        // The room hears the result at once, as a timekeeper calls it; the question only
+        // lets the arbiter take it back.
+        SpeakTime(WinnerText(Tesu, WinnerCall(*this, 1 - s)));
         DrawTime(s);
         RefreshCorrectionItem();
         // The question is a modal box: it waits until this tick has ended.
@@ -325,8 +329,18 @@ void TFormMain::AskTimeOver(int side, int tesu)
     if (!stillOver())
         return;
     const bool end = services_.question(this, QStringLiteral("タイムオーバー!\n対局を終了しますか?"));
-    if (!end || !stillOver())
+    if (!stillOver())
         return;
+    if (!end) {
+        // The game goes on (a wrong press, a faulty clock): what was announced is taken
+        // back aloud, and the log, which records a result only once it stands, has none.
+        SpeakTime(kResultWithdrawnText);
+        if (!TimerNow->isActive())
+            TimerNow->start();
+        return;
+    }
+    // The ended game must not be resumed by the timetable.
+    TimerNow->stop();
     IsTaikyokuEnd = true;
     BtnStopTimerClick(Timer1);
     BtnStopTimer->setEnabled(false);
@@ -334,6 +348,5 @@ void TFormMain::AskTimeOver(int side, int tesu)
     const int w = 1 - side;
     LogResult(GameLog, *this, w, LogNow());
     MoveLogChanged();
-    SpeakTime(WinnerText(Tesu, WinnerCall(*this, w)));
     services_.information(this, Q(ResultMessage(Tesu, LblSenGo[w]->text().toStdString(), IsAddSan)));
 }

@@ -49,7 +49,15 @@ TEST(SpokenTexts, NumbersGoInsideTags)
 TEST(ResultMessage, CaptionWithOptionalSan)
 {
     EXPECT_EQ(ResultMessage(42, "後手 川口", true), "42手で、後手 川口さんの勝ち!!");
-    EXPECT_EQ(ResultMessage(0, "先手", false), "0手で、先手の勝ち!!");
+    EXPECT_EQ(ResultMessage(1, "先手", false), "1手で、先手の勝ち!!");
+}
+
+// A loss before the first move is completed has no move count to give: the time ran out.
+TEST(ResultTexts, NoMoveCountBeforeTheFirstMove)
+{
+    EXPECT_EQ(WinnerText(0, "ご'て/かわぐちさん"), "じかんぎれで、ご'て/かわぐちさんの/か'ちです。");
+    EXPECT_EQ(ResultMessage(0, "後手 川口", true), "時間切れで、後手 川口さんの勝ち!!");
+    EXPECT_EQ(WinnerText(1, "せんて/やまださん"), "<NUMK VAL=1 COUNTER=て>で、せんて/やまださんの/か'ちです。");
 }
 
 } // namespace

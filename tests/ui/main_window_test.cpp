@@ -328,21 +328,23 @@ TEST_F(ClockWindow, TimeOverConfirmedEndsTheGame)
 {
     TFormMain& w = runOutOfTime(true);
     EXPECT_TRUE(services.questions.isEmpty()) << "no modal box from inside the tick";
+    // The room hears the time over and the result at once, whoever answers the question.
+    const auto said = voice->texts();
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[said.size() - 2], kTimeOverText);
+    EXPECT_EQ(said.back(), "じかんぎれで、ご'て/かわぐちさんの/か'ちです。");
     QCoreApplication::processEvents();
     ASSERT_EQ(services.questions, QStringList{"タイムオーバー!\n対局を終了しますか?"});
     EXPECT_EQ(figures(w, kSente), "030");
     EXPECT_TRUE(w.IsTaikyokuEnd);
     EXPECT_FALSE(w.Timer1->isActive());
-    EXPECT_FALSE(w.TimerNow->isActive());
+    EXPECT_FALSE(w.TimerNow->isActive()) << "the timetable must not resume an ended game";
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_FALSE(w.BtnStopTimer->isEnabled());
     EXPECT_FALSE(w.IsTurnEnable);
     EXPECT_EQ(w.LblSpaceKey->text(), "メニューの[時計リセット]をクリックすれば対局を開始できます。");
-    const auto said = voice->texts();
-    ASSERT_GE(said.size(), 2u);
-    EXPECT_EQ(said[said.size() - 2], kTimeOverText);
-    EXPECT_EQ(said.back(), "<NUMK VAL=0 COUNTER=て>で、ご'て/かわぐちさんの/か'ちです。");
-    EXPECT_EQ(services.informations.back(), "0手で、後手 川口さんの勝ち!!");
+    EXPECT_EQ(voice->texts().size(), said.size()) << "the result is not said twice";
+    EXPECT_EQ(services.informations.back(), "時間切れで、後手 川口さんの勝ち!!");
 }
 
 TEST_F(ClockWindow, TimeOverQuestionIsDroppedWhenTheClockWasResetFirst)
@@ -359,13 +361,20 @@ TEST_F(ClockWindow, TimeOverQuestionIsDroppedWhenTheClockWasResetFirst)
 TEST_F(ClockWindow, TimeOverContinuedWaitsForTheNextMove)
 {
     TFormMain& w = runOutOfTime(false);
+    const std::size_t saidAtTheTimeOver = voice->texts().size();
     QCoreApplication::processEvents();
     EXPECT_EQ(services.questions.size(), 1);
+    // The result was announced; the arbiter's いいえ takes it back aloud.
+    ASSERT_EQ(voice->texts().size(), saidAtTheTimeOver + 1);
+    EXPECT_EQ(voice->texts().back(), kResultWithdrawnText);
     EXPECT_FALSE(w.Timer1->isActive());
-    EXPECT_FALSE(w.TimerNow->isActive());
+    // The date line and the timetable go on while the players decide.
+    EXPECT_TRUE(w.TimerNow->isActive());
     EXPECT_TRUE(w.IsTurnEnable);
     EXPECT_FALSE(w.IsTaikyokuEnd);
     EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
+    ASSERT_FALSE(w.GameLog.entries.empty());
+    EXPECT_EQ(w.GameLog.entries.back().kind, LogKind::TimeOver) << "no result in the log";
     pressEnter(w);
     EXPECT_EQ(w.Teban, kGote);
     EXPECT_TRUE(w.Timer1->isActive());
