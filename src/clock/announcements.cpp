@@ -67,6 +67,11 @@ std::string MainTimeSpentText(const std::string& call, int limitTime)
            "いないに/さ'して/ください。";
 }
 
+std::string MainTimeSpentShortText(const std::string& call)
+{
+    return call + "もちじかんが/なくなりました。";
+}
+
 std::string TensOfLimitText(int keikaTime)
 {
     return Numk(keikaTime, "びょう") + "。";

@@ -16,6 +16,8 @@ std::string MinutesText(const std::string& call, int minutes);
 std::string HoursMinutesText(const std::string& call, int hours, int minutes);
 std::string SecondOfMinuteText(int second);
 std::string MainTimeSpentText(const std::string& call, int limitTime);
+// The same without the instruction, where the limit's first call comes too soon for it.
+std::string MainTimeSpentShortText(const std::string& call);
 std::string TensOfLimitText(int keikaTime);
 std::string LastSecondsText(int count);
 std::string WinnerText(int tesu, const std::string& winnerCall);

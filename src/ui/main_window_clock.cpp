@@ -117,22 +117,13 @@ void TFormMain::ChangeTeban()
         DrawTime(t);
     else if (IsNoNokoriSecond)
         ProgressBarSecond[t]->setValue(ProgressBarSecond[t]->maximum());
+    // The first move is charged from the press like every other: the start is announced
+    // over the running clock, where it ends before the move's first call.
     if (!IsTaikyokuStartByTimer && Tesu == 0) {
-        SpeakTime(kStartText);
-        WaitForSilence();
-        if (closing_)
-            return;
-        // A pause, reset or further move while the announcement played has already
-        // decided what the clock does next; starting it here would undo that.
-        if (Teban != t || BtnStopTimer->text() != kStopCaption) {
-            TimerNow->start();
-            return;
-        }
-        // The first move's time starts when the announcement has ended.
-        Timer1->start();
-    } else {
-        Timer1->start(pressed);
+        if (const std::string start = StartAnnouncement(*this); !start.empty())
+            SpeakTime(start);
     }
+    Timer1->start(pressed);
     TimerNow->start();
     KeepRecoveryCopy();
 }
@@ -279,23 +270,13 @@ void TFormMain::Timer1Timer()
             SpeakTime(step.speech);
         break;
     case TickCase::MainTimeSpent:
-        TimerNow->stop();
-        Timer1->stop();
-        // The side now plays under the limit with nothing used yet: red panel, 000.
+        // The side now plays under the limit with nothing used yet: red panel, 000. The
+        // limit runs from this second while the voice says so, as a timekeeper speaks
+        // over a running clock.
         DrawTime(s);
         ProgressBarSecond[s]->hide();
-        QCoreApplication::processEvents();
-        SpeakTime(step.speech);
-        WaitForSilence();
-        if (closing_)
-            return;
-        // Whatever happened while the announcement played (a pause, a reset, a replay, a
-        // load, new settings, a move) has decided what the clock does next: only a game
-        // still running on this side's move and waiting for this tick goes on here.
-        if (Teban == s && BtnStopTimer->text() == kStopCaption && IsTurnEnable && !Timer1->isActive())
-            Timer1->start();
-        if (!TimerNow->isActive() && !IsTaikyokuEnd)
-            TimerNow->start();
+        if (!step.speech.empty())
+            SpeakTime(step.speech);
         break;
     case TickCase::TimeOver: {
         // The wall clock goes on: with the game clock stopped and the players' keys still

@@ -205,6 +205,82 @@ TEST(MainTimeSpent, LastSecondSwitchesToTheLimit)
     EXPECT_EQ(g.KeikaTime[kSente], 1);
 }
 
+// The end of the main time is said over the running limit, in the longest form that ends
+// before the limit's first call; the limit's calls keep their seconds from the end of the
+// main time.
+struct EndOfMainTimeCase {
+    const char* what;
+    TimeControl mode;
+    bool wholeMinutes;
+    int limit;
+    std::string yomi;
+    std::string said;
+    int firstCall; // the used time of the limit's first call
+};
+
+const std::string kLongYomi = "じゅげむじゅげむごこうのすりきれかいじゃりすいぎょのすいぎょうまつ"; // 29 morae
+
+TEST(MainTimeSpent, TheAnnouncementEndsBeforeTheLimitsFirstCall)
+{
+    const std::string longCall = "せんて、" + kLongYomi + "さん、";
+    const std::string units = "こうりょじかんは、のこり<NUMK VAL=10 COUNTER=かい>です。";
+    const EndOfMainTimeCase cases[] = {
+        {"30 s", TimeControl::Byoyomi, false, 30, "やまだ", MainTimeSpentText(kCall, 30), 10},
+        {"60 s", TimeControl::Byoyomi, false, 60, "やまだ", MainTimeSpentText(kCall, 60), 10},
+        {"20 s", TimeControl::Byoyomi, false, 20, "やまだ", MainTimeSpentText(kCall, 20), 10},
+        {"whole minutes, 30 s", TimeControl::Byoyomi, true, 30, "やまだ", MainTimeSpentText(kCall, 30), 10},
+        {"15 s: the count starts at 6", TimeControl::Byoyomi, false, 15, "やまだ", MainTimeSpentShortText(kCall), 6},
+        {"12 s: the count starts at 3", TimeControl::Byoyomi, false, 12, "やまだ", MainTimeSpentShortText("せんて、"), 3},
+        {"10 s: the count starts at once", TimeControl::Byoyomi, false, 10, "やまだ", "", 1},
+        {"whole minutes, 10 s", TimeControl::Byoyomi, true, 10, "やまだ", "", 1},
+        {"a long name", TimeControl::Byoyomi, false, 30, kLongYomi, MainTimeSpentShortText(longCall), 10},
+        {"units follow", TimeControl::Kouryo, false, 30, "やまだ", MainTimeSpentShortText(kCall) + units, 10},
+        {"units follow a minute", TimeControl::Kouryo, false, 60, "やまだ", MainTimeSpentShortText(kCall) + units, 10},
+    };
+    for (const EndOfMainTimeCase& c : cases) {
+        GameFields g = SenteToMove(60, c.wholeMinutes);
+        g.TimeMode = c.mode;
+        g.LimitTime = {c.limit, c.limit};
+        g.TaiKyokushaYomi[kSente] = c.yomi;
+        for (int i = 1; i < 60; ++i)
+            CountSecond(g);
+        const TickStep spent = CountSecond(g);
+        ASSERT_EQ(spent.kind, TickCase::MainTimeSpent) << c.what;
+        EXPECT_EQ(spent.speech, c.said) << c.what;
+        EXPECT_EQ(g.KeikaTime[kSente], 0) << c.what << ": the limit starts on the second the main time ends";
+        const auto said = RunTicks(g, c.limit - 1);
+        ASSERT_FALSE(said.empty()) << c.what;
+        EXPECT_EQ(said.begin()->first, c.firstCall) << c.what;
+    }
+}
+
+struct StartCase {
+    const char* what;
+    TimeControl mode;
+    int mainTime;
+    int limit;
+    bool announced;
+};
+
+// The first move is charged from the press; the start is said only where it ends before
+// the move's first call.
+TEST(GameStart, TheStartIsSaidWhereItEndsBeforeTheFirstCall)
+{
+    const StartCase cases[] = {
+        {"an hour and 30 s", TimeControl::Byoyomi, 3600, 30, true},
+        {"no main time, 30 s", TimeControl::Byoyomi, 0, 30, true},
+        {"no main time, 10 s", TimeControl::Byoyomi, 0, 10, false},
+        {"切れ負け, a minute", TimeControl::Kiremake, 60, 30, true},
+        {"切れ負け, 10 s", TimeControl::Kiremake, 10, 30, false},
+    };
+    for (const StartCase& c : cases) {
+        GameFields g = SenteToMove(c.mainTime);
+        g.TimeMode = c.mode;
+        g.LimitTime = {c.limit, c.limit};
+        EXPECT_EQ(StartAnnouncement(g), c.announced ? kStartText : "") << c.what;
+    }
+}
+
 struct LimitCase {
     int limit;
     std::map<int, std::string> said;

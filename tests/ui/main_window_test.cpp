@@ -148,14 +148,18 @@ TEST_F(ClockWindow, FirstPressStartsWithSenteAndSpeaks)
     EXPECT_EQ(w.LblGoteKeikaTime->text(), "今回消費 00:00:00");
 }
 
-TEST_F(ClockWindow, StartWaitsForTheAnnouncementToEnd)
+TEST_F(ClockWindow, StartIsAnnouncedOverTheRunningClock)
 {
     voice->setPolls(40);
     TFormMain& w = shown();
     const auto before = time.tickCount();
     pressEnter(w);
-    EXPECT_FALSE(w.IsSpeaking());
-    EXPECT_GE(time.tickCount() - before, 40u * 3) << "the wait sleeps between speaking tests";
+    EXPECT_EQ(voice->texts().back(), kStartText);
+    EXPECT_TRUE(w.IsSpeaking()) << "the press does not wait for the announcement";
+    EXPECT_TRUE(w.Timer1->isActive()) << "the first move is charged from the press";
+    EXPECT_LT(time.tickCount() - before, 40u * 3);
+    w.Timer1Timer();
+    EXPECT_EQ(w.KeikaTime[kSente], 1);
 }
 
 TEST_F(ClockWindow, SecondClickWithinLockOutIsIgnoredButEnterIsNot)
@@ -395,8 +399,8 @@ TEST_F(ClockWindow, MainTimeRunningOutAnnouncesTheLimit)
     EXPECT_FALSE(w.ImgBack[kSente]->isVisible());
     EXPECT_EQ(panelColor(w.PanelTeban), QColor(255, 0, 0));
     EXPECT_EQ(voice->texts().back(), MainTimeSpentText("せんて、やまださん、", 30));
-    EXPECT_FALSE(w.IsSpeaking()) << "the tick waited for the announcement";
-    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.IsSpeaking()) << "the tick does not wait for the announcement";
+    EXPECT_TRUE(w.Timer1->isActive()) << "the limit runs while it is said";
     EXPECT_TRUE(w.TimerNow->isActive());
     w.Timer1Timer();
     EXPECT_EQ(figures(w, kSente), "001");
@@ -424,17 +428,26 @@ TEST_F(ClockWindow, WholeMinuteModeFillsTheBarAtEveryMove)
 
 namespace {
 
-// A pause pressed while an announcement is still playing must not be undone when the
-// announcement ends.
-class PauseDuringAnnouncement : public ClockWindow {};
+// A pause or reset pressed while an announcement is still playing holds when the
+// announcement ends: nothing waits for the voice to start the clock afterwards.
+class PauseDuringAnnouncement : public ClockWindow {
+protected:
+    void untilSilent(TFormMain& w)
+    {
+        QCoreApplication::processEvents();
+        w.WaitForSilence();
+        QCoreApplication::processEvents();
+    }
+};
 
 TEST_F(PauseDuringAnnouncement, StartAnnouncement)
 {
     voice->setPolls(50);
     TFormMain& w = shown();
     QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.BtnStopTimer->click(); });
-    w.IsSetTaikyokuTime = true; // the start stops the wall clock for its announcement
+    w.IsSetTaikyokuTime = true; // the start stops the wall clock for a moment
     pressEnter(w);
+    untilSilent(w);
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_FALSE(w.IsTurnEnable);
@@ -450,6 +463,7 @@ TEST_F(PauseDuringAnnouncement, MainTimeSpentAnnouncement)
     voice->setPolls(50);
     QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.BtnStopTimer->click(); });
     w.Timer1Timer();
+    untilSilent(w);
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_FALSE(w.Timer1->isActive()) << "paused stays paused";
     EXPECT_TRUE(w.TimerNow->isActive()) << "the wall clock goes on for the timetable";
@@ -462,6 +476,7 @@ TEST_F(PauseDuringAnnouncement, ResetDuringTheStartLeavesTheClockReady)
     services.proceedAnswers = {true};
     QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.MenuResetClock->trigger(); });
     pressEnter(w);
+    untilSilent(w);
     EXPECT_EQ(w.Teban, kNoSide);
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_TRUE(w.MenuConfig->isEnabled());
