@@ -254,13 +254,9 @@ void TFormMain::Timer1Timer()
     const TickStep step = CountSecond(*this);
     if (step.progress >= 0)
         ProgressBarSecond[s]->setValue(step.progress);
-    // The moment the main time runs out, a unit is spent, or the time is over, is worth a
-    // copy of its own.
-    if (step.kind == TickCase::MainTimeSpent || step.kind == TickCase::TimeOver ||
-        step.kind == TickCase::KouryoStarted)
-        KeepRecoveryCopy();
-    else
-        KeepRecoveryCopyWhileRunning();
+    // Every second goes into the recovery copy (the writer thread does the disk's part):
+    // a crash then costs the thinking player less than the second under way.
+    KeepRecoveryCopy();
 
     switch (step.kind) {
     case TickCase::MainTime:
