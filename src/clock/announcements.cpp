@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "announcements.h"
 
+#include "../speech/speakable.h"
+
 namespace {
 
 std::string Numk(int value, const char* counter)
@@ -17,7 +19,9 @@ bool EndsWith(const std::string& s, const std::string& tail)
 
 std::string PlayerCall(const GameFields& g, int side)
 {
-    const std::string& yomi = g.TaiKyokushaYomi[side];
+    // A reading from a file may hold what the voice cannot say, or a tag: only the rest of
+    // it is said, and the announcement with it.
+    const std::string yomi = SpeakableReading(g.TaiKyokushaYomi[side]);
     std::string call = (side == kSente ? "せんて、" : "ご'て、") + yomi;
     if (g.IsAddSan) {
         if (!yomi.empty())
@@ -30,10 +34,31 @@ std::string PlayerCall(const GameFields& g, int side)
 
 std::string WinnerCall(const GameFields& g, int winner)
 {
-    std::string call = (winner == kSente ? "せんて/" : "ご'て/") + g.TaiKyokushaYomi[winner];
+    std::string call = (winner == kSente ? "せんて/" : "ご'て/") + SpeakableReading(g.TaiKyokushaYomi[winner]);
     if (g.IsAddSan)
         call += "さん";
     return call;
+}
+
+std::string WithoutPlayerNames(const GameFields& g, const std::string& text)
+{
+    GameFields unnamed = g;
+    unnamed.TaiKyokushaYomi = {"", ""};
+    std::string out = text;
+    // Each call as it is made with the name, and as it is made without it.
+    for (int side : {kSente, kGote}) {
+        const std::pair<std::string, std::string> calls[] = {
+            {PlayerCall(g, side), PlayerCall(unnamed, side)},
+            {WinnerCall(g, side), (side == kSente ? "せんて/" : "ご'て/")},
+        };
+        for (const auto& [named, bare] : calls) {
+            if (named == bare)
+                continue;
+            for (std::size_t at = out.find(named); at != std::string::npos; at = out.find(named, at + bare.size()))
+                out.replace(at, named.size(), bare);
+        }
+    }
+    return out;
 }
 
 // Four hours is said without a number tag: the voice's reading of 4 before じかん is

@@ -10,6 +10,9 @@
 std::string PlayerCall(const GameFields& g, int side);
 // "ご'て/かわぐちさん": names the winner after a loss on time.
 std::string WinnerCall(const GameFields& g, int winner);
+// An announcement with both players' readings (and their さん) taken out of its calls:
+// what is said when the voice refuses a text because of a name.
+std::string WithoutPlayerNames(const GameFields& g, const std::string& text);
 
 std::string HoursText(const std::string& call, int hours);
 std::string MinutesText(const std::string& call, int minutes);

@@ -60,4 +60,26 @@ TEST(ResultTexts, NoMoveCountBeforeTheFirstMove)
     EXPECT_EQ(WinnerText(1, "せんて/やまださん"), "<NUMK VAL=1 COUNTER=て>で、せんて/やまださんの/か'ちです。");
 }
 
+// Whatever a reading holds, the calls carry only what the voice can say of it, and
+// never a tag.
+TEST(NamePhrases, CallsKeepOnlyWhatCanBeSaidOfAReading)
+{
+    const struct {
+        const char* reading;
+        const char* call;
+        const char* winner;
+    } cases[] = {
+        {"ふじいFUJII", "せんて、ふじいさん、", "せんて/ふじいさん"},
+        // Nothing left: as an empty reading.
+        {"藤井", "せんて、", "せんて/さん"},
+        {"<NUM VAL=99999999999>", "せんて、", "せんて/さん"},
+    };
+    for (const auto& c : cases) {
+        GameFields g;
+        g.TaiKyokushaYomi[kSente] = c.reading;
+        EXPECT_EQ(PlayerCall(g, kSente), c.call) << c.reading;
+        EXPECT_EQ(WinnerCall(g, kSente), c.winner) << c.reading;
+    }
+}
+
 } // namespace

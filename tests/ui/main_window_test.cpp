@@ -406,6 +406,40 @@ TEST_F(ClockWindow, MainTimeRunningOutAnnouncesTheLimit)
     EXPECT_EQ(figures(w, kSente), "001");
 }
 
+// A text the voice refuses is said again without the players' names: no announcement is
+// lost because of a name, and nothing opens in the middle of the game.
+TEST_F(ClockWindow, ARefusedAnnouncementIsSaidWithoutTheName)
+{
+    TFormMain& w = shown();
+    w.MaxTime = {2, 2};
+    w.MenuResetClockClick();
+    pressEnter(w);
+    w.Timer1Timer();
+    voice->refuseNext();
+    w.Timer1Timer();
+    EXPECT_EQ(voice->texts().back(), MainTimeSpentText("せんて、", 30));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(services.notices.isEmpty()) << services.notices.join("|").toStdString();
+    EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join("|").toStdString();
+}
+
+// A reading from a file that the voice cannot say in full is said as far as it can be.
+TEST_F(ClockWindow, AReadingFromAFileIsSaidAsFarAsItCanBe)
+{
+    TFormMain& w = shown();
+    w.TaiKyokushaYomi = {"ふじいFUJII", "<NUM VAL=99999999999>"};
+    w.MaxTime = {2, 2};
+    w.MenuResetClockClick();
+    pressEnter(w);
+    w.Timer1Timer();
+    w.Timer1Timer();
+    EXPECT_EQ(voice->texts().back(), MainTimeSpentText("せんて、ふじいさん、", 30));
+    pressEnter(w);
+    w.Timer1Timer();
+    w.Timer1Timer();
+    EXPECT_EQ(voice->texts().back(), MainTimeSpentText("ご'て、", 30));
+}
+
 TEST_F(ClockWindow, WholeMinuteModeFillsTheBarAtEveryMove)
 {
     TFormMain& w = shown();
