@@ -81,7 +81,7 @@ run() {
   xdotool key Return
   sleep 0.8
   if xdotool search --all --pid "$pid" --onlyvisible --name 'くれないの設定' >/dev/null 2>&1; then
-    echo "Enter did not press OK"; exit 1
+    echo "Enter did not press OK; the windows read:"; labels | tail -n 12; exit 1
   fi
 
   # Ctrl+Q, 保存せずに終了; the key once the window manager has given the clock the

@@ -69,7 +69,9 @@ run() {
   printf '[WindowSize]\nIsMaximized=0\n' > "$app/Config.ini"
   start_program
   wait_for_window
-  xdotool key --window "$main" Return; sleep 1.5
+  # Sente's first move within its first second (the clock runs from the press), so its
+  # figures stay 01:00:00 for the arbiter.
+  xdotool key --window "$main" Return; sleep 0.6
   xdotool key --window "$main" Return; sleep 0.8
   xdotool key --window "$main" Escape
   wait_for_label '^\[時計スタート\]ボタンを押せば対局を再開します。$' 5 || { echo "no pause"; echo "$seen"; exit 1; }
