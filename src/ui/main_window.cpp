@@ -342,8 +342,7 @@ void TFormMain::CreateMenu()
     // The stop button's caption is also the item's.
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
         LookForLauncher();
-        MenuStopTimer->setText(BtnStopTimer->text());
-        MenuCorrection->setEnabled(IsClockStopped());
+        RefreshCommands();
     });
 }
 
@@ -413,6 +412,7 @@ void TFormMain::FormCreate()
     // The date line is right from the first paint, not from the first tick.
     LblNow->setText(QString::fromStdString(NowLabelText(time_.now())));
     TimerNow->start();
+    RefreshCommands();
     StartRecoveryWriter();
     if (recovered)
         RestoreRecoveredGame(*recovered);
@@ -657,8 +657,6 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
     // Every mouse and key event reaches the window's own QWindow before any widget, so
     // watching that object alone sees each press exactly once.
     // The key of pause and resume acts exactly when the button does.
-    if (watched == BtnStopTimer && e->type() == QEvent::EnabledChange)
-        MenuStopTimer->setEnabled(BtnStopTimer->isEnabled());
     if (watched != windowHandle())
         return false;
     if (e->type() == QEvent::MouseButtonRelease) {

@@ -159,8 +159,10 @@ public:
     // Paused, or stopped by a time over: the figures may be corrected.
     bool IsClockStopped() const;
     void MenuCorrectionClick();
-    // The item and its key follow the clock: on exactly while it is stopped.
-    void RefreshCorrectionItem();
+    // Every command that depends on the game (the stop button and its keys, the settings,
+    // the files, the replay, the correction, the reset) set from where the game stands;
+    // each path that moves the clock ends with it.
+    void RefreshCommands();
 
     // --- speech ---
     bool LoadAquesTalkDLL();

@@ -83,7 +83,6 @@ void TFormMain::ChangeTeban()
         }
         SetHint(RunningHint());
         BtnStopTimer->setText(kStopCaption);
-        BtnStopTimer->setEnabled(true);
     } else {
         services_.playMoveSound();
         ++Tesu;
@@ -101,11 +100,7 @@ void TFormMain::ChangeTeban()
     MoveLogChanged();
     // Off from the press itself: the start announcement below keeps the window alive,
     // and the settings must not open beside a game shown as running.
-    MenuConfig->setEnabled(false);
-    MenuSaveData->setEnabled(false);
-    MenuLoadData->setEnabled(false);
-    MenuSennichite->setEnabled(false);
-    MenuCorrection->setEnabled(false);
+    RefreshCommands();
     PanelTeban->show();
     SetPanelTebanTo(t);
     KeikaTime[t] = 0;
@@ -161,10 +156,6 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
         BtnStopTimer->setText(kStartCaption);
         IsTurnEnable = false;
         SetHint(kPausedHint);
-        MenuConfig->setEnabled(true);
-        MenuSaveData->setEnabled(true);
-        MenuLoadData->setEnabled(true);
-        MenuSennichite->setEnabled(true);
         LogPause(GameLog, *this, LogNow());
         MoveLogChanged();
         if (byButton)
@@ -178,17 +169,13 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
             ShowNextStopTime();
         else
             LblStartCountDown->hide();
-        MenuConfig->setEnabled(false);
-        MenuSaveData->setEnabled(false);
-        MenuLoadData->setEnabled(false);
-        MenuSennichite->setEnabled(false);
         LogResume(GameLog, *this, LogNow());
         MoveLogChanged();
         if (byButton)
             SpeakTime(kResumeText);
         PanelInfo->setFocus();
     }
-    RefreshCorrectionItem();
+    RefreshCommands();
     KeepRecoveryCopy();
     PublishLive();
     QCoreApplication::processEvents();
@@ -209,7 +196,6 @@ void TFormMain::MenuResetClockClick()
     TimerNow->start();
     Teban = kNoSide;
     BtnStopTimer->setText(kStopCaption);
-    BtnStopTimer->setEnabled(false);
     Tesu = 0;
     LblTesu->setText(QStringLiteral("0手"));
     PanelTeban->hide();
@@ -223,9 +209,7 @@ void TFormMain::MenuResetClockClick()
         ProgressBarSecond[i]->setValue(ProgressBarSecond[i]->maximum());
         DrawTime(i);
     }
-    MenuConfig->setEnabled(true);
-    MenuSennichite->setEnabled(false);
-    MenuCorrection->setEnabled(false);
+    RefreshCommands();
     GameLog.entries.clear(); // a new game
     MoveLogChanged();
     DropRecoveryCopy();
@@ -304,7 +288,7 @@ void TFormMain::Timer1Timer()
         MoveLogChanged();
         SpeakTime(step.speech);
         DrawTime(s);
-        RefreshCorrectionItem();
+        RefreshCommands();
         // The question is a modal box: it waits until this tick has ended.
         QTimer::singleShot(0, this, [this, s, tesu = Tesu] { AskTimeOver(s, tesu); });
         return;
@@ -329,7 +313,7 @@ void TFormMain::AskTimeOver(int side, int tesu)
         return;
     IsTaikyokuEnd = true;
     BtnStopTimerClick(Timer1);
-    BtnStopTimer->setEnabled(false);
+    RefreshCommands();
     SetHint(kEndedHint);
     const int w = 1 - side;
     LogResult(GameLog, *this, w, LogNow());

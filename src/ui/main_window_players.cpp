@@ -4,6 +4,7 @@
 // file applies them to the window's events and controls.
 #include "main_window.h"
 
+#include "../clock/command_states.h"
 #include "../clock/time_control.h"
 #include "../clock/time_correction.h"
 #include "../storage/game_file.h"
@@ -119,9 +120,20 @@ bool TFormMain::IsClockStopped() const
     return state == GamePhase::Paused || state == GamePhase::TimeOver;
 }
 
-void TFormMain::RefreshCorrectionItem()
+void TFormMain::RefreshCommands()
 {
-    MenuCorrection->setEnabled(IsClockStopped());
+    const bool paused = IsSide(Teban) && BtnStopTimer->text() == kStartCaption;
+    const bool afterReplay = !GameLog.empty() && GameLog.entries.back().kind == LogKind::Replay;
+    const CommandStates c = CommandsFor(PhaseNow(), paused, afterReplay);
+    BtnStopTimer->setEnabled(c.stopTimer);
+    MenuStopTimer->setEnabled(c.stopTimer);
+    MenuStopTimer->setText(BtnStopTimer->text());
+    MenuConfig->setEnabled(c.config);
+    MenuSaveData->setEnabled(c.saveData);
+    MenuLoadData->setEnabled(c.loadData);
+    MenuSennichite->setEnabled(c.sennichite);
+    MenuCorrection->setEnabled(c.correction);
+    MenuResetClock->setEnabled(c.resetClock);
 }
 
 void TFormMain::MenuCorrectionClick()

@@ -204,10 +204,6 @@ void TFormMain::RestoreRecoveredGame(const RecoveredGame& recovered)
         }
         LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
     }
-    // As after a pause: the players may change settings, save, load or replay.
-    MenuConfig->setEnabled(true);
-    MenuSaveData->setEnabled(true);
-    MenuLoadData->setEnabled(true);
-    MenuSennichite->setEnabled(Teban != kNoSide);
+    RefreshCommands();
     KeepRecoveryCopy();
 }

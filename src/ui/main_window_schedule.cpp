@@ -153,12 +153,11 @@ void TFormMain::MenuSennichiteClick()
         LblSenGo[i]->adjustSize();
     }
     BtnStopTimer->setText(kStopCaption);
-    BtnStopTimer->setEnabled(false);
     IsTurnEnable = true;
     MenuChangePosClick();
     // After the swap: the hint names the key of 後手's side.
     SetHint(StartHint());
-    MenuCorrection->setEnabled(false);
+    RefreshCommands();
     PanelTeban->hide();
     for (QProgressBar* bar : ProgressBarSecond)
         bar->setValue(bar->maximum());

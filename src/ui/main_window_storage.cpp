@@ -242,7 +242,6 @@ void TFormMain::ApplyLoadedGame(const LoadedGame& loaded)
         MenuResetClockClick();
     } else {
         BtnStopTimer->setText(kStartCaption);
-        BtnStopTimer->setEnabled(true);
         IsTurnEnable = false;
         SetHint(kPausedHint);
         SetPanelTebanTo(Teban);
@@ -255,5 +254,5 @@ void TFormMain::ApplyLoadedGame(const LoadedGame& loaded)
     } else {
         LblStartCountDown->hide();
     }
-    RefreshCorrectionItem();
+    RefreshCommands();
 }

@@ -281,7 +281,7 @@ TEST_F(ClockWindow, PauseByTheProgramIsSilent)
     EXPECT_EQ(voice->texts(), std::vector<std::string>{kStartText});
 }
 
-TEST_F(ClockWindow, ResetMidGameKeepsSaveAndLoadDisabled)
+TEST_F(ClockWindow, ResetMidGameOffersTheFilesAgain)
 {
     TFormMain& w = shown();
     pressEnter(w);
@@ -299,8 +299,9 @@ TEST_F(ClockWindow, ResetMidGameKeepsSaveAndLoadDisabled)
     EXPECT_EQ(w.PanelTeban->x(), w.PanelSente->x() + 5);
     EXPECT_FALSE(w.BtnStopTimer->isEnabled());
     EXPECT_TRUE(w.MenuConfig->isEnabled());
-    EXPECT_FALSE(w.MenuSaveData->isEnabled());
-    EXPECT_FALSE(w.MenuLoadData->isEnabled());
+    // A clock at rest, as at start-up: a game can be loaded over it.
+    EXPECT_TRUE(w.MenuSaveData->isEnabled());
+    EXPECT_TRUE(w.MenuLoadData->isEnabled());
     EXPECT_EQ(figureColor(w, kSente), QColor(192, 192, 192));
 }
 
