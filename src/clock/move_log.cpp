@@ -3,6 +3,7 @@
 
 #include "time_control.h"
 #include "time_correction.h"
+#include "time_display.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +27,14 @@ std::string LogDuration(int seconds)
         std::snprintf(text, sizeof text, "%d:%02d:%02d", h, m, s);
     else
         std::snprintf(text, sizeof text, "%02d:%02d", m, s);
+    return text;
+}
+
+std::string ClockDuration(int seconds)
+{
+    seconds = std::max(seconds, 0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
     return text;
 }
 
@@ -243,4 +252,75 @@ std::vector<LoggedMove> CurrentGameMoves(const MoveLog& log)
                                    [](const LogEntry& e) { return e.kind == LogKind::Replay; }) + 1;
     std::erase_if(moves, [last](const LoggedMove& m) { return m.game != last; });
     return moves;
+}
+
+std::string EntryDetails(const LogEntry& e)
+{
+    switch (e.kind) {
+    case LogKind::Move: {
+        std::string text;
+        if (e.kouryoUsed > 0)
+            text += "考慮時間 " + std::to_string(e.kouryoUsed) + "回";
+        if (e.increment > 0)
+            text += (text.empty() ? "" : "、") + std::string("加算 ") + std::to_string(e.increment) + "秒";
+        return text;
+    }
+    case LogKind::TimeOver:
+        return SideName(e.side) + "の時間切れ";
+    case LogKind::Result:
+        return SideName(e.side) + "の勝ち";
+    case LogKind::Correction: {
+        std::string text;
+        for (const FigureChange& c : e.changes) {
+            const bool seconds = c.figure == Figure::Nokori || c.figure == Figure::Keika;
+            const auto value = [&](int v) {
+                if (c.figure == Figure::Teban)
+                    return SideName(v);
+                return seconds ? LogDuration(v) : std::to_string(v);
+            };
+            if (!text.empty())
+                text += "、";
+            text += FigureName(c) + ' ' + value(c.before) + "→" + value(c.after);
+        }
+        return text;
+    }
+    default:
+        return {};
+    }
+}
+
+std::string TimeControlText(const GameFields& g)
+{
+    std::string main = MaxTimeText(g.MaxTime[kSente]);
+    if (g.MaxTime[kGote] != g.MaxTime[kSente])
+        main = "先手" + main + "/後手" + MaxTimeText(g.MaxTime[kGote]);
+    const std::string limit = "1手" + std::to_string(g.LimitTime[kSente]) + "秒";
+    switch (g.TimeMode) {
+    case TimeControl::Byoyomi:
+        return "秒読み 持ち時間" + main + "、" + limit + (g.IsNoNokoriSecond ? "(分単位)" : "");
+    case TimeControl::Kiremake:
+        return "切れ負け 持ち時間" + main;
+    case TimeControl::Kouryo:
+        return "考慮時間 持ち時間" + main + "、" + limit + "、考慮時間" + std::to_string(g.KouryoTime) + "秒×" +
+               std::to_string(g.KouryoCount) + "回" + (g.IsNoNokoriSecond ? "(分単位)" : "");
+    case TimeControl::Fischer:
+        return "フィッシャー 持ち時間" + main + "、1手ごとに" + std::to_string(g.IncrementTime) + "秒加算";
+    }
+    return main;
+}
+
+GameHeading HeadingOf(const GameFields& g, const MoveLog& log, const std::string& title, const std::string& today)
+{
+    GameHeading h;
+    h.title = title;
+    h.players = g.Taikyokusha;
+    h.date = today;
+    for (const LogEntry& e : log.entries) {
+        if (e.at.size() >= 10) {
+            h.date = e.at.substr(0, 10);
+            break;
+        }
+    }
+    h.timeControl = TimeControlText(g);
+    return h;
 }

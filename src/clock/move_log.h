@@ -66,6 +66,9 @@ struct MoveLog {
 
 // "yyyy/mm/dd hh:nn:ss", the form of LogEntry::at.
 std::string LogStamp(const LocalDateTime& t);
+// A duration as a spreadsheet reads a time: "h:mm:ss" always ("0:00:33"), never "mm:ss",
+// which it would take for hours and minutes.
+std::string ClockDuration(int seconds);
 // A duration as the table and the export show it: "mm:ss", or "h:mm:ss" from an hour on.
 std::string LogDuration(int seconds);
 
@@ -94,6 +97,22 @@ void AppendCorrection(MoveLog& log, const GameFields& g, std::vector<FigureChang
 struct CorrectionValues;
 // The figures the arbiter's dialog changed, from the values before to those after.
 std::vector<FigureChange> CorrectionFigures(const CorrectionValues& before, const CorrectionValues& after);
+
+// What happened, in words: a move's units and increment, whose time ran out, who won,
+// which figures the arbiter changed ("先手の残り持ち時間 09:48→10:48、手数 2→3").
+std::string EntryDetails(const LogEntry& e);
+
+// The game a log belongs to, as the export and the charts name it.
+struct GameHeading {
+    std::string title;                  // the game's name, the window's caption
+    std::array<std::string, 2> players; // the players' names, sente first
+    std::string date;                   // "yyyy/mm/dd": the day the log begins, or today
+    std::string timeControl;            // "秒読み 持ち時間1時間00分、1手30秒"...
+};
+// `today` ("yyyy/mm/dd") is the date of a log that holds no time yet.
+GameHeading HeadingOf(const GameFields& g, const MoveLog& log, const std::string& title, const std::string& today);
+// The time control in one line, both sides' main times where they differ.
+std::string TimeControlText(const GameFields& g);
 
 // "先手", "後手", or "" for kNoSide.
 std::string SideName(int side);

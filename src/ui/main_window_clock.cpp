@@ -156,8 +156,11 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
         BtnStopTimer->setText(kStartCaption);
         IsTurnEnable = false;
         SetHint(kPausedHint);
-        LogPause(GameLog, *this, LogNow());
-        MoveLogChanged();
+        // The clock stopped for the end of the game is no pause: the result follows.
+        if (!IsTaikyokuEnd) {
+            LogPause(GameLog, *this, LogNow());
+            MoveLogChanged();
+        }
         if (byButton)
             SpeakTime(kPauseText);
     } else {

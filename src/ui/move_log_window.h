@@ -48,6 +48,8 @@ private:
     // The bytes of the charts as a PNG picture or a PDF page.
     std::string PngBytes() const;
     std::string PdfBytes() const;
+    // The game the log belongs to: the main window's caption, the players, the date.
+    GameHeading Heading() const;
 
     const MoveLog& log_;
     const GameFields& fields_;
