@@ -15,6 +15,7 @@
 #include "hint_texts.h"
 #include "image_widget.h"
 #include "menu_button.h"
+#include "move_log_window.h"
 #include "silence_wait.h"
 #include "accessibility.h"
 #include "window_style.h"
@@ -657,7 +658,13 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
     // Every mouse and key event reaches the window's own QWindow before any widget, so
     // watching that object alone sees each press exactly once.
     // The key of pause and resume acts exactly when the button does.
-    if (watched != windowHandle())
+    // The 消費時間 window beside the clock leaves the players' presses to it: a player's
+    // key, or Enter, ends the move whichever of the two windows has the focus.
+    const bool clockWindow = watched == windowHandle();
+    const bool logWindow = FormMoveLog && FormMoveLog->windowHandle() && watched == FormMoveLog->windowHandle();
+    if (!clockWindow && !logWindow)
+        return false;
+    if (logWindow && e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
         return false;
     if (e->type() == QEvent::MouseButtonRelease) {
         const auto* me = static_cast<QMouseEvent*>(e);

@@ -49,19 +49,23 @@ QChart* NewChart(const QString& title, bool forPaper)
     auto* chart = new QChart;
     chart->setTheme(forPaper ? QChart::ChartThemeLight : QChart::ChartThemeDark);
     chart->setTitle(title);
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // The legend beside the plot and narrow margins leave the height to the plot, so
+    // that its axis titles and labels still read on a screen 600 pixels high.
+    chart->legend()->setAlignment(Qt::AlignRight);
+    chart->setMargins(QMargins(4, 4, 4, 4));
     chart->setAnimationOptions(QChart::NoAnimation);
     return chart;
 }
 
-// A step of 1, 2 or 5 times a power of ten giving at most about eight intervals up to
-// `top`, so that every tick falls on a round number.
+// A step of 1, 2 or 5 times a power of ten giving at most about six intervals up to
+// `top`, so that every tick falls on a round number and the labels keep apart on a
+// low chart.
 double NiceStep(double top)
 {
     double power = 1.0;
     while (true) {
         for (double m : {1.0, 2.0, 5.0})
-            if (top / (m * power) <= 8.0)
+            if (top / (m * power) <= 6.0)
                 return m * power;
         power *= 10.0;
     }

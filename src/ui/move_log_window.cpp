@@ -125,6 +125,7 @@ TFormMoveLog::TFormMoveLog(const MoveLog& log, const GameFields& fields, Desktop
 {
     setWindowTitle(QStringLiteral("消費時間"));
     setAccessibleName(QStringLiteral("消費時間"));
+    // The main window places it beside itself, sized to the screen.
     resize(1240, 700);
 
     model_ = new MoveLogTableModel(log_, this);

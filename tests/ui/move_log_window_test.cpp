@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QScreen>
 #include <QChart>
 #include <QChartView>
 #include <QDialogButtonBox>
@@ -127,6 +128,25 @@ TEST_F(MoveLogWindow, FollowsTheGameWhileOpen)
     w.MenuResetClockClick();
     EXPECT_EQ(f.Table->model()->rowCount(), 0);
     EXPECT_TRUE(perMovePoints(f, kSente).isEmpty());
+}
+
+TEST_F(MoveLogWindow, EnterInTheLogWindowEndsTheMoveAndTheWindowFitsTheScreen)
+{
+    TFormMain& w = play({3});
+    ASSERT_EQ(w.Teban, kGote);
+    TFormMoveLog& f = openLog(w);
+    static ulong stamp = 100000;
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier);
+        key.setTimestamp(stamp += 40);
+        QCoreApplication::sendEvent(f.windowHandle(), &key);
+    }
+    EXPECT_EQ(w.Teban, kSente) << "Enter is the clock's, whichever of its windows has the focus";
+    EXPECT_EQ(w.Tesu, 2);
+    const QRect work = w.screen()->availableGeometry();
+    EXPECT_TRUE(work.contains(f.geometry())) << "within the work area";
+    EXPECT_FALSE(f.geometry().intersects(w.geometry()) && work.width() >= w.width() + 640)
+        << "beside the clock where there is room";
 }
 
 TEST_F(MoveLogWindow, EveryControlHasAnAccessibleName)

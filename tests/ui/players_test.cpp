@@ -6,6 +6,7 @@
 #include "ui/bevel_label.h"
 #include "ui/config_dialog.h"
 #include "ui/key_capture_button.h"
+#include "ui/move_log_window.h"
 #include "ui/time_correction_dialog.h"
 #include "window_fixture.h"
 
@@ -200,6 +201,27 @@ TEST_F(Players, TheSettingsDialogTakesAKeyByItsPressAndKeepsItInTheFile)
 
     TFormMain& again = shown();
     EXPECT_EQ(again.CurrentPlayerKeys(), (PlayerKeys{true, "F13", "z"}));
+}
+
+TEST_F(Players, WhileTheLogWindowHasTheFocusThePlayersKeysStillPlay)
+{
+    TFormMain& w = withKeys();
+    press(w, "Shift_R"); // 後手 starts 先手's clock
+    ASSERT_EQ(w.Teban, kSente);
+    w.MenuMoveLog->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_NE(w.FormMoveLog, nullptr);
+    QWindow* log = w.FormMoveLog->windowHandle();
+    ASSERT_NE(log, nullptr);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        sendKey(log, type, "Shift_L");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Teban, kGote) << "先手's key ended the move from the 消費時間 window";
+    EXPECT_EQ(w.Tesu, 1);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        sendKey(log, type, "z");
+    EXPECT_EQ(w.Teban, kGote) << "any other key stays the window's";
+    EXPECT_TRUE(w.FormMoveLog->isVisible());
 }
 
 // --- the correction ---
