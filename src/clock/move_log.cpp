@@ -40,10 +40,12 @@ std::string ClockDuration(int seconds)
 
 namespace {
 
-// The main time `side` had when its move under way began, or -1 when the log does not
-// go back that far (a game loaded from a file without a log). Walking back to the last
-// entry that began the move (the other side's move, the start, a replay), and adding
-// what the arbiter gave or took since.
+// The seconds the move under way of `side` took before its main time ran out: the main
+// time it had when it began, with what the arbiter gave or took since, and what the
+// arbiter added to the move's time while it was still in main time (afterwards the
+// corrected time is in KeikaTime itself). -1 when the log does not go back that far (a
+// game loaded from a file without a log). Walks back to the last entry that began the
+// move (the other side's move, the start, a replay).
 int NokoriAtMoveStart(const MoveLog& log, int side)
 {
     int corrected = 0;
@@ -54,9 +56,12 @@ int NokoriAtMoveStart(const MoveLog& log, int side)
         case LogKind::Move:
             return e->nokori[side] + corrected;
         case LogKind::Correction:
-            for (const FigureChange& c : e->changes)
-                if (c.figure == Figure::Nokori && c.side == side)
+            for (const FigureChange& c : e->changes) {
+                if (c.side != side)
+                    continue;
+                if (c.figure == Figure::Nokori || (c.figure == Figure::Keika && e->nokori[side] > 0))
                     corrected += c.after - c.before;
+            }
             break;
         default:
             break;
@@ -223,18 +228,45 @@ std::string FigureName(const FigureChange& c)
     return {};
 }
 
+std::vector<bool> TakenBackMoves(const MoveLog& log)
+{
+    std::vector<bool> back(log.entries.size(), false);
+    std::vector<std::size_t> moves; // the moves of the game under way, in order
+    for (std::size_t i = 0; i < log.entries.size(); ++i) {
+        const LogEntry& e = log.entries[i];
+        if (e.kind == LogKind::Replay) {
+            moves.clear();
+        } else if (e.kind == LogKind::Move) {
+            moves.push_back(i);
+        } else if (e.kind == LogKind::Correction) {
+            for (const FigureChange& c : e.changes) {
+                if (c.figure != Figure::Tesu || c.after >= c.before)
+                    continue;
+                // The count set back to n: the moves after n are made again.
+                while (!moves.empty() && log.entries[moves.back()].tesu > c.after) {
+                    back[moves.back()] = true;
+                    moves.pop_back();
+                }
+            }
+        }
+    }
+    return back;
+}
+
 std::vector<LoggedMove> LoggedMoves(const MoveLog& log)
 {
     std::vector<LoggedMove> moves;
     int game = 1;
     std::array<int, 2> total{0, 0};
-    for (const LogEntry& e : log.entries) {
+    const std::vector<bool> takenBack = TakenBackMoves(log);
+    for (std::size_t i = 0; i < log.entries.size(); ++i) {
+        const LogEntry& e = log.entries[i];
         if (e.kind == LogKind::Replay) {
             ++game;
             total = {0, 0};
             continue;
         }
-        if (e.kind != LogKind::Move || !IsSide(e.side))
+        if (e.kind != LogKind::Move || !IsSide(e.side) || takenBack[i])
             continue;
         total[e.side] += e.used;
         moves.push_back({game, e.tesu, e.side, e.used, e.nokori[e.side], total[e.side], e.kouryoUsed, e.increment,

@@ -134,6 +134,11 @@ struct LoggedMove {
     std::string at;
     friend bool operator==(const LoggedMove&, const LoggedMove&) = default;
 };
+// The moves of every game in the log, less those the arbiter took back.
 std::vector<LoggedMove> LoggedMoves(const MoveLog& log);
+// For each entry of the log: a move the arbiter took back, by setting the move count
+// below its number (a press by mistake undone); it is made again later under the same
+// number, and counts only then.
+std::vector<bool> TakenBackMoves(const MoveLog& log);
 // The moves of the game now on the clock: those after the last replay.
 std::vector<LoggedMove> CurrentGameMoves(const MoveLog& log);

@@ -51,16 +51,20 @@ std::string MoveLogCsv(const MoveLog& log, const GameHeading& heading)
                 "考慮時間(回)", "加算(秒)", "時刻", "備考"});
     int game = 1;
     std::array<int, 2> total{0, 0};
-    for (const LogEntry& e : log.entries) {
+    const std::vector<bool> takenBack = TakenBackMoves(log);
+    for (std::size_t i = 0; i < log.entries.size(); ++i) {
+        const LogEntry& e = log.entries[i];
         if (e.kind == LogKind::Replay) {
             ++game;
             total = {0, 0};
         }
-        const bool move = e.kind == LogKind::Move && IsSide(e.side);
+        // A move the arbiter took back stays in the record, out of the totals.
+        const bool move = e.kind == LogKind::Move && IsSide(e.side) && !takenBack[i];
         if (move)
             total[e.side] += e.used;
         const bool used = HasUsed(e.kind);
-        out += Row({std::to_string(game), std::to_string(e.tesu), SideName(e.side), KindName(e.kind),
+        out += Row({std::to_string(game), std::to_string(e.tesu), SideName(e.side),
+                    KindName(e.kind) + (takenBack[i] ? "(取り消し)" : ""),
                     used ? ClockDuration(e.used) : "", used ? std::to_string(e.used) : "",
                     ClockDuration(e.nokori[kSente]), ClockDuration(e.nokori[kGote]),
                     move ? ClockDuration(total[e.side]) : "", move ? std::to_string(e.kouryoUsed) : "",

@@ -140,7 +140,7 @@ void TFormMain::MenuCorrectionClick()
 {
     if (!IsClockStopped())
         return;
-    TimeCorrectionDialog dialog(*this, this);
+    TimeCorrectionDialog dialog(*this, this, SentePanelOnLeft());
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The dialog waited for the arbiter; the game may have changed meanwhile (a recovery
@@ -157,5 +157,6 @@ void TFormMain::MenuCorrectionClick()
     shown.fields = corrected;
     shown.window = {windowTitle().toStdString(), SentePanelOnLeft(), GameLog};
     ApplyLoadedGame(shown);
-    LogCorrection(CorrectionFigures(before, values)); // and the recovery copy
+    // What the clock took, not what was typed: a figure with no move under way stays.
+    LogCorrection(CorrectionFigures(before, CurrentValues(corrected))); // and the recovery copy
 }

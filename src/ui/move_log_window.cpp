@@ -52,6 +52,7 @@ public:
     void Reload()
     {
         beginResetModel();
+        takenBack_ = TakenBackMoves(log_);
         endResetModel();
     }
 
@@ -92,7 +93,7 @@ public:
         case Side:
             return e.kind == LogKind::Replay ? QString() : Q(SideName(e.side));
         case Kind:
-            return Q(KindName(e.kind));
+            return Q(KindName(e.kind)) + (IsTakenBack(index.row()) ? QStringLiteral("(取り消し)") : QString());
         case Used:
             return move || e.kind == LogKind::TimeOver || e.kind == LogKind::Pause || e.kind == LogKind::Resume
                        ? Q(LogDuration(e.used))
@@ -111,7 +112,12 @@ public:
     }
 
 private:
+    bool IsTakenBack(int row) const
+    {
+        return row >= 0 && static_cast<std::size_t>(row) < takenBack_.size() && takenBack_[static_cast<std::size_t>(row)];
+    }
     const MoveLog& log_;
+    std::vector<bool> takenBack_;
 };
 
 TFormMoveLog::TFormMoveLog(const MoveLog& log, const GameFields& fields, DesktopServices& services,

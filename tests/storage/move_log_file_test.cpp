@@ -205,6 +205,19 @@ TEST(MoveLogCsv, TheGameFirstThenARowForEveryEntryWithTimesAsASpreadsheetReadsTh
               "2,1,先手,指し手,0:00:03,3,0:59:57,1:00:00,0:00:03,0,0,,\r\n");
 }
 
+TEST(MoveLogCsv, AMoveTakenBackIsMarkedAndLeftOutOfTheTotal)
+{
+    MoveLog log;
+    log.entries = {Entry(LogKind::Move, kSente, 1, 10, {590, 600}, ""), Entry(LogKind::Move, kGote, 2, 20, {590, 580}, "")};
+    LogEntry c = Entry(LogKind::Correction, kGote, 1, 0, {590, 580}, "");
+    c.changes = {{kNoSide, Figure::Tesu, 2, 1}, {kNoSide, Figure::Teban, kSente, kGote}};
+    log.entries.push_back(c);
+    log.entries.push_back(Entry(LogKind::Move, kGote, 2, 25, {590, 575}, ""));
+    const std::string csv = MoveLogCsv(log);
+    EXPECT_NE(csv.find("\r\n1,2,後手,指し手(取り消し),0:00:20,20,0:09:50,0:09:40,,,,,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n1,2,後手,指し手,0:00:25,25,0:09:50,0:09:35,0:00:25,0,0,,\r\n"), std::string::npos) << csv;
+}
+
 TEST(MoveLogCsv, ATextWithACommaOrAQuoteStaysOneField)
 {
     const GameHeading heading{"第1局, \"決勝\"", {"山田,太郎", "川口"}, "2026/12/15", "切れ負け 持ち時間10分"};

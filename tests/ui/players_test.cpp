@@ -331,6 +331,50 @@ TEST_F(Correction, ARefusedValueSaysWhyAndChangesNothing)
     EXPECT_TRUE(w.Corrections.empty());
 }
 
+TEST_F(Correction, TheDialogShowsTheSidesWhereThePanelsAreAndOnlyTheMoveUnderWay)
+{
+    TFormMain& w = shown();
+    pressEnter(w);
+    w.BtnStopTimerClick(w.BtnStopTimer);
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "panels swapped" : "sente on the left");
+        if (swapped)
+            w.MenuChangePosClick();
+        TimeCorrectionDialog d(w, &w, w.SentePanelOnLeft());
+        d.show();
+        QCoreApplication::processEvents();
+        const auto x = [&](int side) { return d.Nokori[side].hours->mapTo(&d, QPoint(0, 0)).x(); };
+        EXPECT_EQ(x(kSente) < x(kGote), !swapped) << "each side where its clock is";
+        // 先手 to move: 後手's time is its last move's, which nothing here changes.
+        EXPECT_TRUE(d.Used[kSente].seconds->isEnabled());
+        EXPECT_FALSE(d.Used[kGote].seconds->isEnabled());
+        d.Teban[kGote]->click();
+        EXPECT_TRUE(d.Used[kGote].seconds->isEnabled()) << "given the turn, 後手's move is under way";
+        EXPECT_FALSE(d.Used[kSente].seconds->isEnabled());
+    }
+}
+
+TEST_F(Correction, AfterATimeOverWentOnTheDialogTakesItsOwnValues)
+{
+    TFormMain& w = shown();
+    w.MaxTime = {0, 0};
+    w.MenuResetClockClick();
+    pressEnter(w);
+    for (int k = 1; k <= 30; ++k)
+        w.Timer1Timer();
+    QCoreApplication::processEvents(); // いいえ: the game goes on
+    ASSERT_TRUE(w.MenuCorrection->isEnabled());
+    bool closed = false;
+    correct(w, [&](TimeCorrectionDialog& d) {
+        d.Nokori[kGote].Set(60);
+        d.Buttons->button(QDialogButtonBox::Ok)->click();
+        closed = !d.isVisible();
+        EXPECT_FALSE(d.Problem->isVisible()) << d.Problem->text().toStdString();
+    }, false);
+    EXPECT_TRUE(closed) << "OK took the figures as they stood";
+    EXPECT_EQ(w.NokoriTime[kGote], 60);
+}
+
 TEST_F(Correction, EveryControlOfTheDialogHasAName)
 {
     TFormMain& w = shown();
