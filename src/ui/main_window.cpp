@@ -347,6 +347,14 @@ void TFormMain::CreateMenu()
     });
 }
 
+QPoint TFormMain::MenuPlace() const
+{
+    // Under the menu button, its right edge at the button's: the window's own corner, on
+    // any screen and in full screen alike.
+    return PanelMenu->mapToGlobal(QPoint(PanelMenu->width(), PanelMenu->height())) -
+           QPoint(PopupMenu1->sizeHint().width(), 0);
+}
+
 void TFormMain::ShowMenuFromKeyboard()
 {
     // Below the menu button, with the first item that can be chosen highlighted.
@@ -357,9 +365,7 @@ void TFormMain::ShowMenuFromKeyboard()
             break;
         }
     }
-    PopupMenu1->popup(PanelMenu->mapToGlobal(QPoint(PanelMenu->width(), PanelMenu->height())) -
-                          QPoint(PopupMenu1->sizeHint().width(), 0),
-                      nullptr);
+    PopupMenu1->popup(MenuPlace(), nullptr);
     if (first)
         PopupMenu1->setActiveAction(first);
 }
@@ -503,11 +509,13 @@ void TFormMain::DrawLblInfo()
     const ControlTexts control = ControlInfoTexts(*this);
     const QString limitTime = QString::fromStdString(control.value);
     const QString caption = QString::fromStdString(control.caption);
-    FitTextWidth(Label2, caption, PanelInfo->width() - Label2->x() - kGap);
+    // Within the panel's raised border.
+    const int inner = PanelInfo->width() - PanelInfo->frameWidth();
+    FitTextWidth(Label2, caption, inner - Label2->x() - kGap);
     Label2->setText(caption);
     Label2->adjustSize();
     FitTextWidth(LblMaxTime, maxTime, LblLimitTime->x() - LblMaxTime->x() - kGap);
-    FitTextWidth(LblLimitTime, limitTime, PanelInfo->width() - LblLimitTime->x() - kGap);
+    FitTextWidth(LblLimitTime, limitTime, inner - LblLimitTime->x() - kGap);
     LblMaxTime->setText(maxTime);
     LblMaxTime->adjustSize();
     LblLimitTime->setText(limitTime);
@@ -543,9 +551,23 @@ void TFormMain::MenuChangePosClick()
     update();
 }
 
+void TFormMain::ShowTesu()
+{
+    // Right-aligned in its box: a count too long for it (10000手) is narrowed rather
+    // than cut at its first digit.
+    const QString text = QString::number(Tesu) + QStringLiteral("手");
+    QFont font = LblTesu->font();
+    font.setStretch(100);
+    const int needed = QFontMetrics(font).horizontalAdvance(text);
+    const int room = LblTesu->width();
+    font.setStretch(needed <= room || room <= 0 ? 100 : std::max(1, 100 * room / needed));
+    LblTesu->setFont(font);
+    LblTesu->setText(text);
+}
+
 void TFormMain::ImgMenuClick()
 {
-    PopupMenu1->popup(QCursor::pos());
+    PopupMenu1->popup(MenuPlace());
 }
 
 void TFormMain::CentreOnScreen()

@@ -177,6 +177,8 @@ public:
     void DrawLblInfo();
     void MenuChangePosClick();
     void ImgMenuClick();
+    // The move count in LblTesu, as "12手".
+    void ShowTesu();
     // The menu key, Shift+F10 and Space on the menu button: the menu under its button.
     void ShowMenuFromKeyboard();
     // F11: full screen and back to the window as it was.
@@ -387,6 +389,8 @@ private:
     void FitNormalWindow();
     // Shrinks the hint's font where its wrapped lines would not fit the hint's box.
     void FitHintToLine();
+    // Where the menu opens: under its button.
+    QPoint MenuPlace() const;
 
     struct LiveViewDeleter {
         void operator()(LiveView* live) const;

@@ -85,8 +85,11 @@ void TFormMain::ChangeTeban()
         BtnStopTimer->setText(kStopCaption);
     } else {
         services_.playMoveSound();
+        // A move after a time over goes on with the game: the hint of a running clock.
+        if (LblSpaceKey->text() != RunningHint())
+            SetHint(RunningHint());
         ++Tesu;
-        LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
+        ShowTesu();
         // The move is complete: its increment, and the rest of a unit it used is gone.
         EndMoveAndLog(*this, GameLog, LogNow());
         DrawTime(Teban);
@@ -200,7 +203,7 @@ void TFormMain::MenuResetClockClick()
     Teban = kNoSide;
     BtnStopTimer->setText(kStopCaption);
     Tesu = 0;
-    LblTesu->setText(QStringLiteral("0手"));
+    ShowTesu();
     PanelTeban->hide();
     SetPanelTebanTo(kSente);
     IsTurnEnable = true;
@@ -292,6 +295,7 @@ void TFormMain::Timer1Timer()
         SpeakTime(step.speech);
         DrawTime(s);
         RefreshCommands();
+        SetHint(playerKeys_.enabled ? kTimeOverPlayerKeysHint : kTimeOverHint);
         // The question is a modal box: it waits until this tick has ended.
         QTimer::singleShot(0, this, [this, s, tesu = Tesu] { AskTimeOver(s, tesu); });
         return;

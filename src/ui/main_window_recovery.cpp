@@ -202,7 +202,7 @@ void TFormMain::RestoreRecoveredGame(const RecoveredGame& recovered)
             ProgressBarSecond[i]->setVisible(IsNoNokoriSecond && NokoriTime[i] > 0);
             DrawTime(i);
         }
-        LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
+        ShowTesu();
     }
     RefreshCommands();
     KeepRecoveryCopy();

@@ -146,7 +146,7 @@ void TFormMain::MenuSennichiteClick()
         ProgressBarSecond[i]->setVisible(IsNoNokoriSecond && NokoriTime[i] > 0);
         DrawTime(i);
     }
-    LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
+    ShowTesu();
     DrawLblInfo(); // main times of their own went over with their players
     for (int i : {kSente, kGote}) {
         LblSenGo[i]->setText(QString::fromStdString(SenGoReplayCaption(i, Taikyokusha[i])));

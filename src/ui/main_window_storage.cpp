@@ -229,7 +229,7 @@ void TFormMain::ApplyLoadedGame(const LoadedGame& loaded)
     }
     DrawLblInfo();
     ShowSenGoCaptions();
-    LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
+    ShowTesu();
 
     const bool senteLeft = loaded.window.isSentePosLeft;
     PanelTime[kSente]->move(senteLeft ? PanelTimeLeftPos : PanelTimeRightPos, PanelTime[kSente]->y());
