@@ -204,6 +204,12 @@ void TFormMain::MenuLoadDataClick()
         services_.message(this, kNotASavedGame);
         return;
     }
+    // A paused game (with its corrections, say) is not replaced without a word.
+    if (!ConfirmLosingGame(QStringLiteral("読み込むと、この対局の手数と残り時間は失われます。\n"
+                                          "対局状態を読み込みますか?"),
+                           QStringLiteral("読み込む(&L)")) ||
+        !MenuLoadData->isEnabled())
+        return;
     ApplyLoadedGame(file.game);
     if (Teban != kNoSide)
         KeepRecoveryCopy();

@@ -375,6 +375,28 @@ TEST_F(Correction, AfterATimeOverWentOnTheDialogTakesItsOwnValues)
     EXPECT_EQ(w.NokoriTime[kGote], 60);
 }
 
+TEST_F(Correction, LoadingOverACorrectedPausedGameAsksFirst)
+{
+    TFormMain& w = shown();
+    services.nextFileName = folda + "other.ini";
+    w.MenuSaveDataClick(); // a game not started, to load later
+    pressEnter(w);
+    for (int k = 1; k <= 20; ++k)
+        w.Timer1Timer();
+    w.BtnStopTimerClick(w.BtnStopTimer);
+    correct(w, [](TimeCorrectionDialog& d) { d.Nokori[kSente].Set(3000); });
+    ASSERT_EQ(w.Corrections.size(), 1u);
+    w.MenuLoadData->trigger(); // Ctrl+O, answered キャンセル
+    ASSERT_EQ(services.confirmations.size(), 1);
+    EXPECT_TRUE(services.confirmations[0].contains("読み込むと")) << services.confirmations[0].toStdString();
+    EXPECT_EQ(w.NokoriTime[kSente], 3000) << "the game stays";
+    EXPECT_EQ(w.Corrections.size(), 1u);
+    services.proceedAnswers = {true};
+    w.MenuLoadData->trigger();
+    EXPECT_EQ(w.Teban, kNoSide) << "loaded";
+    EXPECT_TRUE(w.Corrections.empty());
+}
+
 TEST_F(Correction, EveryControlOfTheDialogHasAName)
 {
     TFormMain& w = shown();
