@@ -17,6 +17,10 @@ start_x 251 290 wm 1280x1024
 
 run() {
   start_accessibility
+  # A key xdotool presses to open a modal file dialog is now and then released late, and
+  # the server's repeat then types it into the dialog's file name ("ssss….ini"): this
+  # server repeats no key.
+  xset r off 2>/dev/null || true
   key() { xdotool key --window "$1" "$2"; sleep 0.4; }
   # The moves of an exported CSV: game, move, side, seconds, sente's remaining time.
   csv_rows() { tr -d '\r' < "$1" | grep -E '^[0-9]+,[0-9]+,[^,]*,指し手,' | cut -d, -f1-3,6,7; }
