@@ -560,8 +560,12 @@ void TFormMain::ShowTesu()
     font.setStretch(100);
     const int needed = QFontMetrics(font).horizontalAdvance(text);
     const int room = LblTesu->width();
-    font.setStretch(needed <= room || room <= 0 ? 100 : std::max(1, 100 * room / needed));
-    LblTesu->setFont(font);
+    const int stretch = needed <= room || room <= 0 ? 100 : std::max(1, 100 * room / needed);
+    const int now = LblTesu->font().stretch() > 0 ? LblTesu->font().stretch() : 100;
+    if (stretch != now) {
+        font.setStretch(stretch);
+        LblTesu->setFont(font);
+    }
     LblTesu->setText(text);
 }
 
