@@ -187,6 +187,7 @@ void TFormConfig::FormShow()
     EditName0Change();
 
     LETaikyokuName->setText(FormMain.windowTitle());
+    titleAtOpen_ = FormMain.windowTitle();
 
     CheckBoxIsSetTaikyokuTime->setChecked(FormMain.IsSetTaikyokuTime);
     GroupBoxTaikyokuTime->setVisible(CheckBoxIsSetTaikyokuTime->isChecked());
@@ -409,8 +410,11 @@ void TFormConfig::FormCloseQuery(bool& canClose)
 {
     if (!HasPendingChanges())
         return;
-    if (!FormMain.Services().question(this, kApplyQuestion))
+    if (!FormMain.Services().question(this, kApplyQuestion)) {
+        // The title shows at once as it is typed; いいえ takes it back with the rest.
+        FormMain.setWindowTitle(titleAtOpen_);
         return;
+    }
     closingFromQuery_ = true;
     PanelOKClick();
     closingFromQuery_ = false;

@@ -190,6 +190,8 @@ private:
 
     TFormMain& FormMain;
     bool closingFromQuery_ = false;
+    // The main window's title when the dialog opened, for a いいえ to the question.
+    QString titleAtOpen_;
     static constexpr int kButtonRowHeight = 58;
     QWidget* buttonRow_ = nullptr;
     int ScrollBarExtent() const;

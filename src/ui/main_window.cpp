@@ -17,6 +17,7 @@
 #include "hint_texts.h"
 #include "image_widget.h"
 #include "menu_button.h"
+#include "move_log_window.h"
 #include "silence_wait.h"
 #include "accessibility.h"
 #include "window_style.h"
@@ -347,9 +348,16 @@ void TFormMain::CreateMenu()
     // The stop button's caption is also the item's.
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
         LookForLauncher();
-        MenuStopTimer->setText(BtnStopTimer->text());
-        MenuCorrection->setEnabled(IsClockStopped());
+        RefreshCommands();
     });
+}
+
+QPoint TFormMain::MenuPlace() const
+{
+    // Under the menu button, its right edge at the button's: the window's own corner, on
+    // any screen and in full screen alike.
+    return PanelMenu->mapToGlobal(QPoint(PanelMenu->width(), PanelMenu->height())) -
+           QPoint(PopupMenu1->sizeHint().width(), 0);
 }
 
 void TFormMain::ShowMenuFromKeyboard()
@@ -362,9 +370,7 @@ void TFormMain::ShowMenuFromKeyboard()
             break;
         }
     }
-    PopupMenu1->popup(PanelMenu->mapToGlobal(QPoint(PanelMenu->width(), PanelMenu->height())) -
-                          QPoint(PopupMenu1->sizeHint().width(), 0),
-                      nullptr);
+    PopupMenu1->popup(MenuPlace(), nullptr);
     if (first)
         PopupMenu1->setActiveAction(first);
 }
@@ -418,6 +424,7 @@ void TFormMain::FormCreate()
     // The date line is right from the first paint, not from the first tick.
     LblNow->setText(QString::fromStdString(NowLabelText(time_.now())));
     TimerNow->start();
+    RefreshCommands();
     StartRecoveryWriter();
     if (recovered)
         RestoreRecoveredGame(*recovered);
@@ -507,11 +514,13 @@ void TFormMain::DrawLblInfo()
     const ControlTexts control = ControlInfoTexts(*this);
     const QString limitTime = QString::fromStdString(control.value);
     const QString caption = QString::fromStdString(control.caption);
-    FitTextWidth(Label2, caption, PanelInfo->width() - Label2->x() - kGap);
+    // Within the panel's raised border.
+    const int inner = PanelInfo->width() - PanelInfo->frameWidth();
+    FitTextWidth(Label2, caption, inner - Label2->x() - kGap);
     Label2->setText(caption);
     Label2->adjustSize();
     FitTextWidth(LblMaxTime, maxTime, LblLimitTime->x() - LblMaxTime->x() - kGap);
-    FitTextWidth(LblLimitTime, limitTime, PanelInfo->width() - LblLimitTime->x() - kGap);
+    FitTextWidth(LblLimitTime, limitTime, inner - LblLimitTime->x() - kGap);
     LblMaxTime->setText(maxTime);
     LblMaxTime->adjustSize();
     LblLimitTime->setText(limitTime);
@@ -547,9 +556,27 @@ void TFormMain::MenuChangePosClick()
     update();
 }
 
+void TFormMain::ShowTesu()
+{
+    // Right-aligned in its box: a count too long for it (10000手) is narrowed rather
+    // than cut at its first digit.
+    const QString text = QString::number(Tesu) + QStringLiteral("手");
+    QFont font = LblTesu->font();
+    font.setStretch(100);
+    const int needed = QFontMetrics(font).horizontalAdvance(text);
+    const int room = LblTesu->width();
+    const int stretch = needed <= room || room <= 0 ? 100 : std::max(1, 100 * room / needed);
+    const int now = LblTesu->font().stretch() > 0 ? LblTesu->font().stretch() : 100;
+    if (stretch != now) {
+        font.setStretch(stretch);
+        LblTesu->setFont(font);
+    }
+    LblTesu->setText(text);
+}
+
 void TFormMain::ImgMenuClick()
 {
-    PopupMenu1->popup(QCursor::pos());
+    PopupMenu1->popup(MenuPlace());
 }
 
 void TFormMain::CentreOnScreen()
@@ -669,9 +696,13 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
     // Every mouse and key event reaches the window's own QWindow before any widget, so
     // watching that object alone sees each press exactly once.
     // The key of pause and resume acts exactly when the button does.
-    if (watched == BtnStopTimer && e->type() == QEvent::EnabledChange)
-        MenuStopTimer->setEnabled(BtnStopTimer->isEnabled());
-    if (watched != windowHandle())
+    // The 消費時間 window beside the clock leaves the players' presses to it: a player's
+    // key, or Enter, ends the move whichever of the two windows has the focus.
+    const bool clockWindow = watched == windowHandle();
+    const bool logWindow = FormMoveLog && FormMoveLog->windowHandle() && watched == FormMoveLog->windowHandle();
+    if (!clockWindow && !logWindow)
+        return false;
+    if (logWindow && e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
         return false;
     if (e->type() == QEvent::MouseButtonRelease) {
         const auto* me = static_cast<QMouseEvent*>(e);

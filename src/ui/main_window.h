@@ -159,8 +159,10 @@ public:
     // Paused, or stopped by a time over: the figures may be corrected.
     bool IsClockStopped() const;
     void MenuCorrectionClick();
-    // The item and its key follow the clock: on exactly while it is stopped.
-    void RefreshCorrectionItem();
+    // Every command that depends on the game (the stop button and its keys, the settings,
+    // the files, the replay, the correction, the reset) set from where the game stands;
+    // each path that moves the clock ends with it.
+    void RefreshCommands();
 
     // --- speech ---
     bool LoadAquesTalkDLL();
@@ -175,6 +177,8 @@ public:
     void DrawLblInfo();
     void MenuChangePosClick();
     void ImgMenuClick();
+    // The move count in LblTesu, as "12手".
+    void ShowTesu();
     // The menu key, Shift+F10 and Space on the menu button: the menu under its button.
     void ShowMenuFromKeyboard();
     // F11: full screen and back to the window as it was.
@@ -383,6 +387,8 @@ private:
     void FitNormalWindow();
     // Shrinks the hint's font where its wrapped lines would not fit the hint's box.
     void FitHintToLine();
+    // Where the menu opens: under its button.
+    QPoint MenuPlace() const;
 
     struct LiveViewDeleter {
         void operator()(LiveView* live) const;

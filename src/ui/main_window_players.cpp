@@ -4,6 +4,7 @@
 // file applies them to the window's events and controls.
 #include "main_window.h"
 
+#include "../clock/command_states.h"
 #include "../clock/time_control.h"
 #include "../clock/time_correction.h"
 #include "../storage/game_file.h"
@@ -119,16 +120,27 @@ bool TFormMain::IsClockStopped() const
     return state == GamePhase::Paused || state == GamePhase::TimeOver;
 }
 
-void TFormMain::RefreshCorrectionItem()
+void TFormMain::RefreshCommands()
 {
-    MenuCorrection->setEnabled(IsClockStopped());
+    const bool paused = IsSide(Teban) && BtnStopTimer->text() == kStartCaption;
+    const bool afterReplay = !GameLog.empty() && GameLog.entries.back().kind == LogKind::Replay;
+    const CommandStates c = CommandsFor(PhaseNow(), paused, afterReplay);
+    BtnStopTimer->setEnabled(c.stopTimer);
+    MenuStopTimer->setEnabled(c.stopTimer);
+    MenuStopTimer->setText(BtnStopTimer->text());
+    MenuConfig->setEnabled(c.config);
+    MenuSaveData->setEnabled(c.saveData);
+    MenuLoadData->setEnabled(c.loadData);
+    MenuSennichite->setEnabled(c.sennichite);
+    MenuCorrection->setEnabled(c.correction);
+    MenuResetClock->setEnabled(c.resetClock);
 }
 
 void TFormMain::MenuCorrectionClick()
 {
     if (!IsClockStopped())
         return;
-    TimeCorrectionDialog dialog(*this, this);
+    TimeCorrectionDialog dialog(*this, this, SentePanelOnLeft());
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The dialog waited for the arbiter; the game may have changed meanwhile (a recovery
@@ -145,5 +157,6 @@ void TFormMain::MenuCorrectionClick()
     shown.fields = corrected;
     shown.window = {windowTitle().toStdString(), SentePanelOnLeft(), GameLog};
     ApplyLoadedGame(shown);
-    LogCorrection(CorrectionFigures(before, values)); // and the recovery copy
+    // What the clock took, not what was typed: a figure with no move under way stays.
+    LogCorrection(CorrectionFigures(before, CurrentValues(corrected))); // and the recovery copy
 }

@@ -204,6 +204,12 @@ void TFormMain::MenuLoadDataClick()
         services_.message(this, kNotASavedGame);
         return;
     }
+    // A paused game (with its corrections, say) is not replaced without a word.
+    if (!ConfirmLosingGame(QStringLiteral("読み込むと、この対局の手数と残り時間は失われます。\n"
+                                          "対局状態を読み込みますか?"),
+                           QStringLiteral("読み込む(&L)")) ||
+        !MenuLoadData->isEnabled())
+        return;
     ApplyLoadedGame(file.game);
     if (Teban != kNoSide)
         KeepRecoveryCopy();
@@ -229,7 +235,7 @@ void TFormMain::ApplyLoadedGame(const LoadedGame& loaded)
     }
     DrawLblInfo();
     ShowSenGoCaptions();
-    LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
+    ShowTesu();
 
     const bool senteLeft = loaded.window.isSentePosLeft;
     PanelTime[kSente]->move(senteLeft ? PanelTimeLeftPos : PanelTimeRightPos, PanelTime[kSente]->y());
@@ -242,7 +248,6 @@ void TFormMain::ApplyLoadedGame(const LoadedGame& loaded)
         MenuResetClockClick();
     } else {
         BtnStopTimer->setText(kStartCaption);
-        BtnStopTimer->setEnabled(true);
         IsTurnEnable = false;
         SetHint(kPausedHint);
         SetPanelTebanTo(Teban);
@@ -255,5 +260,5 @@ void TFormMain::ApplyLoadedGame(const LoadedGame& loaded)
     } else {
         LblStartCountDown->hide();
     }
-    RefreshCorrectionItem();
+    RefreshCommands();
 }

@@ -162,7 +162,7 @@ TEST(GameViewControl, EachModeAsTheInfoPanelShowsIt)
     }
     GameFields g;
     g.MaxTime = {3600, 1800};
-    EXPECT_EQ(MakeGameView(g, Facts()).mainTime, "1時間00分/0時間30分");
+    EXPECT_EQ(MakeGameView(g, Facts()).mainTime, "1時間00分/30分");
 }
 
 TEST(GameViewJsonText, TheWholeTextOfOneState)

@@ -602,6 +602,24 @@ TEST_F(ConfigDialog, ClosingWithChangesAsksAndNoKeepsOnlyTheAtOnceValues)
     EXPECT_TRUE(w.IsNoSpeakNokoriTime[kGote]);
 }
 
+TEST_F(ConfigDialog, NoToTheQuestionTakesATypedTitleBackToo)
+{
+    TFormMain& w = shown();
+    w.setWindowTitle("竜王戦第1局");
+    TFormConfig& d = w.SettingsDialog();
+    d.show();
+    d.LETaikyokuName->setText("叡王戦");
+    type(d.EditName0, "大山");
+    services.answers = {false};
+    d.BtnCancel->click();
+    ASSERT_EQ(services.questions, QStringList{"変更を反映しますか?"});
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(w.windowTitle(), "竜王戦第1局") << "いいえ: the title as it was";
+    d.show();
+    EXPECT_EQ(d.LETaikyokuName->text(), "竜王戦第1局");
+    d.hide();
+}
+
 TEST_F(ConfigDialog, YesWithAFailingCheckStaysOpenAtTheEditAtFault)
 {
     TFormMain& w = shown();

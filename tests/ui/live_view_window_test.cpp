@@ -266,7 +266,13 @@ TEST_F(LiveViewWindow, ThePortOfTheGroupInUseIsShownInTheGroup)
     TLiveViewGroup& g = *d.GroupBoxLiveView;
     g.EditLivePort->setValue(port);
     g.CheckBoxLiveView->setChecked(true);
-    EXPECT_TRUE(g.LblLiveStatus->text().contains(QStringLiteral("ほかのプログラムが使っています")));
+    const QString status = g.LblLiveStatus->text();
+    EXPECT_TRUE(status.contains(QStringLiteral("ほかのプログラムが使っています"))) << status.toStdString();
+    // Said where the user is: not sent to the settings they have open, and whole.
+    EXPECT_FALSE(status.contains(QStringLiteral("設定の"))) << status.toStdString();
+    EXPECT_LE(g.LblLiveStatus->fontMetrics().horizontalAdvance(status), g.LblLiveStatus->width())
+        << status.toStdString();
+    EXPECT_LE(g.LblLiveStatus->x() + g.LblLiveStatus->width(), g.width());
     EXPECT_FALSE(g.BtnLiveAddress->isEnabled());
     EXPECT_FALSE(w.MenuLiveView->isEnabled());
 }
