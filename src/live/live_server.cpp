@@ -13,10 +13,6 @@
 
 namespace {
 
-// A connection that has not sent a whole request head in this time is closed: slow
-// senders would otherwise keep a place among the 64 for ever.
-constexpr int kHeadTimeoutMs = 10000;
-
 QByteArray ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -26,20 +22,51 @@ QByteArray ReadFile(const std::filesystem::path& path)
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-// Watches the head of each request on one connection, as its bytes arrive.
-class HeadWatch : public QObject {
+// A connection of the live view: what it may leave unsent is bounded at every write,
+// whoever writes (the HTTP server, the WebSocket's own replies to pings, a state), and
+// what it has sent is watched as it comes.
+class GuardedSocket : public QTcpSocket {
 public:
-    explicit HeadWatch(QTcpSocket* socket)
-        : QObject(socket)
+    explicit GuardedSocket(QObject* parent)
+        : QTcpSocket(parent)
     {
         timer.setSingleShot(true);
-        timer.setInterval(kHeadTimeoutMs);
-        connect(&timer, &QTimer::timeout, socket, &QTcpSocket::abort);
-        timer.start();
+        connect(&timer, &QTimer::timeout, this, &QTcpSocket::abort);
     }
-    RequestHeadLimit limit;
-    QTimer timer;
+
+    std::uint64_t id = 0;
+    RequestHeadLimit head;
+    bool pushing = false;         // past a WebSocket's head: frames come
+    bool closeAfterAnswer = false;
+    qint64 fed = 0;               // unread bytes at the start of the buffer already looked at
+    QTimer timer;                 // idle, head and linger deadlines
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (dropped_)
+            return length;
+        if (bytesToWrite() + length > kMaxPushBacklog) {
+            // Let go, outside of whoever is writing now.
+            dropped_ = true;
+            QMetaObject::invokeMethod(this, &QAbstractSocket::abort, Qt::QueuedConnection);
+            return length;
+        }
+        return QTcpSocket::writeData(data, length);
+    }
+
+private:
+    bool dropped_ = false;
 };
+
+// A refused or finished connection is aborted this long after its close was asked for,
+// should the client never read what is left.
+constexpr int kLingerMs = 2000;
+
+GuardedSocket* Guarded(QTcpSocket* socket)
+{
+    return dynamic_cast<GuardedSocket*>(socket);
+}
 
 } // namespace
 
@@ -54,40 +81,86 @@ LiveGuard::LiveGuard(QObject* parent)
 {
 }
 
+void LiveGuard::Prune()
+{
+    // A WebSocket's socket may be deleted by the WebSocket, whose handshake also takes
+    // the socket's signals over: gone and closed ones are looked for here.
+    for (auto it = sockets_.begin(); it != sockets_.end();) {
+        if (!it.value() || it.value()->state() == QAbstractSocket::UnconnectedState) {
+            book_.Remove(it.key());
+            it = sockets_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 int LiveGuard::openConnections()
 {
-    sockets_.removeIf([](const QPointer<QTcpSocket>& s) { return !s || s->state() == QAbstractSocket::UnconnectedState; });
-    return static_cast<int>(sockets_.size());
+    Prune();
+    return book_.Count();
 }
 
 void LiveGuard::incomingConnection(qintptr descriptor)
 {
-    auto* socket = new QTcpSocket(this);
+    auto* socket = new GuardedSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
         return;
     }
+    socket->setReadBufferSize(kReadChunk);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    if (openConnections() >= kMaxLiveConnections) {
+    Prune();
+    socket->id = nextId_++;
+    const ConnectionBook::Admission admission = book_.Admit(socket->id, GroupOf(socket->peerAddress()));
+    if (!admission.accepted) {
         Refuse(socket, "503 Service Unavailable", "Retry-After: 10\r\n");
         return;
     }
-    sockets_.append(socket);
-    auto* watch = new HeadWatch(socket);
+    if (admission.evicted) {
+        if (QTcpSocket* old = sockets_.take(*admission.evicted))
+            old->abort();
+    }
+    sockets_.insert(socket->id, socket);
+    socket->timer.start(kIdleTimeoutMs);
     // Connected before the HTTP server's own reader, so this sees every byte first.
-    connect(socket, &QTcpSocket::readyRead, watch, [this, socket, watch] {
-        const QByteArray fresh = socket->peek(socket->bytesAvailable());
-        if (fresh.isEmpty())
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { BeforeServer(socket); });
+    addPendingConnection(socket);
+    emit newConnection();
+    // And after it: what it left unread has been looked at, and its answer is written.
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { AfterServer(socket); });
+}
+
+void LiveGuard::BeforeServer(QTcpSocket* tcp)
+{
+    GuardedSocket* socket = Guarded(tcp);
+    const qint64 available = socket->bytesAvailable();
+    if (available <= socket->fed)
+        return;
+    // Only the bytes not looked at yet; the buffer holds at most kReadChunk.
+    const QByteArray unread = socket->peek(available);
+    std::string_view fresh(unread.constData() + socket->fed, static_cast<std::size_t>(available - socket->fed));
+    socket->fed = available;
+    while (!fresh.empty()) {
+        // Past a WebSocket's head the frames are the WebSocket's.
+        if (socket->pushing)
             return;
-        if (!watch->timer.isActive())
-            watch->timer.start();
-        std::string_view rest(fresh.constData(), static_cast<std::size_t>(fresh.size()));
-        switch (watch->limit.Feed(rest)) {
+        // A head's first byte starts its deadline.
+        if (!socket->head.Started())
+            socket->timer.start(kHeadTimeoutMs);
+        std::size_t used = 0;
+        switch (socket->head.Feed(fresh, &used)) {
         case RequestHeadLimit::Verdict::More:
             return;
         case RequestHeadLimit::Verdict::Complete:
-            watch->timer.stop();
-            return;
+            if (socket->head.Facts().closeAfterAnswer)
+                socket->closeAfterAnswer = true;
+            if (socket->head.Facts().webSocket)
+                socket->pushing = true; // its deadline stays until the view takes it
+            else
+                socket->timer.start(kIdleTimeoutMs);
+            fresh.remove_prefix(used);
+            continue;
         case RequestHeadLimit::Verdict::NotGet:
             Refuse(socket, "405 Method Not Allowed", "Allow: GET\r\n");
             return;
@@ -98,19 +171,46 @@ void LiveGuard::incomingConnection(qintptr descriptor)
             Refuse(socket, "431 Request Header Fields Too Large");
             return;
         }
-    });
-    addPendingConnection(socket);
-    emit newConnection();
+    }
 }
 
-void LiveGuard::Refuse(QTcpSocket* socket, const QByteArray& statusLine, const QByteArray& extraHeaders)
+void LiveGuard::AfterServer(QTcpSocket* tcp)
+{
+    GuardedSocket* socket = Guarded(tcp);
+    socket->fed = socket->bytesAvailable();
+    if (socket->closeAfterAnswer && socket->state() == QAbstractSocket::ConnectedState) {
+        QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+        socket->disconnectFromHost();
+        socket->timer.start(kLingerMs);
+    }
+}
+
+void LiveGuard::Prove(QTcpSocket* tcp, bool pushing)
+{
+    GuardedSocket* socket = Guarded(tcp);
+    if (!socket)
+        return;
+    book_.Prove(socket->id);
+    if (pushing)
+        socket->timer.stop();
+}
+
+void LiveGuard::CloseAfterAnswer(QTcpSocket* tcp)
+{
+    if (GuardedSocket* socket = Guarded(tcp))
+        socket->closeAfterAnswer = true;
+}
+
+void LiveGuard::Refuse(QTcpSocket* tcp, const QByteArray& statusLine, const QByteArray& extraHeaders)
 {
     // Nobody reads from this connection any more: not the HTTP server, not the watch.
-    QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    QObject::disconnect(tcp, &QTcpSocket::readyRead, nullptr, nullptr);
     const QByteArray body = statusLine + "\n";
-    socket->write("HTTP/1.1 " + statusLine + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body);
-    socket->disconnectFromHost();
+    tcp->write("HTTP/1.1 " + statusLine + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+               QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body);
+    tcp->disconnectFromHost();
+    if (GuardedSocket* socket = Guarded(tcp))
+        socket->timer.start(kLingerMs);
 }
 
 LiveServer::LiveServer(LivePages pages, QByteArray token, QObject* parent)
@@ -200,16 +300,22 @@ bool LiveServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     const bool upgrade = IsUpgrade(request);
     const LiveAnswer answer = AnswerFor(RequestOf(url, path, upgrade), token_.toStdString());
     // A WebSocket is left to Qt's handshake; one that is refused gets its answer below.
-    if (upgrade)
-        return answer == LiveAnswer::Push;
+    if (upgrade) {
+        if (answer != LiveAnswer::Push)
+            return false;
+        guard_->Prove(socket, true);
+        return true;
+    }
     if (request.method() != QHttpServerRequest::Method::Get)
         return false;
     QHttpServerResponder responder = makeResponder(request, socket);
     auto page = [&](const QByteArray& body, const QByteArray& type) {
         if (body.isEmpty()) {
             WriteError(responder, QHttpServerResponder::StatusCode::NotFound, "404 Not Found");
+            guard_->CloseAfterAnswer(socket);
             return;
         }
+        guard_->Prove(socket, false);
         responder.write(body, {{"Content-Type", type}, {"Cache-Control", "no-store"}},
                         QHttpServerResponder::StatusCode::Ok);
     };
@@ -240,6 +346,8 @@ bool LiveServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
 
 void LiveServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
 {
+    // Every answer here is a refusal, and ends the connection.
+    guard_->CloseAfterAnswer(socket);
     QHttpServerResponder responder = makeResponder(request, socket);
     if (request.method() != QHttpServerRequest::Method::Get) {
         responder.write(QByteArrayLiteral("405 Method Not Allowed\n"),

@@ -3,10 +3,12 @@
 // server and WebSockets. It lives in a thread of its own (live_view.h), so no client,
 // however slow or hostile, can hold up the window; the window hands it each new state.
 #pragma once
+#include "connection_book.h"
 #include "request_rules.h"
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
@@ -29,21 +31,33 @@ struct LivePages {
 LivePages ReadLivePages(const std::filesystem::path& folder);
 
 // Accepts connections and guards them before the HTTP server sees a byte: Qt's server
-// sets no bound on the number of connections nor on the size of a request's head, and
-// serves other methods than GET with its own answers. Refusals are written here, and the
-// connection closed.
+// sets no bound on the number of connections, on the size of a request's head, on what
+// waits to be sent, nor on how long a connection may stay silent, and serves other
+// methods than GET with its own answers. Refusals are written here, and the connection
+// closed.
 class LiveGuard : public QTcpServer {
     Q_OBJECT
 public:
     explicit LiveGuard(QObject* parent = nullptr);
     int openConnections();
+    // The connection asked for something the view serves (with the token, where one is
+    // asked for): it keeps its place when all are taken. `pushing`: it is a page's push
+    // channel now, which stays open as long as the page.
+    void Prove(QTcpSocket* socket, bool pushing);
+    // Ends the connection once the answer being written has gone.
+    void CloseAfterAnswer(QTcpSocket* socket);
 
 protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
     void Refuse(QTcpSocket* socket, const QByteArray& statusLine, const QByteArray& extraHeaders = {});
-    QList<QPointer<QTcpSocket>> sockets_;
+    void BeforeServer(QTcpSocket* socket);
+    void AfterServer(QTcpSocket* socket);
+    void Prune();
+    ConnectionBook book_{kMaxLiveConnections};
+    std::uint64_t nextId_ = 1;
+    QHash<std::uint64_t, QPointer<QTcpSocket>> sockets_;
 };
 
 class LiveServer : public QAbstractHttpServer {
@@ -80,6 +94,10 @@ private:
     LiveGuard* guard_ = nullptr;
 };
 
-// The most a page's connection may leave unsent; a page that stops reading loses its
-// connection past it (it reconnects by itself once it reads again).
+// The most any connection may leave unsent, whatever wrote it (an answer, a state, the
+// automatic reply to a ping); a client that stops reading loses its connection past it
+// (a page reconnects by itself once it reads again).
 inline constexpr qint64 kMaxPushBacklog = 64 * 1024;
+// What the server takes from one connection at a time: a client sending faster than it
+// is read waits in the system's buffers, not in the clock's memory.
+inline constexpr qint64 kReadChunk = 16 * 1024;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "request_rules.h"
 
+#include <algorithm>
+
 LiveAnswer AnswerFor(const LiveRequest& request, std::string_view requiredToken)
 {
     if (!requiredToken.empty() && !(request.token && TokensEqual(*request.token, requiredToken)))
@@ -30,42 +32,117 @@ bool TokensEqual(std::string_view a, std::string_view b)
     return difference == 0;
 }
 
-RequestHeadLimit::Verdict RequestHeadLimit::Feed(std::string_view bytes)
+namespace {
+
+std::string Lower(std::string_view text)
 {
-    for (const char c : bytes) {
-        // Empty lines before a request line are allowed and skipped.
-        if (!lineDone_ && lineLength_ == 0 && (c == '\r' || c == '\n'))
-            continue;
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// True when the comma-separated list holds `word` (lower case).
+bool ListHas(std::string_view list, std::string_view word)
+{
+    const std::string lower = Lower(list);
+    std::string_view rest = lower;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        if (Trim(rest.substr(0, comma)) == word)
+            return true;
+        if (comma == std::string_view::npos)
+            break;
+        rest.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+} // namespace
+
+void RequestHeadLimit::EndLine()
+{
+    if (!lineDone_) {
+        // The request line: HTTP/1.0 closes unless it asks to stay.
+        const std::size_t space = line_.rfind(' ');
+        const std::string_view version = space == std::string::npos ? std::string_view() : std::string_view(line_).substr(space + 1);
+        current_.closeAfterAnswer = version == "HTTP/1.0";
+    } else {
+        const std::size_t colon = line_.find(':');
+        if (colon != std::string::npos) {
+            const std::string name = Lower(Trim(std::string_view(line_).substr(0, colon)));
+            const std::string_view value = Trim(std::string_view(line_).substr(colon + 1));
+            if (name == "connection") {
+                if (ListHas(value, "close"))
+                    current_.closeAfterAnswer = true;
+                else if (ListHas(value, "keep-alive"))
+                    current_.closeAfterAnswer = false;
+            } else if (name == "upgrade" && ListHas(value, "websocket")) {
+                current_.webSocket = true;
+            }
+        }
+    }
+    line_.clear();
+}
+
+RequestHeadLimit::Verdict RequestHeadLimit::Feed(std::string_view bytes, std::size_t* used)
+{
+    std::size_t i = 0;
+    const auto verdict = [&](Verdict v) {
+        if (used)
+            *used = i;
+        return v;
+    };
+    while (i < bytes.size()) {
+        const char c = bytes[i++];
+        // Every byte counts, empty lines before a request line too: they are skipped as
+        // lines, not as bytes.
         ++headBytes_;
+        if (headBytes_ > kMaxRequestHead)
+            return verdict(Verdict::HeadTooLarge);
+        if (!lineDone_ && lineLength_ == 0 && line_.empty() && (c == '\r' || c == '\n'))
+            continue;
         if (!methodDone_) {
             if (c == ' ' || c == '\r' || c == '\n') {
                 methodDone_ = true;
                 if (method_ != "GET")
-                    return Verdict::NotGet;
+                    return verdict(Verdict::NotGet);
             } else if (method_.size() < 16) {
                 method_ += c;
             } else {
-                return Verdict::NotGet;
+                return verdict(Verdict::NotGet);
             }
         }
         if (c == '\r')
             continue;
         if (c == '\n') {
             if (lineDone_ && lineLength_ == 0) {
+                const HeadFacts facts = current_;
                 *this = RequestHeadLimit{};
-                return Verdict::Complete;
+                facts_ = facts;
+                return verdict(Verdict::Complete);
             }
+            EndLine();
             lineDone_ = true;
             lineLength_ = 0;
             continue;
         }
         ++lineLength_;
+        line_ += c;
         if (!lineDone_ && headBytes_ > kMaxRequestLine)
-            return Verdict::LineTooLong;
-        if (headBytes_ > kMaxRequestHead)
-            return Verdict::HeadTooLarge;
+            return verdict(Verdict::LineTooLong);
     }
-    return Verdict::More;
+    return verdict(Verdict::More);
 }
 
 std::string LiveAddress(std::string_view host, int port, std::string_view path, std::string_view token)

@@ -14,6 +14,11 @@ inline constexpr std::size_t kMaxRequestLine = 2048;
 inline constexpr std::size_t kMaxRequestHead = 8192;
 // The connection past this many gets 503.
 inline constexpr int kMaxLiveConnections = 64;
+// A connection that has not sent a whole request head this long after its first byte is
+// closed; so is one that sends nothing this long after it opened or after an answer.
+// Slow or silent clients would otherwise keep a place among the 64 for ever.
+inline constexpr int kHeadTimeoutMs = 10000;
+inline constexpr int kIdleTimeoutMs = 5000;
 
 enum class LiveAnswer {
     FullPage,    // /
@@ -41,8 +46,15 @@ LiveAnswer AnswerFor(const LiveRequest& request, std::string_view requiredToken)
 // Compares in time independent of where the texts differ.
 bool TokensEqual(std::string_view a, std::string_view b);
 
-// The head of each request on one connection, fed as its bytes arrive. The method is
-// looked at as soon as the request line is complete: only GET is served.
+// What a complete head says about its connection.
+struct HeadFacts {
+    bool closeAfterAnswer = false; // HTTP/1.0 without keep-alive, or "Connection: close"
+    bool webSocket = false;        // "Upgrade: websocket": frames follow the head
+};
+
+// The head of each request on one connection, fed as its bytes arrive. Every byte
+// counts, empty lines before the request line too. The method is looked at as soon as
+// the request line is complete: only GET is served.
 class RequestHeadLimit {
 public:
     enum class Verdict {
@@ -53,15 +65,24 @@ public:
         HeadTooLarge,    // 431
     };
     // The first verdict other than More that these bytes bring; More when none. After
-    // Complete, the bytes that follow belong to the next request.
-    Verdict Feed(std::string_view bytes);
+    // Complete, the bytes that follow belong to the next request: `used` (when given)
+    // says how many of `bytes` the verdict took.
+    Verdict Feed(std::string_view bytes, std::size_t* used = nullptr);
+    // Of the last complete head.
+    const HeadFacts& Facts() const { return facts_; }
+    // True once a byte of a head not yet complete has come.
+    bool Started() const { return headBytes_ > 0; }
 
 private:
+    void EndLine();
     std::size_t headBytes_ = 0;
     std::size_t lineLength_ = 0; // characters of the current line, without CR and LF
     bool lineDone_ = false;      // the request line has ended
     bool methodDone_ = false;
     std::string method_;
+    std::string line_; // the current line, bounded with the head
+    HeadFacts current_;
+    HeadFacts facts_;
 };
 
 // The address a user opens: http://host:port/ and, with a token, ?token=...

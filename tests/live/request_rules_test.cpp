@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "live/connection_book.h"
 #include "live/request_rules.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,9 @@ TEST(RequestHeads, VerdictsAsTheBytesArrive)
         {"end split over chunks", {"GET / HTTP/1.1\r\nHost: a\r", "\n\r", "\n"}, Verdict::Complete},
         {"half a head", {"GET / HTTP/1.1\r\nHost: a\r\n"}, Verdict::More},
         {"empty lines first", {"\r\n\r\nGET / HTTP/1.1\r\n\r\n"}, Verdict::Complete},
+        {"a flood of empty lines", {Repeat('\n', kMaxRequestHead + 1)}, Verdict::HeadTooLarge},
+        {"a flood of empty lines, in pieces", {Repeat('\n', kMaxRequestHead / 2), "\r\n", Repeat('\n', kMaxRequestHead / 2)},
+         Verdict::HeadTooLarge},
         {"POST", {"POST /state HTTP/1.1\r\n\r\n"}, Verdict::NotGet},
         {"HEAD", {"HEAD / HTTP/1.1\r\n\r\n"}, Verdict::NotGet},
         {"lower-case get", {"get / HTTP/1.1\r\n\r\n"}, Verdict::NotGet},
@@ -125,11 +129,99 @@ TEST(RequestHeads, TheNextRequestStartsAfterACompleteOne)
     EXPECT_EQ(limit.Feed("PUT / HTTP/1.1\r\n\r\n"), Verdict::NotGet);
 }
 
+TEST(RequestHeads, SayWhetherTheConnectionCloses)
+{
+    struct Case {
+        const char* head;
+        bool closeAfterAnswer;
+        bool webSocket;
+    };
+    const std::vector<Case> cases = {
+        {"GET / HTTP/1.1\r\nHost: a\r\n\r\n", false, false},
+        {"GET / HTTP/1.0\r\n\r\n", true, false},
+        {"GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n", false, false},
+        {"GET / HTTP/1.1\r\nconnection: close\r\n\r\n", true, false},
+        {"GET / HTTP/1.1\r\nConnection: TE, close\r\n\r\n", true, false},
+        {"GET / HTTP/1.1\r\nX-Note: close\r\n\r\n", false, false},
+        {"GET /push HTTP/1.1\r\nUpgrade: WebSocket\r\nConnection: Upgrade\r\n\r\n", false, true},
+    };
+    for (const Case& c : cases) {
+        RequestHeadLimit limit;
+        ASSERT_EQ(limit.Feed(c.head), Verdict::Complete) << c.head;
+        EXPECT_EQ(limit.Facts().closeAfterAnswer, c.closeAfterAnswer) << c.head;
+        EXPECT_EQ(limit.Facts().webSocket, c.webSocket) << c.head;
+    }
+}
+
+TEST(RequestHeads, TellWhereTheNextRequestBegins)
+{
+    RequestHeadLimit limit;
+    const std::string two = "GET / HTTP/1.1\r\n\r\nPUT / HTTP/1.1\r\n\r\n";
+    std::size_t used = 0;
+    ASSERT_EQ(limit.Feed(two, &used), Verdict::Complete);
+    EXPECT_EQ(used, 18u);
+    EXPECT_EQ(limit.Feed(std::string_view(two).substr(used)), Verdict::NotGet);
+}
+
 TEST(LiveAddresses, HostPortPathAndToken)
 {
     EXPECT_EQ(LiveAddress("127.0.0.1", 8765, "/", ""), "http://127.0.0.1:8765/");
     EXPECT_EQ(LiveAddress("192.168.1.20", 8765, "/overlay", "ab12"), "http://192.168.1.20:8765/overlay?token=ab12");
     EXPECT_EQ(LiveAddress("fe80::1", 1024, "", ""), "http://[fe80::1]:1024/");
+}
+
+TEST(ConnectionPlaces, AddressesCountInGroups)
+{
+    struct Case {
+        const char* address;
+        const char* group;
+        bool loopback;
+    };
+    const std::vector<Case> cases = {
+        {"127.0.0.1", "loopback", true},
+        {"127.9.8.7", "loopback", true},
+        {"::1", "loopback", true},
+        {"::ffff:127.0.0.1", "loopback", true},
+        {"192.168.1.20", "192.168.1.20", false},
+        {"::ffff:192.168.1.20", "192.168.1.20", false},
+        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64", false},
+        {"2001:db8:1:2::99", "2001:db8:1:2::/64", false},
+    };
+    for (const Case& c : cases) {
+        const AddressGroup g = GroupOf(QHostAddress(QString::fromLatin1(c.address)));
+        EXPECT_EQ(g.key, c.group) << c.address;
+        EXPECT_EQ(g.loopback, c.loopback) << c.address;
+    }
+}
+
+TEST(ConnectionPlaces, NoAddressTakesThemAllAndTheIdleMakeRoom)
+{
+    const AddressGroup host{"192.168.1.20", false};
+    const AddressGroup other{"192.168.1.21", false};
+    const AddressGroup local{"loopback", true};
+    ConnectionBook book(kMaxConnectionsPerAddress + 4);
+    std::uint64_t id = 1;
+    for (int i = 0; i < kMaxConnectionsPerAddress; ++i)
+        ASSERT_TRUE(book.Admit(id++, host).accepted);
+    // One host is capped below the total; another still gets in.
+    EXPECT_FALSE(book.Admit(id++, host).accepted);
+    EXPECT_TRUE(book.Admit(id++, other).accepted);
+    // The machine's own programs are bounded by the total alone.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(book.Admit(id++, local).accepted) << i;
+    ASSERT_EQ(book.Count(), kMaxConnectionsPerAddress + 4);
+    // All taken: the oldest that showed nothing makes room.
+    book.Prove(1);
+    const ConnectionBook::Admission full = book.Admit(id++, local);
+    EXPECT_TRUE(full.accepted);
+    ASSERT_TRUE(full.evicted.has_value());
+    EXPECT_EQ(*full.evicted, 2u);
+    // All proven: the newcomer is refused.
+    for (std::uint64_t i = 1; i < id; ++i)
+        book.Prove(i);
+    EXPECT_FALSE(book.Admit(id++, local).accepted);
+    book.Remove(1);
+    EXPECT_TRUE(book.Admit(id++, local).accepted);
 }
 
 } // namespace
