@@ -213,10 +213,11 @@ void LiveGuard::Refuse(QTcpSocket* tcp, const QByteArray& statusLine, const QByt
         socket->timer.start(kLingerMs);
 }
 
-LiveServer::LiveServer(LivePages pages, QByteArray token, QObject* parent)
+LiveServer::LiveServer(LivePages pages, QByteArray token, std::vector<std::string> hostNames, QObject* parent)
     : QAbstractHttpServer(parent)
     , pages_(std::move(pages))
     , token_(std::move(token))
+    , hostNames_(std::move(hostNames))
 {
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &LiveServer::AcceptWebSockets);
 }
@@ -237,6 +238,7 @@ LiveServer::Listening LiveServer::Listen(const QHostAddress& address, quint16 po
         return failed;
     }
     bind(guard_);
+    port_ = guard_->serverPort();
     return {guard_->serverPort(), QAbstractSocket::UnknownSocketError, {}};
 }
 
@@ -257,6 +259,19 @@ void LiveServer::Publish(const QByteArray& json)
 }
 
 namespace {
+
+QByteArray PathOf(const QHttpServerRequest& request)
+{
+    return request.url().path(QUrl::FullyEncoded).toUtf8();
+}
+
+std::optional<std::string> Field(const QHttpServerRequest& request, const QByteArray& name)
+{
+    const QByteArray value = request.value(name);
+    if (value.isNull())
+        return std::nullopt;
+    return value.toStdString();
+}
 
 LiveRequest RequestOf(const QUrl& url, const QByteArray& path, bool upgrade)
 {
@@ -281,6 +296,16 @@ void WriteError(QHttpServerResponder& responder, QHttpServerResponder::StatusCod
 
 } // namespace
 
+LiveRequest LiveServer::RequestOf(const QHttpServerRequest& request, const QByteArray& path) const
+{
+    const QUrl url = request.url();
+    LiveRequest r = ::RequestOf(url, path, IsUpgrade(request));
+    const std::string host = request.value("host").toStdString();
+    r.hostAllowed = HostAllowed(host, hostNames_, port_);
+    r.originAllowed = OriginAllowed(Field(request, "origin"), host, Field(request, "sec-fetch-site"));
+    return r;
+}
+
 QByteArray LiveServer::Page(const QByteArray& page) const
 {
     // The pages name their script and style with a placeholder for the token, so that
@@ -295,10 +320,10 @@ QByteArray LiveServer::Page(const QByteArray& page) const
 
 bool LiveServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
-    const QUrl url = request.url();
-    const QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
-    const bool upgrade = IsUpgrade(request);
-    const LiveAnswer answer = AnswerFor(RequestOf(url, path, upgrade), token_.toStdString());
+    const QByteArray path = PathOf(request);
+    const LiveRequest asked = RequestOf(request, path);
+    const bool upgrade = asked.webSocketUpgrade;
+    const LiveAnswer answer = AnswerFor(asked, token_.toStdString());
     // A WebSocket is left to Qt's handshake; one that is refused gets its answer below.
     if (upgrade) {
         if (answer != LiveAnswer::Push)
@@ -355,9 +380,8 @@ void LiveServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* s
                         QHttpServerResponder::StatusCode::MethodNotAllowed);
         return;
     }
-    const QUrl url = request.url();
-    const QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
-    switch (AnswerFor(RequestOf(url, path, IsUpgrade(request)), token_.toStdString())) {
+    const QByteArray path = PathOf(request);
+    switch (AnswerFor(RequestOf(request, path), token_.toStdString())) {
     case LiveAnswer::Forbidden:
         WriteError(responder, QHttpServerResponder::StatusCode::Forbidden, "403 Forbidden");
         return;
@@ -380,7 +404,7 @@ void LiveServer::AcceptWebSockets()
         const QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
         QWebSocket* c = ws.release();
         c->setParent(this);
-        if (AnswerFor(RequestOf(url, path, true), token_.toStdString()) != LiveAnswer::Push) {
+        if (AnswerFor(::RequestOf(url, path, true), token_.toStdString()) != LiveAnswer::Push) {
             c->close(QWebSocketProtocol::CloseCodePolicyViolated);
             c->deleteLater();
             continue;

@@ -16,6 +16,8 @@
 #include <QWebSocket>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 class QTcpSocket;
 
@@ -63,7 +65,8 @@ private:
 class LiveServer : public QAbstractHttpServer {
     Q_OBJECT
 public:
-    LiveServer(LivePages pages, QByteArray token, QObject* parent = nullptr);
+    // `hostNames`: the names a request's Host may give (see HostAllowed).
+    LiveServer(LivePages pages, QByteArray token, std::vector<std::string> hostNames, QObject* parent = nullptr);
     ~LiveServer() override;
 
     // 0 and an empty error on success, with the port really listened on.
@@ -87,8 +90,12 @@ private:
     void AcceptWebSockets();
     void Drop(QWebSocket* client);
     QByteArray Page(const QByteArray& page) const;
+    // `path` (PathOf) must outlive the answer: the request only views it.
+    LiveRequest RequestOf(const QHttpServerRequest& request, const QByteArray& path) const;
     LivePages pages_;
     QByteArray token_;
+    std::vector<std::string> hostNames_;
+    int port_ = 0;
     QByteArray state_;
     QList<QWebSocket*> clients_;
     LiveGuard* guard_ = nullptr;

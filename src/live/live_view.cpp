@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live_view.h"
 
+#include <QHostInfo>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 
@@ -34,6 +35,27 @@ QString LanHost()
         }
     }
     return {};
+}
+
+std::vector<std::string> HostNames(bool lan)
+{
+    std::vector<std::string> names = LocalHostNames();
+    if (!lan)
+        return names;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+        QHostAddress plain = a;
+        plain.setScopeId({});
+        names.push_back(plain.toString().toStdString());
+    }
+    const QString name = QHostInfo::localHostName();
+    if (!name.isEmpty()) {
+        names.push_back(name.toStdString());
+        names.push_back(name.toStdString() + ".local");
+        const QString domain = QHostInfo::localDomainName();
+        if (!domain.isEmpty())
+            names.push_back((name + '.' + domain).toStdString());
+    }
+    return names;
 }
 
 LiveView::LiveView(std::filesystem::path pagesFolder)
@@ -84,7 +106,7 @@ QString LiveView::Apply(const LiveViewSettings& settings)
     LivePages pages = ReadLivePages(pagesFolder_);
     QMetaObject::invokeMethod(anchor_, [&] {
         // Created in its thread: Qt's server keeps parts of itself that cannot be moved.
-        auto* server = new LiveServer(std::move(pages), token);
+        auto* server = new LiveServer(std::move(pages), token, HostNames(settings.lan));
         // The network choice listens on every interface, this machine's loopback too.
         const QHostAddress address = settings.lan ? QHostAddress(QHostAddress::Any) : QHostAddress(QHostAddress::LocalHost);
         listening = server->Listen(address, static_cast<quint16>(settings.port));

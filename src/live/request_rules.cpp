@@ -5,6 +5,8 @@
 
 LiveAnswer AnswerFor(const LiveRequest& request, std::string_view requiredToken)
 {
+    if (!request.hostAllowed || !request.originAllowed)
+        return LiveAnswer::Forbidden;
     if (!requiredToken.empty() && !(request.token && TokensEqual(*request.token, requiredToken)))
         return LiveAnswer::Forbidden;
     const std::string_view p = request.path;
@@ -69,6 +71,59 @@ bool ListHas(std::string_view list, std::string_view word)
 }
 
 } // namespace
+
+std::vector<std::string> LocalHostNames()
+{
+    return {"127.0.0.1", "localhost", "::1"};
+}
+
+bool HostAllowed(std::string_view host, const std::vector<std::string>& names, int port)
+{
+    std::string_view name = host;
+    std::string_view portText;
+    if (name.starts_with('[')) {
+        const std::size_t close = name.find(']');
+        if (close == std::string_view::npos)
+            return false;
+        const std::string_view rest = name.substr(close + 1);
+        name = name.substr(1, close - 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':')
+                return false;
+            portText = rest.substr(1);
+        }
+    } else {
+        const std::size_t colon = name.find(':');
+        if (colon != std::string_view::npos) {
+            portText = name.substr(colon + 1);
+            name = name.substr(0, colon);
+        }
+    }
+    if (!portText.empty() || host.ends_with(':')) {
+        if (portText.empty() || portText.size() > 5 || portText.find_first_not_of("0123456789") != std::string_view::npos ||
+            std::stoi(std::string(portText)) != port)
+            return false;
+    }
+    if (name.ends_with('.'))
+        name.remove_suffix(1);
+    if (name.empty())
+        return false;
+    const std::string lower = Lower(name);
+    for (const std::string& n : names)
+        if (Lower(n) == lower)
+            return true;
+    return false;
+}
+
+bool OriginAllowed(const std::optional<std::string>& origin, std::string_view host,
+                   const std::optional<std::string>& fetchSite)
+{
+    if (fetchSite && (*fetchSite == "cross-site" || *fetchSite == "same-site"))
+        return false;
+    if (!origin)
+        return true;
+    return Lower(*origin) == "http://" + Lower(host);
+}
 
 void RequestHeadLimit::EndLine()
 {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A request line longer than this is refused with 414, a whole head (line and header
 // fields) longer than kMaxRequestHead with 431. Browsers send well under 2 KB.
@@ -36,11 +37,26 @@ struct LiveRequest {
     std::string_view path;             // the path alone, without the query
     std::optional<std::string> token;  // the token= of the query, if any
     bool webSocketUpgrade = false;
+    bool hostAllowed = true;           // see HostAllowed
+    bool originAllowed = true;         // see OriginAllowed
 };
+
+// The names this machine answers to on the loopback: 127.0.0.1, localhost and ::1. The
+// network choice adds the machine's own addresses and names.
+std::vector<std::string> LocalHostNames();
+// True when the Host field names one of `names` (letter case and a final dot aside;
+// an IPv6 address in brackets) and, if it names a port, `port`. Any other name is a
+// page of another site reaching the clock through a name it rebound to this machine.
+bool HostAllowed(std::string_view host, const std::vector<std::string>& names, int port);
+// True when a request comes from the view's own pages or from no page at all: no Origin
+// (a stream program, a browser opening the address) or exactly "http://" + the Host
+// field, and no Sec-Fetch-Site that says another site asks.
+bool OriginAllowed(const std::optional<std::string>& origin, std::string_view host,
+                   const std::optional<std::string>& fetchSite);
 
 // `requiredToken` empty: this computer only, no token asked for. Otherwise every request
 // carries it, the pages' script and style too; a wrong one learns nothing, not even
-// whether the path exists.
+// whether the path exists. Nor does a request for another host or from another site.
 LiveAnswer AnswerFor(const LiveRequest& request, std::string_view requiredToken);
 
 // Compares in time independent of where the texts differ.

@@ -663,6 +663,57 @@ TEST_F(LiveServerTest, AFloodOfEmptyLinesIsCutAtTheBoundOfAHead)
 }
 
 
+
+// A page of another site reaches the clock through a name it rebound to 127.0.0.1, or
+// opens a WebSocket to it from its own origin: neither learns anything.
+TEST_F(LiveServerTest, OtherHostsAndOtherSitesAreRefused)
+{
+    const int port = Start(false);
+    live->Publish(R"({"title":"名人戦"})");
+    const QByteArray p = QByteArray::number(port);
+    struct Case {
+        const char* name;
+        QByteArray fields;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"127.0.0.1", "Host: 127.0.0.1:" + p + "\r\n", 200},
+        {"localhost", "Host: localhost:" + p + "\r\n", 200},
+        {"a rebound name", "Host: evil.example:" + p + "\r\n", 403},
+        {"no host", "", 403},
+        {"another site's fetch", "Host: 127.0.0.1:" + p + "\r\nOrigin: http://evil.example\r\n", 403},
+        {"another site's page", "Host: 127.0.0.1:" + p + "\r\nSec-Fetch-Site: cross-site\r\n", 403},
+        {"the page's own fetch", "Host: 127.0.0.1:" + p + "\r\nOrigin: http://127.0.0.1:" + p + "\r\n", 200},
+    };
+    for (const Case& c : cases) {
+        const Response r = Exchange(port, "GET /state HTTP/1.1\r\n" + c.fields + "\r\n");
+        EXPECT_EQ(r.status, c.status) << c.name;
+        if (c.status == 403) {
+            EXPECT_FALSE(r.body.contains("名人戦")) << c.name;
+        }
+    }
+    struct PushCase {
+        const char* name;
+        std::string fields;
+        bool accepted;
+    };
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    const std::vector<PushCase> pushes = {
+        {"no origin (a stream program)", "", true},
+        {"the page's own origin", "Origin: http://" + host + "\r\n", true},
+        {"another site", "Origin: http://evil.example\r\n", false},
+        {"a rebound name", "Origin: http://evil.example:" + std::to_string(port) + "\r\n", false},
+    };
+    for (const PushCase& c : pushes) {
+        RawClient client(port);
+        std::string handshake = PushHandshake("/push", c.fields);
+        handshake.replace(handshake.find("Host: 127.0.0.1"), 15, "Host: " + host);
+        ASSERT_TRUE(client.Send(handshake));
+        const bool state = client.WaitForAnswer("名人戦", 2000);
+        EXPECT_EQ(state, c.accepted) << c.name << ": " << client.Received();
+    }
+}
+
 TEST(LiveTokens, FreshTokensAreWellFormedAndDiffer)
 {
     std::set<std::string> seen;

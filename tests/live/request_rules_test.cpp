@@ -163,6 +163,86 @@ TEST(RequestHeads, TellWhereTheNextRequestBegins)
     EXPECT_EQ(limit.Feed(std::string_view(two).substr(used)), Verdict::NotGet);
 }
 
+TEST(LiveHosts, OnlyThisMachinesNamesAreAnswered)
+{
+    const std::vector<std::string> local = LocalHostNames();
+    const std::vector<std::string> lan = {"127.0.0.1", "localhost", "::1", "192.168.1.20", "fe80::1", "shogi-pc",
+                                          "shogi-pc.local"};
+    struct Case {
+        const char* host;
+        bool onLan; // the names of the network choice
+        bool allowed;
+    };
+    const std::vector<Case> cases = {
+        {"127.0.0.1:8765", false, true},
+        {"localhost:8765", false, true},
+        {"LocalHost:8765", false, true},
+        {"localhost.:8765", false, true},
+        {"[::1]:8765", false, true},
+        {"127.0.0.1", false, true},
+        {"evil.example:8765", false, false},
+        {"evil.example", false, false},
+        {"127.0.0.1.evil.example:8765", false, false},
+        {"localhost.evil.example:8765", false, false},
+        {"127.0.0.1:9999", false, false}, // another port is another site
+        {"127.0.0.1:8765:1", false, false},
+        {"[::1", false, false},
+        {"::1", false, false}, // an IPv6 address is named in brackets
+        {"", false, false},
+        {"192.168.1.20:8765", false, false},
+        {"192.168.1.20:8765", true, true},
+        {"[fe80::1]:8765", true, true},
+        {"shogi-pc:8765", true, true},
+        {"SHOGI-PC.local:8765", true, true},
+        {"other-pc.local:8765", true, false},
+        {"evil.example:8765", true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HostAllowed(c.host, c.onLan ? lan : local, 8765), c.allowed) << c.host << (c.onLan ? " (network)" : "");
+}
+
+TEST(LiveHosts, OnlyThePagesOwnOriginMayAsk)
+{
+    struct Case {
+        std::optional<std::string> origin;
+        const char* host;
+        std::optional<std::string> fetchSite;
+        bool allowed;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, "127.0.0.1:8765", std::nullopt, true}, // a stream program sends none
+        {std::string("http://127.0.0.1:8765"), "127.0.0.1:8765", std::nullopt, true},
+        {std::string("http://LOCALHOST:8765"), "localhost:8765", std::nullopt, true},
+        {std::string("http://127.0.0.1:8765"), "127.0.0.1:8765", std::string("same-origin"), true},
+        {std::nullopt, "127.0.0.1:8765", std::string("none"), true},
+        {std::string("http://evil.example"), "127.0.0.1:8765", std::nullopt, false},
+        {std::string("http://127.0.0.1:9999"), "127.0.0.1:8765", std::nullopt, false},
+        {std::string("https://127.0.0.1:8765"), "127.0.0.1:8765", std::nullopt, false},
+        {std::string("http://localhost:8765"), "127.0.0.1:8765", std::nullopt, false},
+        {std::string("null"), "127.0.0.1:8765", std::nullopt, false},
+        {std::string(""), "127.0.0.1:8765", std::nullopt, false},
+        {std::nullopt, "127.0.0.1:8765", std::string("cross-site"), false},
+        {std::nullopt, "127.0.0.1:8765", std::string("same-site"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OriginAllowed(c.origin, c.host, c.fetchSite), c.allowed)
+            << c.origin.value_or("(none)") << " " << c.host << " " << c.fetchSite.value_or("(none)");
+}
+
+TEST(LiveAnswers, AForeignHostOrOriginLearnsNothing)
+{
+    LiveRequest r{"/state", std::nullopt, false};
+    r.hostAllowed = false;
+    EXPECT_EQ(AnswerFor(r, ""), LiveAnswer::Forbidden);
+    r.path = "/push";
+    r.webSocketUpgrade = true;
+    r.hostAllowed = true;
+    r.originAllowed = false;
+    EXPECT_EQ(AnswerFor(r, ""), LiveAnswer::Forbidden);
+    r.originAllowed = true;
+    EXPECT_EQ(AnswerFor(r, ""), LiveAnswer::Push);
+}
+
 TEST(LiveAddresses, HostPortPathAndToken)
 {
     EXPECT_EQ(LiveAddress("127.0.0.1", 8765, "/", ""), "http://127.0.0.1:8765/");
