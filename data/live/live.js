@@ -47,11 +47,23 @@
     document.body.classList.toggle("offline", !online);
   }
 
+  // After each failed attempt the page waits twice as long, up to 15 s, and a little
+  // more or less at random: many pages of a clock that is gone or refuses them must not
+  // keep it busy, nor all come back in the same second.
+  let failures = 0;
+
+  function retryDelay() {
+    const base = Math.min(15000, 1000 * Math.pow(2, failures));
+    failures += 1;
+    return base * (0.8 + 0.4 * Math.random());
+  }
+
   function connect() {
     const scheme = location.protocol === "https:" ? "wss://" : "ws://";
     const ws = new WebSocket(scheme + location.host + "/push" + location.search);
     ws.onopen = function () { setOnline(true); };
     ws.onmessage = function (event) {
+      failures = 0;
       try {
         show(JSON.parse(event.data));
         setOnline(true);
@@ -61,7 +73,7 @@
     };
     ws.onclose = function () {
       setOnline(false);
-      setTimeout(connect, 1000);
+      setTimeout(connect, retryDelay());
     };
   }
   connect();
