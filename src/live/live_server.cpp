@@ -37,6 +37,7 @@ public:
     std::uint64_t id = 0;
     RequestHeadLimit head;
     bool pushing = false;         // past a WebSocket's head: frames come
+    ClientFrames frames;
     bool closeAfterAnswer = false;
     qint64 fed = 0;               // unread bytes at the start of the buffer already looked at
     QTimer timer;                 // idle, head and linger deadlines
@@ -142,9 +143,6 @@ void LiveGuard::BeforeServer(QTcpSocket* tcp)
     std::string_view fresh(unread.constData() + socket->fed, static_cast<std::size_t>(available - socket->fed));
     socket->fed = available;
     while (!fresh.empty()) {
-        // Past a WebSocket's head the frames are the WebSocket's.
-        if (socket->pushing)
-            return;
         // A head's first byte starts its deadline.
         if (!socket->head.Started())
             socket->timer.start(kHeadTimeoutMs);
@@ -153,12 +151,14 @@ void LiveGuard::BeforeServer(QTcpSocket* tcp)
         case RequestHeadLimit::Verdict::More:
             return;
         case RequestHeadLimit::Verdict::Complete:
+            if (socket->head.Facts().webSocket) {
+                // The head ends `used` bytes into the fresh ones, which end the buffer.
+                TakePush(socket, available - static_cast<qint64>(fresh.size() - used));
+                return;
+            }
             if (socket->head.Facts().closeAfterAnswer)
                 socket->closeAfterAnswer = true;
-            if (socket->head.Facts().webSocket)
-                socket->pushing = true; // its deadline stays until the view takes it
-            else
-                socket->timer.start(kIdleTimeoutMs);
+            socket->timer.start(kIdleTimeoutMs);
             fresh.remove_prefix(used);
             continue;
         case RequestHeadLimit::Verdict::NotGet:
@@ -195,6 +195,53 @@ void LiveGuard::Prove(QTcpSocket* tcp, bool pushing)
         socket->timer.stop();
 }
 
+void LiveGuard::TakePush(QTcpSocket* tcp, qint64 headEnd)
+{
+    GuardedSocket* socket = Guarded(tcp);
+    // Neither the HTTP server nor the head's watch reads from it any more.
+    QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    socket->read(headEnd);
+    socket->fed = 0;
+    if (!pushHandler_ || !pushHandler_(socket, socket->head.Facts())) {
+        socket->disconnectFromHost();
+        socket->timer.start(kLingerMs);
+        return;
+    }
+    socket->pushing = true;
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ReadPush(socket); });
+    ReadPush(socket);
+}
+
+void LiveGuard::ReadPush(QTcpSocket* tcp)
+{
+    GuardedSocket* socket = Guarded(tcp);
+    // Nobody else reads: at most kReadChunk at a time.
+    const QByteArray bytes = socket->readAll();
+    for (const ClientFrames::Event& e :
+         socket->frames.Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        switch (e.kind) {
+        case ClientFrames::Event::Kind::Ping:
+            socket->write(QByteArray::fromStdString(ServerFrame(FrameKind::Pong, e.payload)));
+            break;
+        case ClientFrames::Event::Kind::Close:
+            ClosePush(socket, 1000);
+            return;
+        case ClientFrames::Event::Kind::Fail:
+            ClosePush(socket, e.code);
+            return;
+        }
+    }
+}
+
+void LiveGuard::ClosePush(QTcpSocket* tcp, std::uint16_t code)
+{
+    QObject::disconnect(tcp, &QTcpSocket::readyRead, nullptr, nullptr);
+    tcp->write(QByteArray::fromStdString(CloseFrame(code)));
+    tcp->disconnectFromHost();
+    if (GuardedSocket* socket = Guarded(tcp))
+        socket->timer.start(kLingerMs);
+}
+
 void LiveGuard::CloseAfterAnswer(QTcpSocket* tcp)
 {
     if (GuardedSocket* socket = Guarded(tcp))
@@ -219,12 +266,12 @@ LiveServer::LiveServer(LivePages pages, QByteArray token, std::vector<std::strin
     , token_(std::move(token))
     , hostNames_(std::move(hostNames))
 {
-    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &LiveServer::AcceptWebSockets);
+
 }
 
 LiveServer::~LiveServer()
 {
-    for (QWebSocket* c : clients_)
+    for (QTcpSocket* c : clients_)
         c->abort();
 }
 
@@ -237,6 +284,7 @@ LiveServer::Listening LiveServer::Listen(const QHostAddress& address, quint16 po
         guard_ = nullptr;
         return failed;
     }
+    guard_->SetPushHandler([this](QTcpSocket* socket, const HeadFacts& head) { return AcceptPush(socket, head); });
     bind(guard_);
     port_ = guard_->serverPort();
     return {guard_->serverPort(), QAbstractSocket::UnknownSocketError, {}};
@@ -245,16 +293,16 @@ LiveServer::Listening LiveServer::Listen(const QHostAddress& address, quint16 po
 void LiveServer::Publish(const QByteArray& json)
 {
     state_ = json;
-    const QString text = QString::fromUtf8(json);
-    const QList<QWebSocket*> clients = clients_;
-    for (QWebSocket* c : clients) {
+    const QByteArray frame = QByteArray::fromStdString(ServerFrame(FrameKind::Text, json.toStdString()));
+    const QList<QTcpSocket*> clients = clients_;
+    for (QTcpSocket* c : clients) {
         // A page that stopped reading is let go rather than fed without end.
         if (c->bytesToWrite() > kMaxPushBacklog) {
             c->abort();
             Drop(c);
             continue;
         }
-        c->sendTextMessage(text);
+        c->write(frame);
     }
 }
 
@@ -325,12 +373,9 @@ bool LiveServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     const bool upgrade = asked.webSocketUpgrade;
     const LiveAnswer answer = AnswerFor(asked, token_.toStdString());
     // A WebSocket is left to Qt's handshake; one that is refused gets its answer below.
-    if (upgrade) {
-        if (answer != LiveAnswer::Push)
-            return false;
-        guard_->Prove(socket, true);
-        return true;
-    }
+    // The push channel is served by the guard (AcceptPush); an upgrade here is refused.
+    if (upgrade)
+        return false;
     if (request.method() != QHttpServerRequest::Method::Get)
         return false;
     QHttpServerResponder responder = makeResponder(request, socket);
@@ -394,33 +439,44 @@ void LiveServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* s
     }
 }
 
-void LiveServer::AcceptWebSockets()
+bool LiveServer::AcceptPush(QTcpSocket* socket, const HeadFacts& head)
 {
-    while (hasPendingWebSocketConnections()) {
-        std::unique_ptr<QWebSocket> ws = nextPendingWebSocketConnection();
-        if (!ws)
-            continue;
-        const QUrl url = ws->requestUrl();
-        const QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
-        QWebSocket* c = ws.release();
-        c->setParent(this);
-        if (AnswerFor(::RequestOf(url, path, true), token_.toStdString()) != LiveAnswer::Push) {
-            c->close(QWebSocketProtocol::CloseCodePolicyViolated);
-            c->deleteLater();
-            continue;
-        }
-        // Read-only: what a page sends is read and dropped, and kept small.
-        c->setMaxAllowedIncomingFrameSize(1024);
-        c->setMaxAllowedIncomingMessageSize(1024);
-        connect(c, &QWebSocket::disconnected, this, [this, c] { Drop(c); });
-        clients_.append(c);
-        if (!state_.isEmpty())
-            c->sendTextMessage(QString::fromUtf8(state_));
+    const QUrl url(QString::fromStdString(head.target));
+    const QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
+    LiveRequest request = ::RequestOf(url, path, true);
+    const std::string host = head.host.value_or("");
+    request.hostAllowed = HostAllowed(host, hostNames_, port_);
+    request.originAllowed = OriginAllowed(head.origin, host, head.fetchSite);
+    const auto refuse = [&](const QByteArray& status, const QByteArray& extra = {}) {
+        const QByteArray body = status + "\n";
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + extra + "\r\n" + body);
+        return false;
+    };
+    switch (AnswerFor(request, token_.toStdString())) {
+    case LiveAnswer::Push:
+        break;
+    case LiveAnswer::Forbidden:
+        return refuse("403 Forbidden");
+    default:
+        return refuse("404 Not Found");
     }
+    if (!head.webSocketKey || head.webSocketKey->empty())
+        return refuse("400 Bad Request");
+    if (head.webSocketVersion.value_or("") != "13")
+        return refuse("426 Upgrade Required", "Sec-WebSocket-Version: 13\r\n");
+    socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                  "Sec-WebSocket-Accept: " + QByteArray::fromStdString(WebSocketAccept(*head.webSocketKey)) + "\r\n\r\n");
+    guard_->Prove(socket, true);
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Drop(socket); });
+    connect(socket, &QObject::destroyed, this, [this, socket] { clients_.removeOne(socket); });
+    clients_.append(socket);
+    if (!state_.isEmpty())
+        socket->write(QByteArray::fromStdString(ServerFrame(FrameKind::Text, state_.toStdString())));
+    return true;
 }
 
-void LiveServer::Drop(QWebSocket* client)
+void LiveServer::Drop(QTcpSocket* client)
 {
-    if (clients_.removeOne(client))
-        client->deleteLater();
+    clients_.removeOne(client);
 }

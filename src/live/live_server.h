@@ -4,6 +4,7 @@
 // however slow or hostile, can hold up the window; the window hands it each new state.
 #pragma once
 #include "connection_book.h"
+#include "push_frames.h"
 #include "request_rules.h"
 
 #include <QAbstractHttpServer>
@@ -13,9 +14,9 @@
 #include <QList>
 #include <QPointer>
 #include <QTcpServer>
-#include <QWebSocket>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ public:
     void Prove(QTcpSocket* socket, bool pushing);
     // Ends the connection once the answer being written has gone.
     void CloseAfterAnswer(QTcpSocket* socket);
+    // Called with a WebSocket's head instead of the HTTP server (whose WebSocket does
+    // not refuse what the standard says to refuse): true when it answered 101 and the
+    // connection is a push channel now, false when it wrote its refusal.
+    using PushHandler = std::function<bool(QTcpSocket*, const HeadFacts&)>;
+    void SetPushHandler(PushHandler handler) { pushHandler_ = std::move(handler); }
+    // Ends the connection as a WebSocket does, with a close frame, once it has gone.
+    void ClosePush(QTcpSocket* socket, std::uint16_t code);
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -57,6 +65,9 @@ private:
     void BeforeServer(QTcpSocket* socket);
     void AfterServer(QTcpSocket* socket);
     void Prune();
+    void TakePush(QTcpSocket* socket, qint64 headEnd);
+    void ReadPush(QTcpSocket* socket);
+    PushHandler pushHandler_;
     ConnectionBook book_{kMaxLiveConnections};
     std::uint64_t nextId_ = 1;
     QHash<std::uint64_t, QPointer<QTcpSocket>> sockets_;
@@ -87,8 +98,8 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
-    void AcceptWebSockets();
-    void Drop(QWebSocket* client);
+    bool AcceptPush(QTcpSocket* socket, const HeadFacts& head);
+    void Drop(QTcpSocket* client);
     QByteArray Page(const QByteArray& page) const;
     // `path` (PathOf) must outlive the answer: the request only views it.
     LiveRequest RequestOf(const QHttpServerRequest& request, const QByteArray& path) const;
@@ -97,7 +108,7 @@ private:
     std::vector<std::string> hostNames_;
     int port_ = 0;
     QByteArray state_;
-    QList<QWebSocket*> clients_;
+    QList<QTcpSocket*> clients_; // the push channels
     LiveGuard* guard_ = nullptr;
 };
 

@@ -132,6 +132,9 @@ void RequestHeadLimit::EndLine()
         const std::size_t space = line_.rfind(' ');
         const std::string_view version = space == std::string::npos ? std::string_view() : std::string_view(line_).substr(space + 1);
         current_.closeAfterAnswer = version == "HTTP/1.0";
+        const std::size_t first = line_.find(' ');
+        if (first != std::string::npos && space != std::string::npos && space > first)
+            current_.target = line_.substr(first + 1, space - first - 1);
     } else {
         const std::size_t colon = line_.find(':');
         if (colon != std::string::npos) {
@@ -145,6 +148,21 @@ void RequestHeadLimit::EndLine()
             } else if (name == "upgrade" && ListHas(value, "websocket")) {
                 current_.webSocket = true;
             }
+            // The first of each, as Qt's server takes it.
+            const auto keep = [&](std::optional<std::string>& field) {
+                if (!field)
+                    field = std::string(value);
+            };
+            if (name == "host")
+                keep(current_.host);
+            else if (name == "origin")
+                keep(current_.origin);
+            else if (name == "sec-fetch-site")
+                keep(current_.fetchSite);
+            else if (name == "sec-websocket-key")
+                keep(current_.webSocketKey);
+            else if (name == "sec-websocket-version")
+                keep(current_.webSocketVersion);
         }
     }
     line_.clear();

@@ -66,6 +66,10 @@ bool TokensEqual(std::string_view a, std::string_view b);
 struct HeadFacts {
     bool closeAfterAnswer = false; // HTTP/1.0 without keep-alive, or "Connection: close"
     bool webSocket = false;        // "Upgrade: websocket": frames follow the head
+    // What a WebSocket's handshake is answered from (the push channel is served here,
+    // not by the HTTP server): the request target and a few fields, as sent.
+    std::string target;
+    std::optional<std::string> host, origin, fetchSite, webSocketKey, webSocketVersion;
 };
 
 // The head of each request on one connection, fed as its bytes arrive. Every byte

@@ -549,9 +549,8 @@ TEST_F(LiveServerTest, PingsNeverReadCostAFewKilobytesAndTheConnection)
         const long after = ResidentKb();
         std::printf("pings never read (%s): %lld bytes sent, RSS %ld -> %ld kB, %s\n", v6 ? "::1" : "127.0.0.1",
                     sent, before, after, closed ? "closed" : "still open");
-        EXPECT_TRUE(closed) << v6 << pinger.Received().substr(0, 300);
+        EXPECT_TRUE(closed) << v6;
         EXPECT_LT(after - before, 8 * 1024) << v6;
-        std::printf("%s\n", QByteArray::fromStdString(pinger.Received()).toPercentEncoding(" :/\r\n").left(400).constData());
         EXPECT_LT(MsToServe(port, "/" + QByteArray::fromStdString(query)), 1000) << v6;
     }
 }
@@ -712,6 +711,49 @@ TEST_F(LiveServerTest, OtherHostsAndOtherSitesAreRefused)
         const bool state = client.WaitForAnswer("名人戦", 2000);
         EXPECT_EQ(state, c.accepted) << c.name << ": " << client.Received();
     }
+}
+
+
+// What a page may send on its push channel, and how the server ends it otherwise: an
+// unmasked frame breaks the WebSocket standard (1002), an oversized one is too big
+// (1009), a close is answered (1000), a ping gets its pong.
+TEST_F(LiveServerTest, ClientFramesAreAnsweredOrClosedAsTheStandardSays)
+{
+    const int port = Start(false);
+    live->Publish(R"({"tesu":0})");
+    const auto masked = [](unsigned char first, const std::string& payload) {
+        std::string f(1, static_cast<char>(first));
+        f += static_cast<char>(0x80 | payload.size());
+        const std::string mask = "\x11\x22\x33\x44";
+        f += mask;
+        for (std::size_t i = 0; i < payload.size(); ++i)
+            f += static_cast<char>(payload[i] ^ mask[i % 4]);
+        return f;
+    };
+    struct Case {
+        const char* name;
+        std::string frames;
+        std::string answer; // the frame the server sends back
+        bool closed;
+    };
+    const std::vector<Case> cases = {
+        {"unmasked text", std::string("\x81\x05hello", 7), std::string("\x88\x02\x03\xea", 4), true},
+        {"unmasked ping", std::string("\x89\x00", 2), std::string("\x88\x02\x03\xea", 4), true},
+        {"oversized", std::string("\x82\xfe\x08\x00", 4) + "abcd" + std::string(2048, 'x'), std::string("\x88\x02\x03\xf1", 4), true},
+        {"a close", masked(0x88, std::string("\x03\xe8", 2)), std::string("\x88\x02\x03\xe8", 4), true},
+        {"a ping", masked(0x89, "hi"), std::string("\x8a\x02hi", 4), false},
+        {"text is ignored", masked(0x81, "{\"tesu\":9}") + masked(0x89, "ok"), std::string("\x8a\x02ok", 4), false},
+    };
+    for (const Case& c : cases) {
+        RawClient client(port);
+        ASSERT_TRUE(client.Send(PushHandshake()));
+        ASSERT_TRUE(client.WaitForAnswer("{\"tesu\":0}")) << c.name << client.Received();
+        ASSERT_TRUE(client.Send(c.frames));
+        EXPECT_TRUE(client.WaitForAnswer(c.answer)) << c.name;
+        const bool closed = WaitFor([&] { return client.Closed(); }, c.closed ? 3000 : 300);
+        EXPECT_EQ(closed, c.closed) << c.name;
+    }
+    EXPECT_EQ(Get(port, "/state").body, R"({"tesu":0})");
 }
 
 TEST(LiveTokens, FreshTokensAreWellFormedAndDiffer)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live/connection_book.h"
+#include "live/push_frames.h"
 #include "live/request_rules.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,89 @@ TEST(LiveAnswers, AForeignHostOrOriginLearnsNothing)
     EXPECT_EQ(AnswerFor(r, ""), LiveAnswer::Forbidden);
     r.originAllowed = true;
     EXPECT_EQ(AnswerFor(r, ""), LiveAnswer::Push);
+}
+
+TEST(PushFrames, TheHandshakeKeyOfTheStandardsExample)
+{
+    EXPECT_EQ(WebSocketAccept("dGhlIHNhbXBsZSBub25jZQ=="), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
+}
+
+TEST(PushFrames, ServerFramesCarryTheirLength)
+{
+    EXPECT_EQ(ServerFrame(FrameKind::Text, "ab"), std::string("\x81\x02" "ab", 4));
+    const std::string mid = ServerFrame(FrameKind::Binary, std::string(300, 'x'));
+    EXPECT_EQ(mid.substr(0, 4), std::string("\x82\x7e\x01\x2c", 4));
+    EXPECT_EQ(mid.size(), 304u);
+    const std::string big = ServerFrame(FrameKind::Binary, std::string(70000, 'x'));
+    EXPECT_EQ(big.substr(0, 10), std::string("\x82\x7f\0\0\0\0\0\x01\x11\x70", 10));
+    EXPECT_EQ(CloseFrame(1002), std::string("\x88\x02\x03\xea", 4));
+}
+
+std::string Masked(unsigned char first, const std::string& payload, std::size_t claimed = std::string::npos)
+{
+    const std::size_t n = claimed == std::string::npos ? payload.size() : claimed;
+    std::string f(1, static_cast<char>(first));
+    if (n < 126) {
+        f += static_cast<char>(0x80 | n);
+    } else {
+        f += static_cast<char>(0x80 | 126);
+        f += static_cast<char>(n >> 8);
+        f += static_cast<char>(n & 0xff);
+    }
+    const std::string mask = "\x01\x02\x03\x04";
+    f += mask;
+    for (std::size_t i = 0; i < payload.size(); ++i)
+        f += static_cast<char>(payload[i] ^ mask[i % 4]);
+    return f;
+}
+
+TEST(PushFrames, WhatAPageSendsIsAnsweredOrRefused)
+{
+    using Kind = ClientFrames::Event::Kind;
+    struct Case {
+        const char* name;
+        std::vector<std::string> chunks;
+        std::vector<Kind> kinds;
+        std::uint16_t lastCode; // of the last event, when it is a Close or a Fail
+    };
+    const std::string ping = Masked(0x89, "hello");
+    const std::vector<Case> cases = {
+        {"a ping", {ping}, {Kind::Ping}, 0},
+        {"a ping byte by byte", [&] {
+             std::vector<std::string> bytes;
+             for (char c : ping)
+                 bytes.emplace_back(1, c);
+             return bytes;
+         }(), {Kind::Ping}, 0},
+        {"text then a ping", {Masked(0x81, std::string(300, 'x')) + ping}, {Kind::Ping}, 0},
+        {"a close with its code", {Masked(0x88, std::string("\x03\xe9", 2))}, {Kind::Close}, 1001},
+        {"a close without a code", {Masked(0x88, "")}, {Kind::Close}, 1000},
+        {"nothing after a close", {Masked(0x88, "") + ping}, {Kind::Close}, 1000},
+        {"unmasked", {std::string("\x81\x01x", 3)}, {Kind::Fail}, 1002},
+        {"unmasked after a ping", {ping + std::string("\x89\x00", 2)}, {Kind::Ping, Kind::Fail}, 1002},
+        {"reserved bits", {Masked(0xC1, "x")}, {Kind::Fail}, 1002},
+        {"an unknown opcode", {Masked(0x83, "x")}, {Kind::Fail}, 1002},
+        {"a fragmented ping", {Masked(0x09, "x")}, {Kind::Fail}, 1002},
+        {"too big", {Masked(0x82, "", kMaxClientFrame + 1)}, {Kind::Fail}, 1009},
+        {"just within", {Masked(0x82, std::string(kMaxClientFrame, 'x'))}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        ClientFrames frames;
+        std::vector<ClientFrames::Event> events;
+        for (const std::string& chunk : c.chunks)
+            for (auto& e : frames.Feed(chunk))
+                events.push_back(e);
+        std::vector<Kind> kinds;
+        for (const auto& e : events)
+            kinds.push_back(e.kind);
+        EXPECT_EQ(kinds, c.kinds) << c.name;
+        if (!events.empty() && events.back().kind != Kind::Ping) {
+            EXPECT_EQ(events.back().code, c.lastCode) << c.name;
+        }
+        if (!events.empty() && events.front().kind == Kind::Ping) {
+            EXPECT_EQ(events.front().payload, "hello") << c.name;
+        }
+    }
 }
 
 TEST(LiveAddresses, HostPortPathAndToken)
