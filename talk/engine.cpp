@@ -404,13 +404,16 @@ void Engine::run_player()
                         timing_.first_sample = std::chrono::steady_clock::now();
                         ++timing_.plays_started;
                     }
+                    // Heard once what the device still holds of the text before has been played.
+                    const int queued_ms = static_cast<int>(output->queued_seconds() * 1000);
                     if (play_log_) {
                         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch());
-                        std::fprintf(play_log_, "%lld\t%zu\n", static_cast<long long>(ms.count()), plan.chunks.size());
+                        std::fprintf(play_log_, "%lld\t%zu\n", static_cast<long long>(ms.count()) + queued_ms,
+                                     plan.chunks.size());
                         std::fflush(play_log_);
                     }
-                    tap(0, nullptr, 0, making->rate());
+                    tap(0, nullptr, queued_ms, making->rate());
                 }
                 tap(1, block.data(), static_cast<int>(block.size()), making->rate());
                 if (!output->write(block.data(), block.size())) {

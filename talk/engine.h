@@ -132,7 +132,8 @@ private:
     void* tap_user_ = nullptr;
     void tap(int event, const std::int16_t* samples, int count, int rate);
     // KOE_PLAY_LOG: a file that gets a line for each text the engine starts playing, with the
-    // wall-clock time of its first sample, for tests that compare what others heard.
+    // wall-clock time its first sample is heard (milliseconds since 1970) and its number of
+    // breath groups, for tests that compare what others heard.
     std::FILE* play_log_ = nullptr;
 };
 

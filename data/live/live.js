@@ -43,6 +43,55 @@
     }
   }
 
+  // The clock's voice, for pages opened with ?sound=1 (a stream's browser source): the
+  // clock sends {"sound":"start","id","rate","at"} as a text's first samples go to its
+  // sound device ("at", milliseconds since 1970), then each block of samples as a binary
+  // message (16-bit little-endian mono), then {"sound":"end"}. The page plays them back to
+  // back, a little behind, so that blocks arriving unevenly still join without gaps.
+  const lead = 0.02;
+  const heard = [];
+  window.kurenaiSound = { heard: heard };
+  let audio = null;
+  let current = null;
+  let next = 0;
+
+  function wallTimeOf(contextTime) {
+    const stamp = audio.getOutputTimestamp ? audio.getOutputTimestamp() : null;
+    if (stamp && stamp.performanceTime > 0)
+      return performance.timeOrigin + stamp.performanceTime + (contextTime - stamp.contextTime) * 1000;
+    return Date.now() + (contextTime - audio.currentTime + (audio.outputLatency || audio.baseLatency || 0)) * 1000;
+  }
+
+  function soundMessage(message) {
+    if (message.sound === "start") {
+      if (!audio) audio = new AudioContext();
+      if (audio.state === "suspended") audio.resume();
+      current = { id: message.id, rate: message.rate, clockAt: message.at, receivedAt: Date.now(), startAt: null,
+                  latency: audio.outputLatency || audio.baseLatency || 0, samples: 0, ended: false };
+      heard.push(current);
+    } else if (message.sound === "end" && current) {
+      current.ended = true;
+      current = null;
+    }
+  }
+
+  function soundBlock(data) {
+    if (!current || !audio) return;
+    const pcm = new Int16Array(data);
+    if (pcm.length === 0) return;
+    const buffer = audio.createBuffer(1, pcm.length, current.rate);
+    const channel = buffer.getChannelData(0);
+    for (let i = 0; i < pcm.length; i++) channel[i] = pcm[i] / 32768;
+    const source = audio.createBufferSource();
+    source.buffer = buffer;
+    source.connect(audio.destination);
+    const at = Math.max(next, audio.currentTime + lead);
+    if (current.startAt === null) current.startAt = wallTimeOf(at);
+    source.start(at);
+    next = at + buffer.duration;
+    current.samples += pcm.length;
+  }
+
   function setOnline(online) {
     document.body.classList.toggle("offline", !online);
   }
@@ -61,11 +110,21 @@
   function connect() {
     const scheme = location.protocol === "https:" ? "wss://" : "ws://";
     const ws = new WebSocket(scheme + location.host + "/push" + location.search);
+    ws.binaryType = "arraybuffer";
     ws.onopen = function () { setOnline(true); };
     ws.onmessage = function (event) {
       failures = 0;
+      if (typeof event.data !== "string") {
+        soundBlock(event.data);
+        return;
+      }
       try {
-        show(JSON.parse(event.data));
+        const message = JSON.parse(event.data);
+        if (message.sound) {
+          soundMessage(message);
+          return;
+        }
+        show(message);
         setOnline(true);
       } catch (e) {
         // A message that is not a state is ignored.

@@ -469,8 +469,13 @@ bool LiveServer::AcceptPush(QTcpSocket* socket, const HeadFacts& head)
                   "Sec-WebSocket-Accept: " + QByteArray::fromStdString(WebSocketAccept(*head.webSocketKey)) + "\r\n\r\n");
     guard_->Prove(socket, true);
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Drop(socket); });
-    connect(socket, &QObject::destroyed, this, [this, socket] { clients_.removeOne(socket); });
+    connect(socket, &QObject::destroyed, this, [this, socket] {
+        clients_.removeOne(socket);
+        hearing_.removeOne(socket);
+    });
     clients_.append(socket);
+    if (QUrlQuery(url).queryItemValue(QStringLiteral("sound")) == QLatin1String("1"))
+        hearing_.append(socket);
     if (!state_.isEmpty())
         socket->write(QByteArray::fromStdString(ServerFrame(FrameKind::Text, state_.toStdString())));
     return true;
@@ -479,4 +484,37 @@ bool LiveServer::AcceptPush(QTcpSocket* socket, const HeadFacts& head)
 void LiveServer::Drop(QTcpSocket* client)
 {
     clients_.removeOne(client);
+    hearing_.removeOne(client);
+}
+
+void LiveServer::SendSound(const QByteArray& frame)
+{
+    const QList<QTcpSocket*> hearing = hearing_;
+    for (QTcpSocket* c : hearing) {
+        if (c->bytesToWrite() > kMaxPushBacklog) {
+            c->abort();
+            Drop(c);
+            continue;
+        }
+        c->write(frame);
+    }
+}
+
+void LiveServer::PublishSoundStart(int rate, qint64 wallMs)
+{
+    ++soundId_;
+    const QByteArray json = "{\"sound\":\"start\",\"id\":" + QByteArray::number(soundId_) + ",\"rate\":" +
+                            QByteArray::number(rate) + ",\"at\":" + QByteArray::number(wallMs) + "}";
+    SendSound(QByteArray::fromStdString(ServerFrame(FrameKind::Text, json.toStdString())));
+}
+
+void LiveServer::PublishSoundSamples(const QByteArray& samples)
+{
+    SendSound(QByteArray::fromStdString(ServerFrame(FrameKind::Binary, samples.toStdString())));
+}
+
+void LiveServer::PublishSoundEnd()
+{
+    const QByteArray json = "{\"sound\":\"end\",\"id\":" + QByteArray::number(soundId_) + "}";
+    SendSound(QByteArray::fromStdString(ServerFrame(FrameKind::Text, json.toStdString())));
 }

@@ -93,6 +93,13 @@ public:
 
     int PushClients() const { return static_cast<int>(clients_.size()); }
 
+    // The clock's voice, to the pages that asked for it (?sound=1): a text's start (its
+    // rate and the wall-clock time its first sample went to the device), its samples
+    // (16-bit little-endian mono) and its end.
+    void PublishSoundStart(int rate, qint64 wallMs);
+    void PublishSoundSamples(const QByteArray& samples);
+    void PublishSoundEnd();
+
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -109,6 +116,9 @@ private:
     int port_ = 0;
     QByteArray state_;
     QList<QTcpSocket*> clients_; // the push channels
+    QList<QTcpSocket*> hearing_; // those of them that asked for sound
+    qint64 soundId_ = 0;
+    void SendSound(const QByteArray& frame);
     LiveGuard* guard_ = nullptr;
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live_view.h"
 
+#include "live_sound.h"
+
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
@@ -71,6 +73,7 @@ LiveView::~LiveView()
 
 void LiveView::Stop()
 {
+    SetLiveSoundSink({});
     if (anchor_) {
         QMetaObject::invokeMethod(anchor_, [this] {
             delete server_;
@@ -131,6 +134,22 @@ QString LiveView::Apply(const LiveViewSettings& settings)
             .arg(listening.errorText);
     }
     port_ = static_cast<quint16>(settings.port);
+    // The voice's blocks, from the engine's thread to the server's, without waiting.
+    SetLiveSoundSink([server = server_](LiveSoundEvent event, QByteArray samples, int rate, qint64 wallMs) {
+        QMetaObject::invokeMethod(server, [server, event, samples = std::move(samples), rate, wallMs] {
+            switch (event) {
+            case LiveSoundEvent::Start:
+                server->PublishSoundStart(rate, wallMs);
+                break;
+            case LiveSoundEvent::Samples:
+                server->PublishSoundSamples(samples);
+                break;
+            case LiveSoundEvent::End:
+                server->PublishSoundEnd();
+                break;
+            }
+        }, Qt::QueuedConnection);
+    });
     return {};
 }
 

@@ -20,6 +20,9 @@ public:
     // Drops whatever is still buffered.
     virtual void discard() = 0;
     virtual std::string name() const = 0;
+    // How long until a sample written now is heard: what the device still holds (0 when it
+    // cannot say).
+    virtual double queued_seconds() { return 0; }
 };
 
 // PulseAudio/PipeWire, then ALSA, then silence. KOE_SOUND=silent|pulse|alsa picks one.

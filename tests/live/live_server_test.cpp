@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The live view's server in its own thread, against clients of the test. Every client
 // connects to 127.0.0.1, also when the server listens on every interface.
+#include "live/live_sound.h"
 #include "live/live_view.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -754,6 +759,47 @@ TEST_F(LiveServerTest, ClientFramesAreAnsweredOrClosedAsTheStandardSays)
         EXPECT_EQ(closed, c.closed) << c.name;
     }
     EXPECT_EQ(Get(port, "/state").body, R"({"tesu":0})");
+}
+
+
+// The voice's blocks as the engine hands them to the tap reach the pages that asked for
+// sound, framed by the text's start and end, and no other page.
+TEST_F(LiveServerTest, PagesThatAskForSoundHearTheVoicesBlocks)
+{
+    const int port = Start(false);
+    live->Publish(R"({"tesu":0})");
+    const QString base = QStringLiteral("ws://127.0.0.1:%1/push").arg(port);
+    PushClient quiet(base);
+    PushClient hearing(base + "?sound=1");
+    QList<QByteArray> blocks;
+    QObject::connect(&hearing.socket, &QWebSocket::binaryMessageReceived, &hearing.socket,
+                     [&](const QByteArray& b) { blocks << b; });
+    int quietBinary = 0;
+    QObject::connect(&quiet.socket, &QWebSocket::binaryMessageReceived, &quiet.socket, [&](const QByteArray&) { ++quietBinary; });
+    ASSERT_TRUE(WaitFor([&] { return quiet.received.size() == 1 && hearing.received.size() == 1; }));
+
+    const std::vector<std::int16_t> first = {1, -2, 300, -32768, 32767};
+    const std::vector<std::int16_t> second(960, 7);
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    LiveSoundTap(nullptr, 0, nullptr, 0, 48000);
+    LiveSoundTap(nullptr, 1, first.data(), static_cast<int>(first.size()), 48000);
+    LiveSoundTap(nullptr, 1, second.data(), static_cast<int>(second.size()), 48000);
+    LiveSoundTap(nullptr, 2, nullptr, 0, 48000);
+    ASSERT_TRUE(WaitFor([&] { return hearing.received.size() == 3 && blocks.size() == 2; }));
+    const QJsonObject start = QJsonDocument::fromJson(hearing.received[1].toUtf8()).object();
+    EXPECT_EQ(start["sound"].toString(), "start");
+    EXPECT_EQ(start["rate"].toInt(), 48000);
+    EXPECT_GE(static_cast<qint64>(start["at"].toDouble()), before);
+    EXPECT_LE(static_cast<qint64>(start["at"].toDouble()), QDateTime::currentMSecsSinceEpoch());
+    EXPECT_EQ(QJsonDocument::fromJson(hearing.received[2].toUtf8()).object()["sound"].toString(), "end");
+    EXPECT_EQ(blocks[0], QByteArray(reinterpret_cast<const char*>(first.data()), 10));
+    EXPECT_EQ(blocks[1].size(), 1920);
+    QTest::qWait(100);
+    EXPECT_EQ(quiet.received.size(), 1);
+    EXPECT_EQ(quietBinary, 0);
+    // Once the view stops, the tap goes nowhere.
+    live->Stop();
+    LiveSoundTap(nullptr, 0, nullptr, 0, 48000);
 }
 
 TEST(LiveTokens, FreshTokensAreWellFormedAndDiffer)

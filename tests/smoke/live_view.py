@@ -121,6 +121,8 @@ try:
     step("opening the pages")
     full = browser.open(base + "/", 1280, 720)
     overlay = browser.open(base + "/overlay", 900, 120, transparent=True)
+    # A stream's browser source that plays the clock's voice.
+    speaking = browser.open(base + "/overlay?sound=1", 900, 120, transparent=True)
 
     # Before the game: what the window shows, and nothing moving.
     state, _ = wait_page(full, lambda s: s["phase"] == "対局開始前" and not s["offline"], 10, "the game before its start")
@@ -256,6 +258,31 @@ try:
                 return f.read().split(") ")[1][0] != "Z"  # a zombie has ended
         except OSError:
             return False
+
+    # The overlay with sound played every text the clock spoke, each within 100 ms of it.
+    for _ in range(100):
+        with open(os.environ["KOE_PLAY_LOG"]) as f:
+            plays = [int(line.split("\t")[0]) for line in f if line.strip()]
+        heard = json.loads(browser.evaluate(speaking, "JSON.stringify(window.kurenaiSound.heard)"))
+        if len(heard) >= len(plays) and all(h["ended"] for h in heard):
+            break
+        time.sleep(0.1)
+    quiet = json.loads(browser.evaluate(full, "JSON.stringify(window.kurenaiSound.heard)"))
+    step(f"the clock spoke {len(plays)} texts; the overlay with sound heard {len(heard)}, the full view {len(quiet)}")
+    if len(plays) < 5 or len(heard) != len(plays):
+        fail(f"the overlay heard {len(heard)} of the clock's {len(plays)} texts")
+    if quiet:
+        fail("the full view without ?sound=1 played sound")
+    offsets = [page["startAt"] - clock_at for clock_at, page in zip(plays, heard) if page["startAt"] is not None]
+    step("the overlay's sound after the clock's, ms: " + ", ".join(f"{o:.0f}" for o in offsets))
+    step("its start message after the clock's first sample, ms: " +
+         ", ".join(f"{page['receivedAt'] - clock_at:.0f}" for clock_at, page in zip(plays, heard)) +
+         f"; the browser's output latency {heard[0]['latency'] * 1000:.0f} ms")
+    for page in heard:
+        if not page["ended"] or page["samples"] == 0 or page["startAt"] is None:
+            fail(f"a text was not played whole: {page}")
+    if max(abs(o) for o in offsets) > 100:
+        fail(f"the overlay's sound is out of step with the clock's: {offsets}")
 
     key("ctrl+q")
     for _ in range(100):
