@@ -27,12 +27,19 @@
     fill(document, "mainTime", state.mainTime);
     fill(document, "controlCaption", state.controlCaption);
     fill(document, "controlValue", state.controlValue);
+    fill(document, "controlText", state.controlText || "");
+    const counted = state.mode === "byoyomi" || state.mode === "kouryo";
     for (const el of document.querySelectorAll(".side[data-side]")) {
       const s = state.sides[Number(el.dataset.side)];
       if (!s) continue;
       fill(el, "caption", s.caption);
       fill(el, "figures", s.figures);
       fill(el, "usedLine", s.usedLine);
+      // 秒読み marked where the main time is spent; the units of 考慮時間 left.
+      const reading = counted && s.underLimit;
+      fill(el, "byoyomi", reading ? "秒読み" : "");
+      el.classList.toggle("byoyomi-now", reading);
+      fill(el, "units", s.unitsLeft >= 0 ? "考慮" + s.unitsLeft + "回" : "");
       let turn = "";
       if (s.toMove) turn = state.phase === "timeover" || state.phase === "ended" ? "時間切れ" : "手番";
       fill(el, "turn", turn);
@@ -94,6 +101,9 @@
 
   function setOnline(online) {
     document.body.classList.toggle("offline", !online);
+    // What was under way is not known while the clock cannot be reached: the header does
+    // not go on saying 対局中. The next state says what is.
+    if (!online) fill(document, "phaseText", "接続待ち");
   }
 
   // After each failed attempt the page waits twice as long, up to 15 s, and a little

@@ -208,6 +208,23 @@ try:
     state, _ = wait_page(full, lambda s: s["sides"][0]["underLimit"], 75, "sente under the limit")
     if state["sides"][0]["panel"] != "rgb(255, 0, 0)":
         fail(f"the panel under the limit is not red: {state['sides'][0]}")
+    # The overlay names the title and the time control, and marks 秒読み on sente's side;
+    # on a phone's width too.
+    time.sleep(0.3)
+    bar = browser.evaluate(overlay, "document.body.innerText")
+    for want in ("名人戦第1局", "持ち時間1分 秒読み10秒", "秒読み"):
+        if want not in bar:
+            fail(f"the overlay in 秒読み lacks {want}: {bar!r}")
+    marked = browser.evaluate(overlay, '[...document.querySelectorAll(".side")].map(e => e.classList.contains("byoyomi-now")).join()')
+    if marked != "true,false":
+        fail(f"秒読み is marked on {marked}")
+    browser.screenshot(overlay, os.path.join(shots, "live-overlay-byoyomi.png"))
+    phone = browser.open(base + "/overlay", 390, 300)
+    wait_page(phone, lambda s: s["sides"][0]["underLimit"], 10, "the phone's overlay")
+    width = browser.evaluate(phone, 'document.querySelector(".bar").getBoundingClientRect().width')
+    if not 300 <= width <= 390:
+        fail(f"the overlay's bar on a phone is {width} px wide")
+    browser.screenshot(phone, os.path.join(shots, "live-overlay-phone.png"))
     state, _ = wait_page(full, lambda s: s["phase"] == "時間切れ", 30, "the time over")
     if not any(t.startswith("タイムオーバー!") for t in labels()):
         fail("the page shows a time over the window does not ask about")
@@ -244,7 +261,8 @@ try:
     corner = live_browser.png_pixel(overlay_png, 899, 119)
     if corner[3] != 0:
         fail(f"the overlay's background is not transparent: {corner}")
-    inside = live_browser.png_pixel(overlay_png, 20, 30)
+    top = int(browser.evaluate(overlay, 'document.querySelector(".bar").getBoundingClientRect().top'))
+    inside = live_browser.png_pixel(overlay_png, 20, top + 12)
     if inside[3] != 255:
         fail(f"the overlay's bar is not opaque: {inside}")
     if live_browser.png_pixel(full_png, 2, 2) != (0, 0, 0, 255):
@@ -292,6 +310,17 @@ try:
     else:
         fail(f"the clock did not close; it shows {labels()}")
     wait_page(full, lambda s: s["offline"] and "時計との接続が切れました" in s["text"], 10, "the clock gone")
+    # The stream's overlay dims its figures instead of a banner, and no page says 対局中.
+    wait_page(overlay, lambda s: s["offline"], 10, "the overlay offline")
+    gone = browser.evaluate(overlay, 'JSON.stringify([getComputedStyle(document.querySelector(".gone")).display, '
+                                     'getComputedStyle(document.querySelector(".bar")).opacity])')
+    if json.loads(gone) != ["none", "0.4"]:
+        fail(f"the offline overlay shows {gone}")
+    for page in (full, overlay):
+        if "対局中" in shown(page)["text"]:
+            fail("a page offline still says 対局中")
+    browser.screenshot(overlay, os.path.join(shots, "live-overlay-offline.png"))
+    browser.screenshot(full, os.path.join(shots, "live-full-offline.png"))
     again = subprocess.Popen([os.path.join(app, "kurenai")], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         state, _ = wait_page(full, lambda s: not s["offline"] and s["phase"] == "対局開始前", 20, "the clock back")
