@@ -671,17 +671,21 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
                 HandleClick(at);
         }
     } else if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+        // The keys that end moves are taken here and go no further: a screen reader's
+        // bridge behind this filter never holds them, so no copy of them comes back later.
         const auto* ke = static_cast<QKeyEvent*>(e);
         if (playerKeys_.enabled)
-            return HandlePlayerKey(ke);
+            return HandlePlayerKey(ke, KeyStamp(ke));
         if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
             return false;
         // Repeats flagged as such go through the filter too: they tell it the key is
         // still down.
+        const std::uint64_t stamp = KeyStamp(ke);
         if (e->type() == QEvent::KeyRelease)
-            enterKey_.Release(ke->timestamp());
-        else if (enterKey_.Press(ke->timestamp()) && !ke->isAutoRepeat() && IsTurnEnable)
+            enterKey_.Release(stamp);
+        else if (enterKey_.Press(stamp) && !ke->isAutoRepeat() && IsTurnEnable)
             ChangeTeban();
+        return true;
     } else if (e->type() == QEvent::FocusOut || e->type() == QEvent::Hide) {
         // Whatever key was down, its release may now go to another window.
         enterKey_.Reset();
@@ -689,6 +693,28 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
             key.Reset();
     }
     return false;
+}
+
+std::uint64_t TFormMain::KeyStamp(const QKeyEvent* key)
+{
+    if (key->timestamp() != 0)
+        return key->timestamp();
+    // A copy delivered by a screen reader's bridge, which saw the key first (it was
+    // installed after this window, when the reader started). This filter goes in front of
+    // it again, once the event now being handled is done, so that the keyboard's own events
+    // reach it first from now on. The keys are taken as up then: a release the bridge
+    // still holds may come after the next press the keyboard sends.
+    if (!filterFirstPending_) {
+        filterFirstPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            filterFirstPending_ = false;
+            qApp->installEventFilter(this);
+            enterKey_.Reset();
+            for (HeldKeyFilter& k : playerKey_)
+                k.Reset();
+        });
+    }
+    return copyStamps_.Next(time_.tickCount());
 }
 
 QWidget* TFormMain::HitControl(QPoint clientPos) const

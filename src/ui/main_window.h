@@ -155,7 +155,8 @@ public:
     bool HandlePlayerPress(PanelSide panel);
     bool HandlePlayerClick(QPoint clientPos);
     // True when the key is a player's (and so taken, whatever it did).
-    bool HandlePlayerKey(const QKeyEvent* key);
+    bool HandlePlayerKey(const QKeyEvent* key, std::uint64_t stamp);
+    std::uint64_t KeyStamp(const QKeyEvent* key);
     // Paused, or stopped by a time over: the figures may be corrected.
     bool IsClockStopped() const;
     void MenuCorrectionClick();
@@ -340,6 +341,8 @@ private:
     TimeSource& time_;
     // A held Enter is one move; so is a held player's key.
     HeldKeyFilter enterKey_;
+    CopyStamps copyStamps_;
+    bool filterFirstPending_ = false;
     std::array<HeldKeyFilter, 2> playerKey_;
     std::array<quint32, 2> playerKeyCode_{}; // the key codes last pressed as players' keys
     PlayerKeys playerKeys_;

@@ -87,7 +87,7 @@ bool TFormMain::HandlePlayerClick(QPoint clientPos)
     return half && HandlePlayerPress(*half);
 }
 
-bool TFormMain::HandlePlayerKey(const QKeyEvent* key)
+bool TFormMain::HandlePlayerKey(const QKeyEvent* key, std::uint64_t stamp)
 {
     std::optional<PanelSide> panel = PanelOfKey(KeyName(key->nativeVirtualKey()), playerKeys_);
     // A release may come when its key no longer has a name (a device's key map changed
@@ -102,10 +102,10 @@ bool TFormMain::HandlePlayerKey(const QKeyEvent* key)
     const int index = *panel == PanelSide::Left ? 0 : 1;
     HeldKeyFilter& filter = playerKey_[index];
     if (key->type() == QEvent::KeyRelease) {
-        filter.Release(key->timestamp());
+        filter.Release(stamp);
     } else {
         playerKeyCode_[index] = key->nativeScanCode();
-        if (filter.Press(key->timestamp()) && !key->isAutoRepeat())
+        if (filter.Press(stamp) && !key->isAutoRepeat())
             HandlePlayerPress(*panel);
     }
     return true;
