@@ -33,6 +33,7 @@ bool ReadSettings(ProfileFile& file, GameFields& g, WindowSettings& window)
         keys.left = defaults.left;
     if (!IsUsablePlayerKey(keys.right) || KeySymOf(keys.right) == KeySymOf(keys.left))
         keys.right = KeySymOf(defaults.right) == KeySymOf(keys.left) ? defaults.left : defaults.right;
+    window.speakEachMove = ReadBoolean(file, "IsSpeakEachMove", "Value", false);
     window.live = ReadLiveViewSettings(file);
     return erased;
 }
@@ -70,6 +71,8 @@ void WriteSettings(ProfileFile& file, const GameFields& g, const WindowSettings&
         WriteString(file, "PlayerKeys", "Left", window.playerKeys.left);
         WriteString(file, "PlayerKeys", "Right", window.playerKeys.right);
     }
+    if (window.speakEachMove || file.HasSection("IsSpeakEachMove"))
+        WriteBoolean(file, "IsSpeakEachMove", "Value", window.speakEachMove);
     WriteTimeControl(file, g);
     WriteLiveViewSettings(file, window.live);
     WriteBoolean(file, "WindowSize", "IsMaximized", size.isMaximized);

@@ -85,6 +85,10 @@ void TFormConfig::FormCreate()
     }
     connect(ComboBoxVoice, &QComboBox::activated, this, &TFormConfig::ComboBoxVoiceChange);
     connect(CheckBoxPlayerKeys, &QCheckBox::toggled, this, &TFormConfig::PlayerKeysChange);
+    connect(CheckBoxSpeakEachMove, &QCheckBox::toggled, this, [this](bool on) {
+        if (!IsConfigLoading)
+            FormMain.SetSpeakEachMove(on);
+    });
     for (KeyCaptureButton* button : {BtnPlayerKeyLeft, BtnPlayerKeyRight}) {
         KeyCaptureButton* other = button == BtnPlayerKeyLeft ? BtnPlayerKeyRight : BtnPlayerKeyLeft;
         button->Refusal = [other](const std::string& name) {
@@ -208,6 +212,7 @@ void TFormConfig::FormShow()
     BtnPlayerKeyLeft->setEnabled(keys.enabled);
     BtnPlayerKeyRight->setEnabled(keys.enabled);
     LblPlayerKeyProblem->clear();
+    CheckBoxSpeakEachMove->setChecked(FormMain.SpeakEachMove());
     IsConfigLoading = false;
 }
 

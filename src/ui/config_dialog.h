@@ -102,6 +102,7 @@ public:
     // One key and one half of the window per player.
     QGroupBox* GroupBoxPlayerKeys = nullptr;
     QCheckBox* CheckBoxPlayerKeys = nullptr;
+    QCheckBox* CheckBoxSpeakEachMove = nullptr;
     KeyCaptureButton* BtnPlayerKeyLeft = nullptr;
     KeyCaptureButton* BtnPlayerKeyRight = nullptr;
     QLabel* LblPlayerKeyProblem = nullptr;

@@ -411,11 +411,13 @@ void TFormConfig::CreateTaikyokuPage()
     }
     GroupBoxTaikyokuTime->hide();
 
-    GroupBoxVoice = MakeGroup(page, QStringLiteral("音声の種類"), {3, 409, 212, 68}, false);
+    GroupBoxVoice = MakeGroup(page, QStringLiteral("音声の種類"), {3, 409, 362, 68}, false);
     ComboBoxVoice = MakeList(GroupBoxVoice,
                              {QStringLiteral("女声1"), QStringLiteral("女声2"), QStringLiteral("男声1"),
                               QStringLiteral("男声2"), QStringLiteral("ロボット")},
                              {12, 30, 188, 30}, QStringLiteral("音声の種類"));
+    CheckBoxSpeakEachMove = MakeCheckBox(GroupBoxVoice, QStringLiteral("着手ごとに読み上げる"), 208, 36,
+                                         QStringLiteral("着手ごとに手番を読み上げる"), 13);
 
     // Beside the timetable, in the room it leaves free.
     GroupBoxPlayerKeys = MakeGroup(page, QStringLiteral("対局者ごとのキー"), {371, 306, 419, 96}, false);

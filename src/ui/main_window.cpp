@@ -321,6 +321,9 @@ void TFormMain::CreateMenu()
     // Any time, also while the clock runs: the window stops nothing.
     MenuMoveLog = item(QStringLiteral("消費時間(&G)"), true, &TFormMain::MenuMoveLogClick,
                        {QKeySequence(Qt::CTRL | Qt::Key_G)});
+    // The clock read aloud, for players who cannot see it; also while it runs.
+    MenuReadClock = item(QStringLiteral("時計の読み上げ(&Y)"), true, &TFormMain::ReadClockAloud,
+                         {QKeySequence(Qt::Key_F5)});
     separator();
     MenuCreateShortcut = item(QStringLiteral("デスクトップにショートカットを作成(&D)"), true,
                               &TFormMain::MenuCreateShortcutClick);

@@ -107,6 +107,7 @@ public:
     // Keys without a caption of the design: pause and resume (the stop button's caption),
     // full screen, and the key that opens the menu.
     QAction* MenuStopTimer = nullptr;
+    QAction* MenuReadClock = nullptr;
     QAction* MenuFullScreen = nullptr;
     QAction* MenuOpenByKey = nullptr;
     // 時間の修正: the arbiter's correction, while the clock is stopped.
@@ -171,6 +172,15 @@ public:
     void SpeakTime(const std::string& text);
     bool IsSpeaking() const;
     void WaitForSilence();
+
+    // --- for players who cannot see the clock (main_window_reading.cpp) ---
+    // F5: whose turn it is and both sides' time, in the clock's voice. The clock's own
+    // calls come first: a reading waits while the voice speaks, and is cut short or left
+    // out when a call is due before it could end.
+    void ReadClockAloud();
+    // 着手ごとに読み上げる: each move confirmed by the side now to move.
+    void SetSpeakEachMove(bool on) { speakEachMove_ = on; }
+    bool SpeakEachMove() const { return speakEachMove_; }
 
     // --- layout (main_window.cpp, main_window_resize.cpp) ---
     void DrawLblInfo();
@@ -311,6 +321,8 @@ protected:
 
 private:
     void FormCreate();
+    bool speakEachMove_ = false;
+    QTimer* readWhenSilent_ = nullptr;
     TFormConfig* FormConfig = nullptr;
     TFormVersion* FormVersion = nullptr;
     // The site the version dialog names, as the environment gave it at start.

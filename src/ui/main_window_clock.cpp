@@ -2,6 +2,8 @@
 // Moves, pause and resume, reset and the one-second tick of the running clock.
 #include "main_window.h"
 
+#include "../clock/clock_reading.h"
+
 #include "../clock/announcements.h"
 #include "../clock/tick.h"
 #include "../clock/time_control.h"
@@ -132,6 +134,8 @@ void TFormMain::ChangeTeban()
         Timer1->start();
     } else {
         Timer1->start(pressed);
+        if (!starting && speakEachMove_)
+            SpeakTime(MoveConfirmText(t));
     }
     TimerNow->start();
     KeepRecoveryCopy();

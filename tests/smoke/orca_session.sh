@@ -54,7 +54,7 @@ stop_orca() {
 
 # What Orca has said so far, one text a line (the texts of its SPEECH OUTPUT lines).
 spoken() {
-  grep -a 'SPEECH OUTPUT' "$work/orca.debug" | sed -E "s/^.*SPEECH OUTPUT: '(.*)'.*$/\1/"
+  grep -a 'SPEECH OUTPUT' "$work/orca.debug" | sed -E "s/^.*SPEECH OUTPUT: '(.*)' ?\{'established.*$/\1/"
 }
 
 # Marks the place in Orca's speech from which heard_since reads.
