@@ -3,10 +3,14 @@
 // and places, in the dialog's red and white.
 #include "config_dialog.h"
 
+#include <QAction>
+#include <utility>
+
 #include "config_tabs.h"
 #include "main_window.h"
 #include "window_style.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -24,6 +28,8 @@
 #include "key_capture_button.h"
 #include "live_view_group.h"
 #include "one_line_validator.h"
+
+#include <utility>
 
 namespace {
 
@@ -195,6 +201,26 @@ TFormConfig::TFormConfig(TFormMain& formMain)
     setTabOrder(PanelOK, BtnCancel);
     PlaceButtonRow();
     ShowFocusRingIn(this);
+    // Ctrl+Tab and Ctrl+Shift+Tab (and Ctrl+PgDn, Ctrl+PgUp) turn the page from any control
+    // of the dialog; the focus goes to the tabs, so a screen reader says which page it is.
+    const auto turnPage = [this](int step) {
+        const int n = PageControl1->count();
+        PageControl1->setCurrentIndex((PageControl1->currentIndex() + step + n) % n);
+        PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
+    };
+    for (const auto& [keys, step] : {std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Tab),
+                                                                    QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+                                               1},
+                                     std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                                                    QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+                                               -1}}) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [turnPage, step = step] { turnPage(step); });
+    }
 
     FormCreate();
 }

@@ -187,6 +187,15 @@ void TFormMain::CreateControls()
     ProgressBarGote->setStyleSheet(QStringLiteral(
         "QProgressBar{border:0px}QProgressBar::chunk{background:yellow}"));
 
+    // Tab reaches both clocks: a screen reader reads a clock when it gets the focus and
+    // whenever asked (Orca's "where am I"), from what the panel shows then, and hears
+    // nothing of the figures changing every second.
+    for (const int side : {kSente, kGote}) {
+        QFrame* panel = side == kSente ? PanelSente : PanelGote;
+        panel->setFocusPolicy(Qt::TabFocus);
+        SetNameOnDemand(panel, [this, side] { return PanelReading(side); });
+    }
+
     PanelTeban = Place(new QFrame(this), 13, 280, 84, 50);
     PanelTeban->setAutoFillBackground(true);
     SetBackground(PanelTeban, ToQColor(kMainTimeColor));

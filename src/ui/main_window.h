@@ -181,6 +181,8 @@ public:
     // 着手ごとに読み上げる: each move confirmed by the side now to move.
     void SetSpeakEachMove(bool on) { speakEachMove_ = on; }
     bool SpeakEachMove() const { return speakEachMove_; }
+    // What a screen reader reads for a clock panel.
+    QString PanelReading(int side) const;
 
     // --- layout (main_window.cpp, main_window_resize.cpp) ---
     void DrawLblInfo();

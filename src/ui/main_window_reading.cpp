@@ -4,7 +4,9 @@
 #include "main_window.h"
 
 #include "../clock/clock_reading.h"
+#include "bevel_label.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -15,6 +17,18 @@ constexpr int kReadingSeconds = 8;
 constexpr int kShortReadingSeconds = 3;
 
 } // namespace
+
+QString TFormMain::PanelReading(int side) const
+{
+    // In the order the panel shows them: "先手 山田、手番、00:59:58、今回消費 00:00:02".
+    QStringList parts{LblSenGo[side]->text()};
+    if (Teban == side)
+        parts << QStringLiteral("手番") << LblTesu->text();
+    parts << LblTime[side]->text();
+    if (LblKeikaTime[side]->isVisible())
+        parts << LblKeikaTime[side]->text();
+    return parts.join(QStringLiteral("、"));
+}
 
 void TFormMain::ReadClockAloud()
 {
