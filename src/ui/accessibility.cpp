@@ -59,24 +59,34 @@ public:
 
 // A list: named by its accessible name (its label), valued by its text; its rows (and
 // the text field of a list one may type into) are its children, as in Qt's own.
-// Qt 6.4 never sends a list's value to AT-SPI, so Orca says nothing when it changes: the
-// value is the list's description as well, and each change of it a change of description,
-// which Orca speaks for the control that has the focus.
+// Qt 6.4 tells AT-SPI of a list's new choice only by a change of the list's name, which
+// Orca ignores for a combo box (and its changes of name and description carry no text).
+// So a new choice chosen with the keys while the list is closed moves the reader's focus to
+// the chosen row, which Orca then reads ("2時間"); the keyboard's focus stays on the list.
+// The choice is also the list's description, which Orca reads with the list's name.
 class AccessibleList final : public QAccessibleWidget {
 public:
     explicit AccessibleList(QWidget* w)
         : QAccessibleWidget(w, QAccessible::ComboBox)
     {
         auto* box = static_cast<QComboBox*>(w);
-        QObject::connect(box, &QComboBox::currentTextChanged, box, [box] {
-            QAccessibleEvent changed(box, QAccessible::DescriptionChanged);
-            QAccessible::updateAccessibility(&changed);
+        QObject::connect(box, &QComboBox::currentIndexChanged, box, [box](int row) {
+            if (box->isEditable() || !box->hasFocus() || box->view()->isVisible() || row < 0)
+                return;
+            QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(box->view());
+            QAccessibleInterface* chosen = rows ? rows->child(row) : nullptr;
+            if (!chosen)
+                return;
+            QAccessibleEvent focus(chosen, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
         });
     }
     QComboBox* list() const { return static_cast<QComboBox*>(object()); }
 
     QString text(QAccessible::Text t) const override
     {
+        // The choice is the description too: Orca reads that with the list when it gets
+        // the focus, where it reads no value.
         if (t == QAccessible::Value || t == QAccessible::Description)
             return list()->isEditable() && list()->lineEdit() ? list()->lineEdit()->text() : list()->currentText();
         return QAccessibleWidget::text(t);
@@ -209,8 +219,6 @@ public:
     {
         if (action_ && action_->isSeparator())
             return QAccessible::Separator;
-        if (action_ && action_->isCheckable())
-            return QAccessible::CheckBox;
         return QAccessible::MenuItem;
     }
     QAccessible::State state() const override

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What screen readers meet beyond Qt's own descriptions: the main window as a window,
 // the menu button as a button that opens a menu, and lists named by their label with
-// the chosen row as their value (Qt on Linux names a list by its current text), the
-// value also as the list's description, which Orca speaks as it changes; panels as
-// panels, a tab's page by its tab; menu items with their keys and check marks.
+// the chosen row as their value (Qt on Linux names a list by its current text) and
+// description, each new choice read as it is made; panels as panels, a tab's page by its
+// tab; menu items with their keys and check marks.
 #pragma once
 #include <functional>
 

@@ -95,14 +95,14 @@ TEST_F(Accessibility, TheMainWindowAsAReaderMeetsIt)
     }
     EXPECT_EQ(items.size(), 17);
     EXPECT_EQ(separators, 13);
-    // Each with its key, and a check mark item as what it is, with its state.
+    // Each with its key, and a check mark item with its state (Orca says "checked").
     EXPECT_TRUE(items.contains("消費時間(G) Ctrl+G")) << items.join(", ").toStdString();
     EXPECT_TRUE(items.contains("時計の読み上げ(Y) F5")) << items.join(", ").toStdString();
     EXPECT_TRUE(items.contains("使い方(H) F1")) << items.join(", ").toStdString();
     EXPECT_FALSE(items.contains(" ")) << "no item without a name";
     QAccessibleInterface* check = QAccessible::queryAccessibleInterface(w.MenuIsTurnByClockClicked);
     ASSERT_NE(check, nullptr);
-    EXPECT_EQ(check->role(), QAccessible::CheckBox);
+    EXPECT_EQ(check->role(), QAccessible::MenuItem);
     EXPECT_TRUE(check->state().checkable);
     EXPECT_FALSE(check->state().checked);
     w.MenuIsTurnByClockClicked->setChecked(true);
