@@ -52,29 +52,36 @@ stop_orca() {
   rm -f "$work/speechd.sock"
 }
 
-# What Orca has said so far, one text a line (the texts of its SPEECH OUTPUT lines).
+# What Orca has said so far, one text a line (the texts of its SPEECH OUTPUT lines); with
+# $1, only what it said after that time of day (HH:MM:SS.micro, as its lines begin).
 spoken() {
-  grep -a 'SPEECH OUTPUT' "$work/orca.debug" | sed -E "s/^.*SPEECH OUTPUT: '(.*)' ?\{'established.*$/\1/"
+  grep -a 'SPEECH OUTPUT' "$work/orca.debug" | awk -v after="${1:-}" '$1 > after' |
+    sed -E "s/^.*SPEECH OUTPUT: '(.*)' ?\{'established.*$/\1/"
 }
 
-# Marks the place in Orca's speech from which heard_since reads.
+# Marks the moment from which heard_since reads. Orca's debug file is written in blocks,
+# so what it said is found by the time it said it, not by where the file ended.
 mark_speech() {
-  speech_mark=$(spoken | wc -l)
+  speech_mark=$(date +%H:%M:%S.%6N)
 }
 
 # What Orca said since mark_speech.
 heard_since() {
-  spoken | tail -n +$((speech_mark + 1))
+  spoken "$speech_mark"
 }
 
 # Waits up to $2 seconds (5 by default) for Orca to say a text matching the extended
-# regular expression $1 after the mark; sets heard, fails when it did not.
+# regular expression $1 after the mark; sets heard, fails when it did not. Now and then
+# Orca leaves an event it has received unpresented until the next one comes (seen under
+# Xvfb, seconds or for good): every two seconds a Shift press, which the clock ignores
+# and Orca only echoes ("shift"), gives it one.
 wait_for_speech() {
-  local tries=$(( ${2:-5} * 5 ))
-  for _ in $(seq "$tries"); do
+  local tries=$(( ${2:-5} * 5 )) i
+  for i in $(seq "$tries"); do
     heard=$(heard_since)
     echo "$heard" | grep -qE "$1" && return 0
     sleep 0.2
+    [ $((i % 10)) -eq 0 ] && xdotool key shift
   done
   return 1
 }
