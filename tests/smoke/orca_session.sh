@@ -40,7 +40,14 @@ start_orca() {
   : > "$work/orca.debug"
   orca -u "$work/orca-prefs" --debug-file="$work/orca.debug" > "$work/orca.log" 2>&1 &
   orca_pid=$!
-  for _ in $(seq 100); do grep -aq 'SPEECH OUTPUT' "$work/orca.debug" 2>/dev/null && break; sleep 0.1; done
+  # Its first words ("Screen reader on"), within 30 s on a busy machine; its debug file is
+  # written in blocks, which a Shift press (echoed) now and then fills.
+  local i
+  for i in $(seq 300); do
+    grep -aq 'SPEECH OUTPUT' "$work/orca.debug" 2>/dev/null && break
+    sleep 0.1
+    [ $((i % 20)) -eq 0 ] && xdotool key shift
+  done
   grep -aq "SPEECH OUTPUT" "$work/orca.debug" || { echo "Orca never spoke"; cat "$work/orca.log"; tail -20 "$work/orca.debug"; exit 1; }
 }
 
