@@ -37,9 +37,19 @@ start_speech() {
 # Orca on the accessibility bus (start_accessibility first); waits until it has spoken.
 start_orca() {
   start_speech
-  : > "$work/orca.debug"
-  orca -u "$work/orca-prefs" --debug-file="$work/orca.debug" > "$work/orca.log" 2>&1 &
-  orca_pid=$!
+  # Orca runs once per user on the whole machine: while another test's Orca runs, this one
+  # says so and ends at once, and is started again once the other has gone (up to 2 min).
+  # Never --replace: that would end the other test's reader.
+  local tries
+  for tries in $(seq 60); do
+    : > "$work/orca.debug"
+    orca -u "$work/orca-prefs" --debug-file="$work/orca.debug" > "$work/orca.log" 2>&1 &
+    orca_pid=$!
+    sleep 2
+    kill -0 "$orca_pid" 2>/dev/null && break
+    grep -q 'Another screen reader' "$work/orca.log" || break
+    [ "$tries" -eq 1 ] && echo "waiting for another test's Orca to end" >&2
+  done
   # Its first words ("Screen reader on"), within 30 s on a busy machine; its debug file is
   # written in blocks, which a Shift press (echoed) now and then fills.
   local i
