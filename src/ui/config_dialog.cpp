@@ -85,6 +85,7 @@ void TFormConfig::FormCreate()
     }
     connect(ComboBoxVoice, &QComboBox::activated, this, &TFormConfig::ComboBoxVoiceChange);
     connect(CheckBoxPlayerKeys, &QCheckBox::toggled, this, &TFormConfig::PlayerKeysChange);
+    connect(CheckBoxLongPressReads, &QCheckBox::toggled, this, &TFormConfig::PlayerKeysChange);
     connect(CheckBoxSpeakEachMove, &QCheckBox::toggled, this, [this](bool on) {
         if (!IsConfigLoading)
             FormMain.SetSpeakEachMove(on);
@@ -211,6 +212,8 @@ void TFormConfig::FormShow()
     BtnPlayerKeyRight->SetKeyName(keys.right);
     BtnPlayerKeyLeft->setEnabled(keys.enabled);
     BtnPlayerKeyRight->setEnabled(keys.enabled);
+    CheckBoxLongPressReads->setChecked(keys.longPressReads);
+    CheckBoxLongPressReads->setEnabled(keys.enabled);
     LblPlayerKeyProblem->clear();
     CheckBoxSpeakEachMove->setChecked(FormMain.SpeakEachMove());
     IsConfigLoading = false;
@@ -220,12 +223,14 @@ void TFormConfig::PlayerKeysChange()
 {
     BtnPlayerKeyLeft->setEnabled(CheckBoxPlayerKeys->isChecked());
     BtnPlayerKeyRight->setEnabled(CheckBoxPlayerKeys->isChecked());
+    CheckBoxLongPressReads->setEnabled(CheckBoxPlayerKeys->isChecked());
     if (IsConfigLoading)
         return;
     PlayerKeys keys;
     keys.enabled = CheckBoxPlayerKeys->isChecked();
     keys.left = BtnPlayerKeyLeft->KeyName();
     keys.right = BtnPlayerKeyRight->KeyName();
+    keys.longPressReads = CheckBoxLongPressReads->isChecked();
     FormMain.SetPlayerKeys(keys);
 }
 

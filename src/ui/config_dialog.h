@@ -103,6 +103,7 @@ public:
     QGroupBox* GroupBoxPlayerKeys = nullptr;
     QCheckBox* CheckBoxPlayerKeys = nullptr;
     QCheckBox* CheckBoxSpeakEachMove = nullptr;
+    QCheckBox* CheckBoxLongPressReads = nullptr;
     KeyCaptureButton* BtnPlayerKeyLeft = nullptr;
     KeyCaptureButton* BtnPlayerKeyRight = nullptr;
     QLabel* LblPlayerKeyProblem = nullptr;

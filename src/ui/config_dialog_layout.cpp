@@ -446,7 +446,7 @@ void TFormConfig::CreateTaikyokuPage()
                                          QStringLiteral("着手ごとに手番を読み上げる"), 13);
 
     // Beside the timetable, in the room it leaves free.
-    GroupBoxPlayerKeys = MakeGroup(page, QStringLiteral("対局者ごとのキー"), {371, 306, 419, 96}, false);
+    GroupBoxPlayerKeys = MakeGroup(page, QStringLiteral("対局者ごとのキー"), {371, 306, 419, 120}, false);
     CheckBoxPlayerKeys = MakeCheckBox(GroupBoxPlayerKeys, QStringLiteral("自分のキーか自分の側の画面で手番を渡す"),
                                       12, 28, QStringLiteral("対局者ごとのキーと画面の半分で手番を渡す"), 15);
     BtnPlayerKeyLeft = Place(new KeyCaptureButton(QStringLiteral("左の対局者のキー")), 12, 56, 196, 32);
@@ -455,7 +455,9 @@ void TFormConfig::CreateTaikyokuPage()
         button->setParent(GroupBoxPlayerKeys);
         button->setFont(ControlFont(14));
     }
-    LblPlayerKeyProblem = MakeLabel(page, QString(), 371, 404, 13);
+    CheckBoxLongPressReads = MakeCheckBox(GroupBoxPlayerKeys, QStringLiteral("自分のキーの長押しで時計を読み上げる"), 12,
+                                          94, QStringLiteral("自分のキーを1秒押し続けると時計を読み上げる"), 14);
+    LblPlayerKeyProblem = MakeLabel(page, QString(), 371, 428, 13);
     LblPlayerKeyProblem->setStyleSheet(QStringLiteral("color: rgb(255, 160, 160)"));
     LblPlayerKeyProblem->setAccessibleName(QStringLiteral("キーを使えない理由"));
     LblPlayerKeyProblem->setWordWrap(true);

@@ -324,6 +324,9 @@ protected:
 private:
     void FormCreate();
     bool speakEachMove_ = false;
+    // A player's key held down this long reads the clock (players' keys, when chosen).
+    static constexpr int kLongPressMs = 1000;
+    std::array<QTimer*, 2> longPress_{};
     QTimer* readWhenSilent_ = nullptr;
     TFormConfig* FormConfig = nullptr;
     TFormVersion* FormVersion = nullptr;

@@ -103,10 +103,23 @@ bool TFormMain::HandlePlayerKey(const QKeyEvent* key, std::uint64_t stamp)
     HeldKeyFilter& filter = playerKey_[index];
     if (key->type() == QEvent::KeyRelease) {
         filter.Release(stamp);
+        if (longPress_[index])
+            longPress_[index]->stop();
     } else {
         playerKeyCode_[index] = key->nativeScanCode();
-        if (filter.Press(stamp) && !key->isAutoRepeat())
+        if (filter.Press(stamp) && !key->isAutoRepeat()) {
             HandlePlayerPress(*panel);
+            // Still down a second later (its release stops the timer): the clock is read.
+            if (playerKeys_.longPressReads) {
+                if (!longPress_[index]) {
+                    longPress_[index] = new QTimer(this);
+                    longPress_[index]->setSingleShot(true);
+                    longPress_[index]->setInterval(kLongPressMs);
+                    connect(longPress_[index], &QTimer::timeout, this, &TFormMain::ReadClockAloud);
+                }
+                longPress_[index]->start();
+            }
+        }
     }
     return true;
 }
