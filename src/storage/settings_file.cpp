@@ -30,10 +30,12 @@ bool ReadSettings(ProfileFile& file, GameFields& g, WindowSettings& window)
     keys.enabled = ReadBoolean(file, "PlayerKeys", "Enabled", defaults.enabled);
     keys.left = ReadString(file, "PlayerKeys", "Left", defaults.left);
     keys.right = ReadString(file, "PlayerKeys", "Right", defaults.right);
+    keys.longPressReads = ReadBoolean(file, "PlayerKeys", "LongPressReads", defaults.longPressReads);
     if (!IsUsablePlayerKey(keys.left))
         keys.left = defaults.left;
     if (!IsUsablePlayerKey(keys.right) || KeySymOf(keys.right) == KeySymOf(keys.left))
         keys.right = KeySymOf(defaults.right) == KeySymOf(keys.left) ? defaults.left : defaults.right;
+    window.speakEachMove = ReadBoolean(file, "IsSpeakEachMove", "Value", false);
     window.live = ReadLiveViewSettings(file);
     return erased;
 }
@@ -70,7 +72,10 @@ void WriteSettings(ProfileFile& file, const GameFields& g, const WindowSettings&
         WriteBoolean(file, "PlayerKeys", "Enabled", window.playerKeys.enabled);
         WriteString(file, "PlayerKeys", "Left", window.playerKeys.left);
         WriteString(file, "PlayerKeys", "Right", window.playerKeys.right);
+        WriteBoolean(file, "PlayerKeys", "LongPressReads", window.playerKeys.longPressReads);
     }
+    if (window.speakEachMove || file.HasSection("IsSpeakEachMove"))
+        WriteBoolean(file, "IsSpeakEachMove", "Value", window.speakEachMove);
     WriteTimeControl(file, g);
     WriteLiveViewSettings(file, window.live);
     WriteBoolean(file, "WindowSize", "IsMaximized", size.isMaximized);

@@ -102,6 +102,8 @@ public:
     // One key and one half of the window per player.
     QGroupBox* GroupBoxPlayerKeys = nullptr;
     QCheckBox* CheckBoxPlayerKeys = nullptr;
+    QCheckBox* CheckBoxSpeakEachMove = nullptr;
+    QCheckBox* CheckBoxLongPressReads = nullptr;
     KeyCaptureButton* BtnPlayerKeyLeft = nullptr;
     KeyCaptureButton* BtnPlayerKeyRight = nullptr;
     QLabel* LblPlayerKeyProblem = nullptr;

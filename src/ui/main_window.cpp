@@ -193,6 +193,15 @@ void TFormMain::CreateControls()
     ProgressBarGote->setStyleSheet(QStringLiteral(
         "QProgressBar{border:0px}QProgressBar::chunk{background:yellow}"));
 
+    // Tab reaches both clocks: a screen reader reads a clock when it gets the focus and
+    // whenever asked (Orca's "where am I"), from what the panel shows then, and hears
+    // nothing of the figures changing every second.
+    for (const int side : {kSente, kGote}) {
+        QFrame* panel = side == kSente ? PanelSente : PanelGote;
+        panel->setFocusPolicy(Qt::TabFocus);
+        SetNameOnDemand(panel, [this, side] { return PanelReading(side); });
+    }
+
     PanelTeban = Place(new QFrame(this), 13, 280, 84, 50);
     PanelTeban->setAutoFillBackground(true);
     SetBackground(PanelTeban, ToQColor(kMainTimeColor));
@@ -327,6 +336,9 @@ void TFormMain::CreateMenu()
     // Any time, also while the clock runs: the window stops nothing.
     MenuMoveLog = item(QStringLiteral("消費時間(&G)"), true, &TFormMain::MenuMoveLogClick,
                        {QKeySequence(Qt::CTRL | Qt::Key_G)});
+    // The clock read aloud, for players who cannot see it; also while it runs.
+    MenuReadClock = item(QStringLiteral("時計の読み上げ(&Y)"), true, &TFormMain::ReadClockAloud,
+                         {QKeySequence(Qt::Key_F5)});
     separator();
     MenuCreateShortcut = item(QStringLiteral("デスクトップにショートカットを作成(&D)"), true,
                               &TFormMain::MenuCreateShortcutClick);
@@ -714,17 +726,21 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
                 HandleClick(at);
         }
     } else if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+        // The keys that end moves are taken here and go no further: a screen reader's
+        // bridge behind this filter never holds them, so no copy of them comes back later.
         const auto* ke = static_cast<QKeyEvent*>(e);
         if (playerKeys_.enabled)
-            return HandlePlayerKey(ke);
+            return HandlePlayerKey(ke, KeyStamp(ke));
         if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
             return false;
         // Repeats flagged as such go through the filter too: they tell it the key is
         // still down.
+        const std::uint64_t stamp = KeyStamp(ke);
         if (e->type() == QEvent::KeyRelease)
-            enterKey_.Release(ke->timestamp());
-        else if (enterKey_.Press(ke->timestamp()) && !ke->isAutoRepeat() && IsTurnEnable)
+            enterKey_.Release(stamp);
+        else if (enterKey_.Press(stamp) && !ke->isAutoRepeat() && IsTurnEnable)
             ChangeTeban();
+        return true;
     } else if (e->type() == QEvent::FocusOut || e->type() == QEvent::Hide) {
         // Whatever key was down, its release may now go to another window.
         enterKey_.Reset();
@@ -732,6 +748,28 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
             key.Reset();
     }
     return false;
+}
+
+std::uint64_t TFormMain::KeyStamp(const QKeyEvent* key)
+{
+    if (key->timestamp() != 0)
+        return key->timestamp();
+    // A copy delivered by a screen reader's bridge, which saw the key first (it was
+    // installed after this window, when the reader started). This filter goes in front of
+    // it again, once the event now being handled is done, so that the keyboard's own events
+    // reach it first from now on. The keys are taken as up then: a release the bridge
+    // still holds may come after the next press the keyboard sends.
+    if (!filterFirstPending_) {
+        filterFirstPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            filterFirstPending_ = false;
+            qApp->installEventFilter(this);
+            enterKey_.Reset();
+            for (HeldKeyFilter& k : playerKey_)
+                k.Reset();
+        });
+    }
+    return copyStamps_.Next(time_.tickCount());
 }
 
 QWidget* TFormMain::HitControl(QPoint clientPos) const

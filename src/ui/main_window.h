@@ -107,6 +107,7 @@ public:
     // Keys without a caption of the design: pause and resume (the stop button's caption),
     // full screen, and the key that opens the menu.
     QAction* MenuStopTimer = nullptr;
+    QAction* MenuReadClock = nullptr;
     QAction* MenuFullScreen = nullptr;
     QAction* MenuOpenByKey = nullptr;
     // 時間の修正: the arbiter's correction, while the clock is stopped.
@@ -155,7 +156,8 @@ public:
     bool HandlePlayerPress(PanelSide panel);
     bool HandlePlayerClick(QPoint clientPos);
     // True when the key is a player's (and so taken, whatever it did).
-    bool HandlePlayerKey(const QKeyEvent* key);
+    bool HandlePlayerKey(const QKeyEvent* key, std::uint64_t stamp);
+    std::uint64_t KeyStamp(const QKeyEvent* key);
     // Paused, or stopped by a time over: the figures may be corrected.
     bool IsClockStopped() const;
     void MenuCorrectionClick();
@@ -172,6 +174,17 @@ public:
     void SpeakTime(const std::string& text);
     bool IsSpeaking() const;
     void WaitForSilence();
+
+    // --- for players who cannot see the clock (main_window_reading.cpp) ---
+    // F5: whose turn it is and both sides' time, in the clock's voice. The clock's own
+    // calls come first: a reading waits while the voice speaks, and is cut short or left
+    // out when a call is due before it could end.
+    void ReadClockAloud();
+    // 着手ごとに読み上げる: each move confirmed by the side now to move.
+    void SetSpeakEachMove(bool on) { speakEachMove_ = on; }
+    bool SpeakEachMove() const { return speakEachMove_; }
+    // What a screen reader reads for a clock panel.
+    QString PanelReading(int side) const;
 
     // --- layout (main_window.cpp, main_window_resize.cpp) ---
     void DrawLblInfo();
@@ -314,6 +327,11 @@ protected:
 
 private:
     void FormCreate();
+    bool speakEachMove_ = false;
+    // A player's key held down this long reads the clock (players' keys, when chosen).
+    static constexpr int kLongPressMs = 1000;
+    std::array<QTimer*, 2> longPress_{};
+    QTimer* readWhenSilent_ = nullptr;
     TFormConfig* FormConfig = nullptr;
     TFormVersion* FormVersion = nullptr;
     // The site the version dialog names, as the environment gave it at start.
@@ -344,6 +362,8 @@ private:
     TimeSource& time_;
     // A held Enter is one move; so is a held player's key.
     HeldKeyFilter enterKey_;
+    CopyStamps copyStamps_;
+    bool filterFirstPending_ = false;
     std::array<HeldKeyFilter, 2> playerKey_;
     std::array<quint32, 2> playerKeyCode_{}; // the key codes last pressed as players' keys
     PlayerKeys playerKeys_;

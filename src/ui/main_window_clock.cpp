@@ -2,6 +2,8 @@
 // Moves, pause and resume, reset and the one-second tick of the running clock.
 #include "main_window.h"
 
+#include "../clock/clock_reading.h"
+
 #include "../clock/announcements.h"
 #include "../clock/tick.h"
 #include "../clock/time_control.h"
@@ -102,8 +104,7 @@ void TFormMain::ChangeTeban()
     if (starting)
         LogStart(GameLog, *this, LogNow());
     MoveLogChanged();
-    // Off from the press itself: the start announcement below keeps the window alive,
-    // and the settings must not open beside a game shown as running.
+    // Off from the press itself: the settings must not open beside a game shown as running.
     RefreshCommands();
     PanelTeban->show();
     SetPanelTebanTo(t);
@@ -121,6 +122,8 @@ void TFormMain::ChangeTeban()
     if (!IsTaikyokuStartByTimer && Tesu == 0) {
         if (const std::string start = StartAnnouncement(*this); !start.empty())
             SpeakTime(start);
+    } else if (!starting && speakEachMove_) {
+        SpeakTime(MoveConfirmText(t));
     }
     Timer1->start(pressed);
     TimerNow->start();

@@ -88,7 +88,7 @@ bool TFormMain::HandlePlayerClick(QPoint clientPos)
     return half && HandlePlayerPress(*half);
 }
 
-bool TFormMain::HandlePlayerKey(const QKeyEvent* key)
+bool TFormMain::HandlePlayerKey(const QKeyEvent* key, std::uint64_t stamp)
 {
     std::optional<PanelSide> panel = PanelOfKey(KeyName(key->nativeVirtualKey()), playerKeys_);
     // A release may come when its key no longer has a name (a device's key map changed
@@ -103,11 +103,24 @@ bool TFormMain::HandlePlayerKey(const QKeyEvent* key)
     const int index = *panel == PanelSide::Left ? 0 : 1;
     HeldKeyFilter& filter = playerKey_[index];
     if (key->type() == QEvent::KeyRelease) {
-        filter.Release(key->timestamp());
+        filter.Release(stamp);
+        if (longPress_[index])
+            longPress_[index]->stop();
     } else {
         playerKeyCode_[index] = key->nativeScanCode();
-        if (filter.Press(key->timestamp()) && !key->isAutoRepeat())
+        if (filter.Press(stamp) && !key->isAutoRepeat()) {
             HandlePlayerPress(*panel);
+            // Still down a second later (its release stops the timer): the clock is read.
+            if (playerKeys_.longPressReads) {
+                if (!longPress_[index]) {
+                    longPress_[index] = new QTimer(this);
+                    longPress_[index]->setSingleShot(true);
+                    longPress_[index]->setInterval(kLongPressMs);
+                    connect(longPress_[index], &QTimer::timeout, this, &TFormMain::ReadClockAloud);
+                }
+                longPress_[index]->start();
+            }
+        }
     }
     return true;
 }

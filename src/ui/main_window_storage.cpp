@@ -98,6 +98,7 @@ void TFormMain::ReadConfigFile()
     setWindowTitle(Q(settings.caption));
     MenuIsTurnByClockClicked->setChecked(settings.isTurnByClockClicked);
     SetPlayerKeys(settings.playerKeys);
+    SetSpeakEachMove(settings.speakEachMove);
     liveSettings_ = settings.live;
 }
 
@@ -107,6 +108,7 @@ WindowSettings TFormMain::CurrentWindowSettings() const
     settings.caption = windowTitle().toStdString();
     settings.isTurnByClockClicked = MenuIsTurnByClockClicked->isChecked();
     settings.playerKeys = playerKeys_;
+    settings.speakEachMove = speakEachMove_;
     settings.live = liveSettings_;
     return settings;
 }

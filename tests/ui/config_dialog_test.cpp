@@ -953,3 +953,30 @@ TEST_F(ConfigDialog, TabGoesThroughTheFieldsThenOkAndCancel)
 }
 
 } // namespace
+
+namespace {
+
+class ConfigDialogKeys : public WindowFixture {};
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn the page from any control, and the tabs take the focus.
+TEST_F(ConfigDialogKeys, CtrlTabTurnsThePageFromAnyControl)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QCoreApplication::processEvents();
+    d.PageControl1->setCurrentIndex(0);
+    d.ComboBoxMaxTime->setFocus();
+    QTest::keyClick(d.ComboBoxMaxTime, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), d.PageControl1->tabBar());
+    d.PanelOK->setFocus();
+    QTest::keyClick(d.PanelOK, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d.PageControl1->currentIndex(), 0) << "from the buttons below the pages too";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(d.PageControl1->currentIndex(), 1);
+    d.hide();
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -118,6 +119,42 @@ TEST_F(Players, AHeldKeyIsOneMove)
     sendKey(w.windowHandle(), QEvent::KeyRelease, "F13");
     press(w, "KP_Enter");
     EXPECT_EQ(w.Tesu, 2);
+}
+
+// A key held down for a second ends the move as always and then reads the clock, when the
+// players chose it; let go sooner, or with the setting off, it reads nothing.
+TEST_F(Players, ALongPressReadsTheClockWhenChosen)
+{
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "chosen" : "not chosen");
+        TFormMain& w = withKeys({true, "Shift_L", "Shift_R", chosen});
+        press(w, "Shift_R"); // 後手 starts
+        const auto wait = [](int ms) {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < ms)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        };
+        const std::size_t before = voice->texts().size();
+        press(w, "Shift_L"); // a short press
+        wait(1300);
+        EXPECT_EQ(voice->texts().size(), before) << "a short press reads nothing";
+        sendKey(w.windowHandle(), QEvent::KeyPress, "Shift_R");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.Tesu, 2) << "the move ends at the press";
+        wait(1300);
+        sendKey(w.windowHandle(), QEvent::KeyRelease, "Shift_R");
+        if (chosen) {
+            ASSERT_EQ(voice->texts().size(), before + 1);
+            // The clock ran on meanwhile: the reading is of the game as it stood then.
+            EXPECT_EQ(voice->texts().back().rfind("せんての/ばん、<NUMK VAL=3 COUNTER=て>め。", 0), 0u)
+                << voice->texts().back();
+        } else {
+            EXPECT_EQ(voice->texts().size(), before);
+        }
+        window.reset();
+        voice = std::make_unique<FakeVoice>((folda + "f1/libkoe.so").toStdString());
+    }
 }
 
 TEST_F(Players, ClicksAndTouchesCountOnlyOnTheHalfOfThePlayerToMove)
