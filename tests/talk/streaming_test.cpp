@@ -210,7 +210,7 @@ TEST(HtsStreamTiming, FirstBlockComesBeforeTheGroupIsVocoded)
     ASSERT_TRUE(voice.start());
     const auto helpers = our_children();
     ASSERT_EQ(helpers.size(), 1u);
-    const auto plan = koe::plan_text(long_group(8), koe::normal_speed);
+    const auto plan = koe::plan_text(long_group(16), koe::normal_speed);
     ASSERT_EQ(plan.chunks.size(), 1u);
     const long before = cpu_ticks(helpers.front());
     long at_first = -1;
