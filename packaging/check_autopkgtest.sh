@@ -3,7 +3,7 @@
 # check_autopkgtest.sh BUILD_DIR: the package's own tests (debian/tests) run by autopkgtest's
 # runner against the package in BUILD_DIR/deb, in a throwaway copy of the Debian 12 base system
 # of the install test (an overlay over it, with no network: apt installs from the packages
-# scripts/install-root fetched into it). The screenshots the test takes are converted to PNG in
+# scripts/install-root fetched into it, and a package missing there fails the test). The screenshots the test takes are converted to PNG in
 # BUILD_DIR/autopkgtest/artifacts. Skipped with the reason when autopkgtest, root or the base
 # system is missing.
 set -uo pipefail
@@ -21,14 +21,8 @@ debs=("$build"/deb/kurenai_*_*.deb)
 dscs=("$build"/deb/kurenai_*.dsc)
 [ ${#debs[@]} -eq 1 ] && [ ${#dscs[@]} -eq 1 ] || fail "expected one package and one source package in $build/deb"
 
-# Everything the tests depend on must be in the base system's cache: fetched once by the set-up.
-depends=$(sed -n '/^Depends:/,/^[A-Z]/p' "$src/debian/tests/control" | sed -e 's/^Depends://' -e '/^[A-Z]/d' |
-  tr ',' '\n' | sed -e 's/^ *//' -e 's/ *$//' -e '/^$/d' -e '/^kurenai$/d' -e '/^@$/d')
-# autopkgtest unpacks the source package inside the testbed and serves the package to apt
-# from a folder there: dpkg-dev and apt-utils too.
-bash "$src/scripts/install-root" "${debs[0]}" $depends dpkg-dev apt-utils >/dev/null ||
-  skip "the base system could not fetch what the tests need (no mirror?)"
-
+# What the tests depend on was fetched into the base system's cache by scripts/install-root
+# (make test and make package-check run it); here apt has no network.
 out=$build/autopkgtest
 rm -rf "$out"
 mkdir -p "$out"

@@ -60,16 +60,16 @@ exe  /usr/lib/kurenai/kurenai
 exe  /usr/lib/kurenai/kurenai-talk
 exe  /usr/lib/kurenai/m1/koe-hts
 file /usr/lib/kurenai/libkoe.so
-file /usr/lib/kurenai/ReadMe.txt
-dir  /usr/lib/kurenai/Data
-file /usr/lib/kurenai/Data/emblem.png
-file /usr/lib/kurenai/Data/menu.png
-file /usr/lib/kurenai/Data/teban.png
-file /usr/lib/kurenai/Data/Blue0.png
-file /usr/lib/kurenai/Data/星空1.png
-file /usr/lib/kurenai/Data/歩(表).png
-file /usr/lib/kurenai/Data/歩(裏).png
-file /usr/lib/kurenai/Data/decision2.mp3
+file /usr/share/kurenai/ReadMe.txt
+dir  /usr/share/kurenai/Data
+file /usr/share/kurenai/Data/emblem.png
+file /usr/share/kurenai/Data/menu.png
+file /usr/share/kurenai/Data/teban.png
+file /usr/share/kurenai/Data/Blue0.png
+file /usr/share/kurenai/Data/星空1.png
+file /usr/share/kurenai/Data/歩(表).png
+file /usr/share/kurenai/Data/歩(裏).png
+file /usr/share/kurenai/Data/decision2.mp3
 file /usr/lib/kurenai/f1/voice.ini
 file /usr/lib/kurenai/f2/voice.ini
 file /usr/lib/kurenai/m1/voice.ini
@@ -84,8 +84,9 @@ gz   /usr/share/man/man1/kurenai.1.gz
 gz   /usr/share/man/man1/kurenai-talk.1.gz
 LIST
 
-# Links: the commands into the program folder (which both find through /proc/self/exe), and
-# each voice folder's library to the one library.
+# Links: the commands into the program folder (which both find through /proc/self/exe), each
+# voice folder's library to the one library, and the program folder's data, which the program
+# looks for beside itself, to /usr/share.
 while read -r link target; do
   [ -L "$work/root$link" ] || fail "$link is not a link"
   [ "$(readlink -f "$work/root$link")" = "$(readlink -f "$work/root$target")" ] ||
@@ -98,7 +99,13 @@ done <<'LINKS'
 /usr/lib/kurenai/m1/libkoe.so /usr/lib/kurenai/libkoe.so
 /usr/lib/kurenai/m2/libkoe.so /usr/lib/kurenai/libkoe.so
 /usr/lib/kurenai/r1/libkoe.so /usr/lib/kurenai/libkoe.so
+/usr/lib/kurenai/Data /usr/share/kurenai/Data
+/usr/lib/kurenai/ReadMe.txt /usr/share/kurenai/ReadMe.txt
 LINKS
+# Nothing the same on every architecture stays below /usr/lib.
+arch_free=$(find "$work/root/usr/lib/kurenai" -type f \( -name '*.png' -o -name '*.mp3' -o -name '*.txt' -o -name '*.html' -o -name '*.js' -o -name '*.css' \) | sed "s|^$work/root||")
+[ -z "$arch_free" ] && echo "no architecture-independent data below /usr/lib/kurenai" ||
+  fail "architecture-independent files below /usr/lib/kurenai: $(echo $arch_free | head -c 300)"
 copies=$(find "$work/root" -name 'libkoe.so*' -type f | wc -l)
 [ "$copies" -eq 1 ] || fail "the voice library is installed $copies times"
 
@@ -151,6 +158,10 @@ for p in mbrola mbrola-jp1 mbrola-jp2 mbrola-jp3; do
 done
 section=$(dpkg-deb -f "$deb" Section)
 [[ $section == contrib/* ]] || fail "Section '$section' is not in contrib, where a package depending on contrib belongs"
+# A game clock belongs with the games, as its desktop entry's Game;BoardGame says.
+[ "${section#contrib/}" = games ] || fail "Section '$section' is not contrib/games"
+grep -q '^Categories=Game;BoardGame;' "$work/root/usr/share/applications/kurenai.desktop" ||
+  fail "the desktop entry's Categories are not Game;BoardGame
 while read -r p; do
   [ -n "$p" ] || continue
   area=$(apt-cache show --no-all-versions "$p" 2>/dev/null | sed -n 's/^Section: //p' | head -n1)
@@ -160,12 +171,26 @@ while read -r p; do
   esac
 done <"$work/depends"
 
-# The package's version is the one the programs say they are.
+# The package's version is the programs' own version and the number of the package's release
+# (1.71.1, 1.71.2...): the changelog names each release, newest first, each one newer than the
+# one below it, so apt offers every new build of the package.
 version=$(dpkg-deb -f "$deb" Version)
+program_version=$(sed -n 's/^set(KURENAI_VERSION \([^)]*\))/\1/p' "$src/CMakeLists.txt")
+[[ $version =~ ^${program_version//./\\.}\.[1-9][0-9]*$ ]] ||
+  fail "the package's version $version is not the program's $program_version and a release number"
 for program in kurenai kurenai-talk; do
   said=$(QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/$program" --version 2>/dev/null | head -n1)
-  [ "$said" = "$program $version" ] || fail "$program --version says '$said', the package is $version"
+  [ "$said" = "$program $program_version" ] || fail "$program --version says '$said', the program is $program_version"
 done
+mapfile -t releases < <(dpkg-parsechangelog -l "$src/debian/changelog" --format rfc822 --all | sed -n "s/^Version: //p")
+[ "${releases[0]}" = "$version" ] || fail "the package is $version, the changelog's newest entry ${releases[0]}"
+for ((i = 1; i < ${#releases[@]}; i++)); do
+  dpkg --compare-versions "${releases[i-1]}" gt "${releases[i]}" ||
+    fail "changelog entry ${releases[i-1]} is not newer than the ${releases[i]} below it"
+done
+changes_text=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Changes | grep -c '^ *\*' || true)
+[ "$changes_text" -ge 1 ] || fail "the changelog's newest entry says nothing of what changed"
+echo "package $version of the program $program_version; changelog releases: ${releases[*]}"
 
 # The installed program's own reading, without a voice.
 reading=$("$work/root/usr/bin/kurenai-talk" --reading "<NUMK VAL=3 COUNTER=ふん>")
