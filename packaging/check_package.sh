@@ -75,6 +75,8 @@ file /usr/lib/kurenai/f2/voice.ini
 file /usr/lib/kurenai/m1/voice.ini
 file /usr/lib/kurenai/m2/voice.ini
 file /usr/lib/kurenai/r1/voice.ini
+file /usr/share/kurenai/screenshots/kurenai-game.png
+file /usr/share/kurenai/screenshots/kurenai-start.png
 file /usr/share/applications/kurenai.desktop
 file /usr/share/metainfo/org.example.kurenai.metainfo.xml
 file /usr/share/icons/hicolor/scalable/apps/kurenai.svg
@@ -161,7 +163,7 @@ section=$(dpkg-deb -f "$deb" Section)
 # A game clock belongs with the games, as its desktop entry's Game;BoardGame says.
 [ "${section#contrib/}" = games ] || fail "Section '$section' is not contrib/games"
 grep -q '^Categories=Game;BoardGame;' "$work/root/usr/share/applications/kurenai.desktop" ||
-  fail "the desktop entry's Categories are not Game;BoardGame
+  fail "the desktop entry's Categories are not Game;BoardGame"
 while read -r p; do
   [ -n "$p" ] || continue
   area=$(apt-cache show --no-all-versions "$p" 2>/dev/null | sed -n 's/^Section: //p' | head -n1)
@@ -200,6 +202,15 @@ desktop-file-validate "$work/root/usr/share/applications/kurenai.desktop" || fai
 grep -q '^Name=くれない$' "$work/root/usr/share/applications/kurenai.desktop" || fail "desktop entry's Name"
 appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/org.example.kurenai.metainfo.xml" ||
   fail "appstreamcli validate"
+# Its screenshots are the pictures the build drew and the package holds, PNG of the window's size.
+shots=$(xmllint --xpath '//screenshot/image/text()' "$work/root/usr/share/metainfo/org.example.kurenai.metainfo.xml" 2>/dev/null |
+  sed 's|.*/||')
+[ "$(echo "$shots" | wc -w)" -eq 2 ] || fail "the metainfo names $(echo "$shots" | wc -w) screenshots, not 2"
+for shot in $shots; do
+  png=$work/root/usr/share/kurenai/screenshots/$shot
+  [ "$(head -c 8 "$png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    fail "the screenshot $shot the metainfo names is not a PNG in the package"
+done
 
 # lintian over the binary upload and the source package: no error, no warning. The informational tags left are
 # printed for the record.
