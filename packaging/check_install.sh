@@ -136,7 +136,7 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry" | head -n1)
 echo "desktop entry Exec: $exec_line"
 # as_user NAME UID: starts the clock as that user; sets clock.
 as_user() {
-  chroot --userspec="$2:$2" "$root" env -i PATH=/usr/bin:/bin HOME="/home/$1" USER="$1" \
+  chroot --userspec="$2:$2" "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games HOME="/home/$1" USER="$1" \
     LANG=C.UTF-8 DISPLAY="$DISPLAY" sh -c "$exec_line" >>"$work/clock.log" 2>&1 &
   clock=$!
 }

@@ -82,11 +82,12 @@ file /usr/share/metainfo/org.example.kurenai.metainfo.xml
 file /usr/share/icons/hicolor/scalable/apps/kurenai.svg
 file /usr/share/doc/kurenai/copyright
 gz   /usr/share/doc/kurenai/changelog.gz
-gz   /usr/share/man/man1/kurenai.1.gz
+gz   /usr/share/man/man6/kurenai.6.gz
 gz   /usr/share/man/man1/kurenai-talk.1.gz
 LIST
 
-# Links: the commands into the program folder (which both find through /proc/self/exe), each
+# Links: the commands into the program folder (which both find through /proc/self/exe): the
+# clock with the games, the voice command with the other commands; each
 # voice folder's library to the one library, and the program folder's data, which the program
 # looks for beside itself, to /usr/share.
 while read -r link target; do
@@ -94,7 +95,7 @@ while read -r link target; do
   [ "$(readlink -f "$work/root$link")" = "$(readlink -f "$work/root$target")" ] ||
     fail "$link points to $(readlink "$work/root$link"), not $target"
 done <<'LINKS'
-/usr/bin/kurenai /usr/lib/kurenai/kurenai
+/usr/games/kurenai /usr/lib/kurenai/kurenai
 /usr/bin/kurenai-talk /usr/lib/kurenai/kurenai-talk
 /usr/lib/kurenai/f1/libkoe.so /usr/lib/kurenai/libkoe.so
 /usr/lib/kurenai/f2/libkoe.so /usr/lib/kurenai/libkoe.so
@@ -126,11 +127,15 @@ xmllint --noout "$svg" || fail "the SVG icon is not well-formed XML"
 [ "$(xmllint --xpath 'count(//*[local-name()="path"])' "$svg" 2>/dev/null)" -ge 5 ] ||
   fail "the SVG icon has fewer shapes than the emblem"
 
-# Man pages: section 1 for programs in /usr/bin, headed as such.
-for page in kurenai kurenai-talk; do
-  th=$(zcat "$work/root/usr/share/man/man1/$page.1.gz" | grep -m1 '^\.TH')
-  [[ $th == *' 1 '*'"User Commands"' ]] || fail "$page.1 is headed '$th'"
-done
+# Man pages: section 6 for the game in /usr/games, section 1 for the command in /usr/bin,
+# headed as such.
+while read -r page section heading; do
+  th=$(zcat "$work/root/usr/share/man/man$section/$page.$section.gz" | grep -m1 '^\.TH')
+  [[ $th == *" $section "*"\"$heading\"" ]] || fail "$page.$section is headed '$th'"
+done <<'PAGES'
+kurenai 6 Games
+kurenai-talk 1 User Commands
+PAGES
 
 # What a run from a build folder leaves behind is no part of the package.
 if grep -E 'Config\.ini|TaikyokuData|Recovery\.ini' "$work/contents"; then fail "the package holds files of a run"; fi
@@ -180,8 +185,9 @@ version=$(dpkg-deb -f "$deb" Version)
 program_version=$(sed -n 's/^set(KURENAI_VERSION \([^)]*\))/\1/p' "$src/CMakeLists.txt")
 [[ $version =~ ^${program_version//./\\.}\.[1-9][0-9]*$ ]] ||
   fail "the package's version $version is not the program's $program_version and a release number"
-for program in kurenai kurenai-talk; do
-  said=$(QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/$program" --version 2>/dev/null | head -n1)
+for program in games/kurenai bin/kurenai-talk; do
+  said=$(QT_QPA_PLATFORM=offscreen "$work/root/usr/$program" --version 2>/dev/null | head -n1)
+  program=${program#*/}
   [ "$said" = "$program $program_version" ] || fail "$program --version says '$said', the program is $program_version"
 done
 mapfile -t releases < <(dpkg-parsechangelog -l "$src/debian/changelog" --format rfc822 --all | sed -n "s/^Version: //p")
