@@ -73,7 +73,7 @@ fresh_root() {
   inroot dpkg-query -W libqt6core6 >/dev/null 2>&1 && fail "the base system is not fresh: it has Qt"
   cp "$work/kurenai.deb" "$root/tmp/kurenai.deb"
 }
-inroot() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DEBIAN_FRONTEND=noninteractive "$@"; }
+inroot() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games HOME=/root DEBIAN_FRONTEND=noninteractive "$@"; }
 installed() { inroot dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 apt_install() {
   if ! inroot sh -c 'cd /tmp && apt-get install -y ./kurenai.deb' >"$work/apt-$1.log" 2>&1; then

@@ -83,11 +83,11 @@ file /usr/share/icons/hicolor/scalable/apps/kurenai.svg
 file /usr/share/doc/kurenai/copyright
 gz   /usr/share/doc/kurenai/changelog.gz
 gz   /usr/share/man/man6/kurenai.6.gz
-gz   /usr/share/man/man1/kurenai-talk.1.gz
+gz   /usr/share/man/man6/kurenai-talk.6.gz
 LIST
 
-# Links: the commands into the program folder (which both find through /proc/self/exe): the
-# clock with the games, the voice command with the other commands; each
+# Links: the commands into the program folder (which both find through /proc/self/exe), with
+# the games; each
 # voice folder's library to the one library, and the program folder's data, which the program
 # looks for beside itself, to /usr/share.
 while read -r link target; do
@@ -96,7 +96,7 @@ while read -r link target; do
     fail "$link points to $(readlink "$work/root$link"), not $target"
 done <<'LINKS'
 /usr/games/kurenai /usr/lib/kurenai/kurenai
-/usr/bin/kurenai-talk /usr/lib/kurenai/kurenai-talk
+/usr/games/kurenai-talk /usr/lib/kurenai/kurenai-talk
 /usr/lib/kurenai/f1/libkoe.so /usr/lib/kurenai/libkoe.so
 /usr/lib/kurenai/f2/libkoe.so /usr/lib/kurenai/libkoe.so
 /usr/lib/kurenai/m1/libkoe.so /usr/lib/kurenai/libkoe.so
@@ -127,14 +127,13 @@ xmllint --noout "$svg" || fail "the SVG icon is not well-formed XML"
 [ "$(xmllint --xpath 'count(//*[local-name()="path"])' "$svg" 2>/dev/null)" -ge 5 ] ||
   fail "the SVG icon has fewer shapes than the emblem"
 
-# Man pages: section 6 for the game in /usr/games, section 1 for the command in /usr/bin,
-# headed as such.
+# Man pages: section 6 for the commands in /usr/games, headed as such.
 while read -r page section heading; do
   th=$(zcat "$work/root/usr/share/man/man$section/$page.$section.gz" | grep -m1 '^\.TH')
   [[ $th == *" $section "*"\"$heading\"" ]] || fail "$page.$section is headed '$th'"
 done <<'PAGES'
 kurenai 6 Games
-kurenai-talk 1 User Commands
+kurenai-talk 6 Games
 PAGES
 
 # What a run from a build folder leaves behind is no part of the package.
@@ -185,7 +184,7 @@ version=$(dpkg-deb -f "$deb" Version)
 program_version=$(sed -n 's/^set(KURENAI_VERSION \([^)]*\))/\1/p' "$src/CMakeLists.txt")
 [[ $version =~ ^${program_version//./\\.}\.[1-9][0-9]*$ ]] ||
   fail "the package's version $version is not the program's $program_version and a release number"
-for program in games/kurenai bin/kurenai-talk; do
+for program in games/kurenai games/kurenai-talk; do
   said=$(QT_QPA_PLATFORM=offscreen "$work/root/usr/$program" --version 2>/dev/null | head -n1)
   program=${program#*/}
   [ "$said" = "$program $program_version" ] || fail "$program --version says '$said', the program is $program_version"
@@ -201,7 +200,7 @@ changes_text=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Changes | grep 
 echo "package $version of the program $program_version; changelog releases: ${releases[*]}"
 
 # The installed program's own reading, without a voice.
-reading=$("$work/root/usr/bin/kurenai-talk" --reading "<NUMK VAL=3 COUNTER=ふん>")
+reading=$("$work/root/usr/games/kurenai-talk" --reading "<NUMK VAL=3 COUNTER=ふん>")
 [ "$reading" = "さんぷん" ] || fail "kurenai-talk --reading gave '$reading'"
 
 desktop-file-validate "$work/root/usr/share/applications/kurenai.desktop" || fail "desktop-file-validate"
