@@ -77,12 +77,7 @@ run() {
   echo "$tree" | grep -qE '^ *frame\|手番: 先手\|' || { echo "the turn marker says nothing:"; echo "$tree"; exit 1; }
 
   # Enter presses OK.
-  activate "$dialog"
-  xdotool key Return
-  sleep 0.8
-  if xdotool search --all --pid "$pid" --onlyvisible --name 'くれないの設定' >/dev/null 2>&1; then
-    echo "Enter did not press OK"; exit 1
-  fi
+  press_until_gone "$dialog" Return 'くれないの設定' || { echo "Enter did not press OK"; exit 1; }
 
   # Ctrl+Q, 保存せずに終了; the key once the window manager has given the clock the
   # keyboard back from the closed dialog.

@@ -124,17 +124,23 @@ run() {
   sleep 0.3
   key "$main" Escape
   wait_for_label '^\[時計スタート\]ボタンを押せば対局を再開します。$' 5 || { echo "Esc did not pause"; exit 1; }
-  key "$main" ctrl+s
+  # Pressed in the window the window manager made active: sent to the clock while 消費時間
+  # still had the keyboard, the one Ctrl+S arrived as a row of "s" in the file dialog.
+  activate "$main"
+  xdotool key ctrl+s
   wait_for_named '現在の対局状態を保存' 6 || { echo "Ctrl+S opened no file dialog"; exit 1; }
   sleep 0.5
-  activate "$found"
-  xdotool key Return
+  press_until_gone "$found" Return '現在の対局状態を保存' || { echo "Return did not save from the file dialog"; exit 1; }
   find_box 3 || true
   # What the box said, for the report when the file is not there.
   local said
   said=$(labels | tail -n 3)
   answer_box Return
-  saved=$(ls "$app/TaikyokuData/"TaikyokuData_*.ini 2>/dev/null | head -n1 || true)
+  for _ in $(seq 15); do
+    saved=$(ls "$app/TaikyokuData/"TaikyokuData_*.ini 2>/dev/null | head -n1 || true)
+    [ -n "$saved" ] && break
+    sleep 0.2
+  done
   [ -n "$saved" ] || { echo "no saved game; the box after Ctrl+S said:"; echo "$said"; exit 1; }
   grep -q '^\[MoveLog\]' "$saved" || { echo "the saved game holds no log"; cat "$saved"; exit 1; }
 

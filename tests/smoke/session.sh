@@ -99,6 +99,23 @@ wait_for_named() {
   return 1
 }
 
+# Presses the key $2 in window $1 (a dialog whose title matches $3) until the dialog has
+# gone, at most three times: under load the window manager may not have handed the dialog
+# the keyboard yet, and one key then goes nowhere. Fails when the dialog stays.
+press_until_gone() {
+  local _
+  for _ in 1 2 3; do
+    activate "$1"
+    sleep 0.2
+    xdotool key "$2"
+    for _ in $(seq 15); do
+      sleep 0.2
+      xdotool search --all --pid "$pid" --onlyvisible --name "$3" >/dev/null 2>&1 || return 0
+    done
+  done
+  return 1
+}
+
 # Waits for the recovery question of process $pid and answers it with the key $1.
 answer_recovery() {
   wait_for_named '^くれない$' 10 || { echo "no recovery question from $pid"; exit 1; }
