@@ -217,11 +217,11 @@ for shot in $shots; do
     fail "the screenshot $shot the metainfo names is not a PNG in the package"
 done
 
-# lintian over the binary upload and the source package: no error, no warning. The informational tags left are
-# printed for the record.
-lintian --tag-display-limit 0 --display-info --allow-root "${changes[0]}" "${dscs[0]}" >"$work/lintian" 2>&1
+# lintian over the binary upload and the source package, pedantic: no error, no warning, no
+# pedantic tag. The informational tags left are printed for the record.
+lintian --pedantic --tag-display-limit 0 --display-info --allow-root "${changes[0]}" "${dscs[0]}" >"$work/lintian" 2>&1
 cat "$work/lintian"
-if grep -qE '^[EW]: ' "$work/lintian"; then fail "lintian reports errors or warnings"; fi
+if grep -qE '^[EWP]: ' "$work/lintian"; then fail "lintian reports errors, warnings or pedantic tags"; fi
 
 [ $failures -eq 0 ] && echo "package checks passed"
 exit $((failures > 0))
