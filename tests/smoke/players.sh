@@ -96,11 +96,13 @@ run() {
   wait_for_label '^01:59:5[0-9]$' 15 || { echo "先手's clock did not run on from the corrected figure"; echo "$seen"; exit 1; }
 
   xdotool key --window "$main" Escape; sleep 0.8
-  xdotool key --window "$main" ctrl+s
+  # Through the focus: sent to the window, a Ctrl+S now and then typed a row of "s" into
+  # the file dialog it opened.
+  activate "$main"
+  xdotool key ctrl+s
   wait_for_named '現在の対局状態を保存' 6 || { echo "Ctrl+S opened no file dialog"; exit 1; }
   sleep 0.5
-  activate "$found"
-  xdotool key Return
+  press_until_gone "$found" Return || { echo "Return did not save from the file dialog"; exit 1; }
   answer_box Return
   saved=$(ls "$app/TaikyokuData/"TaikyokuData_*.ini | head -n1)
   grep -q '^\[Corrections\]' "$saved" && grep -qxE '1=1,先手の残り時間,(01:00:00|00:59:5[0-9]),02:00:00' "$saved" ||
@@ -116,7 +118,8 @@ run() {
   activate "$found"
   # The name goes in as a screen reader puts it: typing races the dialog's completion.
   "$here/set_text.py" kurenai 'ファイル名(N):' "$(basename "$saved")" || { echo "no file name field"; exit 1; }
-  sleep 0.3; xdotool key Return
+  sleep 0.3
+  press_until_gone "$found" Return || { echo "Return did not load from the file dialog"; exit 1; }
   wait_for_label '^01:59:[0-9][0-9]$' 6 || { echo "the loaded game lost its corrected time"; echo "$seen"; exit 1; }
   quit_program
 }
