@@ -141,8 +141,8 @@ field Depends >"$work/depends"
 field Recommends >"$work/recommends"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
-for p in libqt6widgets6 libqt6multimedia6 libc6 libstdc++6 hts-voice-nitech-jp-atr503-m001 fonts-noto-cjk \
-         gstreamer1.0-plugins-good libasound2 libpulse0 qt6-qpa-plugins; do
+for p in libqt6widgets6 libmpg123-0 libc6 libstdc++6 hts-voice-nitech-jp-atr503-m001 fonts-noto-cjk \
+         gstreamer1.0-plugins-good libasound2 libpulse0 qt6-qpa-plugins qt6-wayland; do
   grep -Fqx "$p" "$work/depends" || fail "Depends lacks $p"
 done
 for p in mbrola mbrola-jp1 mbrola-jp2 mbrola-jp3; do

@@ -337,6 +337,10 @@ void Engine::run_player()
         Plan plan = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
+        // Silence that stood in for a missing sound server is given up at each text, so the
+        // voice is heard again as soon as the server is back.
+        if (output && output->stand_in())
+            output.reset();
 
         bool first = true;
         // The next breath group is synthesized while this one plays, so the device never waits
@@ -372,8 +376,13 @@ void Engine::run_player()
                     ++timing_.plays_started;
                 }
                 if (!output->write(block.data(), block.size())) {
-                    output.reset();
-                    break;
+                    // The server of a stream that has been idle may have gone and come back
+                    // since: a new stream gets this block, rather than the text being lost.
+                    output = make_output_(making->rate());
+                    if (!output || !output->write(block.data(), block.size())) {
+                        output.reset();
+                        break;
+                    }
                 }
                 played += block.size();
             }

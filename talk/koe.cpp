@@ -7,6 +7,10 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +44,21 @@ std::shared_ptr<koe::Engine> find(std::uintptr_t handle)
     return it == table().end() ? nullptr : it->second;
 }
 
+// KOE_LOG names a file that gets one line per accepted text, "seconds<TAB>text" on the
+// wall clock, so that what was said can be laid beside what a window showed.
+void log_accepted(const char* text)
+{
+    const char* path = std::getenv("KOE_LOG");
+    if (!path || !*path)
+        return;
+    if (std::FILE* f = std::fopen(path, "a")) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::fprintf(f, "%lld.%03ld\t%s\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000000, text);
+        std::fclose(f);
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -67,7 +86,10 @@ __attribute__((visibility("default"))) int AquesTalkDa_Play(std::uintptr_t hMe, 
         return 1;
     try {
         const auto engine = find(hMe);
-        return engine ? engine->play(koe, iSpeed) : 1;
+        const int result = engine ? engine->play(koe, iSpeed) : 1;
+        if (result == koe::Engine::play_accepted)
+            log_accepted(koe);
+        return result;
     } catch (...) {
         return 1;
     }

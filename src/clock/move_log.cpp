@@ -118,6 +118,13 @@ void LogResume(MoveLog& log, const GameFields& g, const std::string& at)
     log.entries.push_back(std::move(e));
 }
 
+void LogDown(MoveLog& log, const GameFields& g, const std::string& at)
+{
+    LogEntry e = Event(LogKind::Down, g, g.Teban, at);
+    e.used = MoveSecondsSoFar(log, g, g.Teban);
+    log.entries.push_back(std::move(e));
+}
+
 void LogReplay(MoveLog& log, const GameFields& g, const std::string& at)
 {
     log.entries.push_back(Event(LogKind::Replay, g, kNoSide, at));
@@ -183,6 +190,8 @@ std::string KindName(LogKind kind)
         return "指し手";
     case LogKind::Pause:
         return "中断";
+    case LogKind::Down:
+        return "時計停止(異常終了)";
     case LogKind::Resume:
         return "再開";
     case LogKind::Replay:

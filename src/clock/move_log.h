@@ -21,6 +21,8 @@ enum class LogKind {
     TimeOver,   // the move under way ran out of time
     Result,     // the game ended; `side` won
     Correction, // the arbiter set figures of the clock by hand
+    Down,       // the program ended while the clock ran (a crash, a kill, a power cut):
+                // the clock stood from here until the restored game was resumed
 };
 
 // The figures an arbiter may correct.
@@ -43,12 +45,12 @@ struct FigureChange {
 struct LogEntry {
     LogKind kind = LogKind::Move;
     // Move: the side that moved. TimeOver: the side whose time ran out. Pause, Resume,
-    // Correction: the side to move (kNoSide before the first move). Result: the winner.
+    // Down, Correction: the side to move (kNoSide before the first move). Result: the winner.
     int side = kNoSide;
     // Move: the number of this move (1 for the first). Otherwise the move count then.
     int tesu = 0;
     // Move: seconds the move took, main time and 秒読み together. TimeOver, Pause,
-    // Resume: seconds of the move under way so far.
+    // Resume, Down: seconds of the move under way so far.
     int used = 0;
     // Both sides' remaining main time after the event (a move's increment included).
     std::array<int, 2> nokori{0, 0};
@@ -82,6 +84,8 @@ void LogStart(MoveLog& log, const GameFields& g, const std::string& at);
 void EndMoveAndLog(GameFields& g, MoveLog& log, const std::string& at);
 void LogPause(MoveLog& log, const GameFields& g, const std::string& at);
 void LogResume(MoveLog& log, const GameFields& g, const std::string& at);
+// A restored game whose clock was running: it stood still from `at`, its last copy.
+void LogDown(MoveLog& log, const GameFields& g, const std::string& at);
 // After PrepareReplay: the new game's remaining times.
 void LogReplay(MoveLog& log, const GameFields& g, const std::string& at);
 // The tick found the time of g.Teban's move over.

@@ -7,6 +7,7 @@
 
 #include "../clock/config_rules.h"
 #include "../clock/time_control.h"
+#include "../speech/speakable.h"
 #include "desktop_services.h"
 #include "live_view_group.h"
 #include "main_window.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -271,6 +273,26 @@ bool TFormConfig::HasPendingChanges() const
 
 void TFormConfig::PanelOKClick()
 {
+    // A reading the voice cannot say would silence every announcement with the name: it
+    // is refused before anything is applied, naming the character to retype.
+    if (IsConfig_TaikyokushaChanged) {
+        const Players players = ApplyPlayers(PlayersNow());
+        for (int side : {kSente, kGote}) {
+            const std::string& reading = players.readings[side];
+            const auto bad = UnspeakableInReading(reading);
+            if (!bad)
+                continue;
+            FormMain.Services().message(
+                this, QStringLiteral("%1の読み「%2」の「%3」は読み上げられません。ひらがなかカタカナで入力してください。")
+                          .arg(side == kSente ? QStringLiteral("先手") : QStringLiteral("後手"), Q(reading), Q(*bad)));
+            QLineEdit* edit = side == kSente ? EditYomi0 : EditYomi1;
+            for (int page = 0; page < PageControl1->count(); ++page)
+                if (PageControl1->widget(page)->isAncestorOf(edit))
+                    PageControl1->setCurrentIndex(page);
+            edit->setFocus();
+            return;
+        }
+    }
     if (IsConfig_TimeChanged) {
         const TimeCheck check = CheckTimeSettings(TimeInput());
         if (!check.settings) {

@@ -3,6 +3,7 @@
 
 #include "../clock/time_display.h"
 #include "../schedule/wall_clock.h"
+#include "../clock/announcements.h"
 #include "../speech/speakable.h"
 #include "../storage/background_writer.h"
 #include "../storage/game_folder.h"
@@ -603,8 +604,15 @@ bool TFormMain::LoadAquesTalkDLL()
 
 void TFormMain::SpeakTime(const std::string& text)
 {
-    if (!speech_.Speak(text))
-        NoticeAfterTick(speakFailureBox_, QString::fromStdString(SpeakFailureMessage(text)));
+    if (speech_.Speak(text))
+        return;
+    // A name the voice stumbles on must not cost the room the announcement: it is said
+    // again without the players' names. Only when that fails too is the failure told, in a
+    // notice that leaves the clock and the players' keys alone.
+    const std::string unnamed = WithoutPlayerNames(*this, text);
+    if (unnamed != text && speech_.Speak(unnamed))
+        return;
+    NoticeAfterTick(speakFailureBox_, QString::fromStdString(SpeakFailureMessage(text)));
 }
 
 void TFormMain::NoticeAfterTick(QPointer<QWidget>& box, const QString& text)
@@ -702,7 +710,9 @@ QWidget* TFormMain::HitControl(QPoint clientPos) const
     for (bool labels : {false, true}) {
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
             auto* w = qobject_cast<QWidget*>(*it);
-            if (!w || w->isWindow() || !w->isVisible() || !w->isEnabled())
+            // The notice strip lets clicks through to what it covers.
+            if (!w || w->isWindow() || !w->isVisible() || !w->isEnabled() ||
+                w->testAttribute(Qt::WA_TransparentForMouseEvents))
                 continue;
             if ((qobject_cast<QLabel*>(w) != nullptr) != labels)
                 continue;

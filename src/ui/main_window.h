@@ -354,12 +354,10 @@ private:
     // Asks whether the game is over once the tick that ran out of time has ended.
     void AskTimeOver(int side, int tesu);
     std::unique_ptr<BackgroundWriter> recoveryWriter_;
-    std::uint32_t lastRecoveryCopy_ = 0;
     // A copy left by a run that did not end normally: the question comes before
     // anything else at start-up, the restore once the window is built.
     std::unique_ptr<RecoveredGame> AskAboutRecoveryCopy();
     void RestoreRecoveredGame(const RecoveredGame& recovered);
-    void KeepRecoveryCopyWhileRunning();
     // This clock's own copy (recovery_copies.h), held by its lock for as long as the
     // window lives: another clock in the same folder keeps a copy of its own.
     int recoverySlot_ = 1;

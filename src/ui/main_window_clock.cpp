@@ -118,22 +118,13 @@ void TFormMain::ChangeTeban()
         DrawTime(t);
     else if (IsNoNokoriSecond)
         ProgressBarSecond[t]->setValue(ProgressBarSecond[t]->maximum());
+    // The first move is charged from the press like every other: the start is announced
+    // over the running clock, where it ends before the move's first call.
     if (!IsTaikyokuStartByTimer && Tesu == 0) {
-        SpeakTime(kStartText);
-        WaitForSilence();
-        if (closing_)
-            return;
-        // A pause, reset or further move while the announcement played has already
-        // decided what the clock does next; starting it here would undo that.
-        if (Teban != t || BtnStopTimer->text() != kStopCaption) {
-            TimerNow->start();
-            return;
-        }
-        // The first move's time starts when the announcement has ended.
-        Timer1->start();
-    } else {
-        Timer1->start(pressed);
+        if (const std::string start = StartAnnouncement(*this); !start.empty())
+            SpeakTime(start);
     }
+    Timer1->start(pressed);
     TimerNow->start();
     KeepRecoveryCopy();
 }
@@ -264,13 +255,9 @@ void TFormMain::Timer1Timer()
     const TickStep step = CountSecond(*this);
     if (step.progress >= 0)
         ProgressBarSecond[s]->setValue(step.progress);
-    // The moment the main time runs out, a unit is spent, or the time is over, is worth a
-    // copy of its own.
-    if (step.kind == TickCase::MainTimeSpent || step.kind == TickCase::TimeOver ||
-        step.kind == TickCase::KouryoStarted)
-        KeepRecoveryCopy();
-    else
-        KeepRecoveryCopyWhileRunning();
+    // Every second goes into the recovery copy (the writer thread does the disk's part):
+    // a crash then costs the thinking player less than the second under way.
+    KeepRecoveryCopy();
 
     switch (step.kind) {
     case TickCase::MainTime:
@@ -280,30 +267,24 @@ void TFormMain::Timer1Timer()
             SpeakTime(step.speech);
         break;
     case TickCase::MainTimeSpent:
-        TimerNow->stop();
-        Timer1->stop();
-        // The side now plays under the limit with nothing used yet: red panel, 000.
+        // The side now plays under the limit with nothing used yet: red panel, 000. The
+        // limit runs from this second while the voice says so, as a timekeeper speaks
+        // over a running clock.
         DrawTime(s);
         ProgressBarSecond[s]->hide();
-        QCoreApplication::processEvents();
-        SpeakTime(step.speech);
-        WaitForSilence();
-        if (closing_)
-            return;
-        // Whatever happened while the announcement played (a pause, a reset, a replay, a
-        // load, new settings, a move) has decided what the clock does next: only a game
-        // still running on this side's move and waiting for this tick goes on here.
-        if (Teban == s && BtnStopTimer->text() == kStopCaption && IsTurnEnable && !Timer1->isActive())
-            Timer1->start();
-        if (!TimerNow->isActive() && !IsTaikyokuEnd)
-            TimerNow->start();
+        if (!step.speech.empty())
+            SpeakTime(step.speech);
         break;
     case TickCase::TimeOver: {
-        TimerNow->stop();
+        // The wall clock goes on: with the game clock stopped and the players' keys still
+        // live, the timetable finds nothing to start, pause or resume.
         Timer1->stop();
         LogTimeOver(GameLog, *this, LogNow());
         MoveLogChanged();
         SpeakTime(step.speech);
+        // The room hears the result at once, as a timekeeper calls it; the question only
+        // lets the arbiter take it back.
+        SpeakTime(WinnerText(Tesu, WinnerCall(*this, 1 - s)));
         DrawTime(s);
         RefreshCorrectionItem();
         // The question is a modal box: it waits until this tick has ended.
@@ -326,8 +307,18 @@ void TFormMain::AskTimeOver(int side, int tesu)
     if (!stillOver())
         return;
     const bool end = services_.question(this, QStringLiteral("タイムオーバー!\n対局を終了しますか?"));
-    if (!end || !stillOver())
+    if (!stillOver())
         return;
+    if (!end) {
+        // The game goes on (a wrong press, a faulty clock): what was announced is taken
+        // back aloud, and the log, which records a result only once it stands, has none.
+        SpeakTime(kResultWithdrawnText);
+        if (!TimerNow->isActive())
+            TimerNow->start();
+        return;
+    }
+    // The ended game must not be resumed by the timetable.
+    TimerNow->stop();
     IsTaikyokuEnd = true;
     BtnStopTimerClick(Timer1);
     BtnStopTimer->setEnabled(false);
@@ -335,6 +326,5 @@ void TFormMain::AskTimeOver(int side, int tesu)
     const int w = 1 - side;
     LogResult(GameLog, *this, w, LogNow());
     MoveLogChanged();
-    SpeakTime(WinnerText(Tesu, WinnerCall(*this, w)));
     services_.information(this, Q(ResultMessage(Tesu, LblSenGo[w]->text().toStdString(), IsAddSan)));
 }

@@ -128,7 +128,8 @@ public:
         case Kind:
             return Q(KindName(e.kind));
         case Used:
-            return move || e.kind == LogKind::TimeOver || e.kind == LogKind::Pause || e.kind == LogKind::Resume
+            return move || e.kind == LogKind::TimeOver || e.kind == LogKind::Pause || e.kind == LogKind::Resume ||
+                           e.kind == LogKind::Down
                        ? Q(LogDuration(e.used))
                        : QString();
         case Sente:

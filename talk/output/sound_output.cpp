@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 // most `buffer` ahead of the clock, drain returns when it would have been heard to the end.
 class SilentOutput : public SoundOutput {
 public:
-    explicit SilentOutput(int rate) : rate_(rate) {}
+    SilentOutput(int rate, bool stand_in) : rate_(rate), stand_in_(stand_in) {}
 
     bool write(const std::int16_t*, std::size_t count) override
     {
@@ -42,10 +42,12 @@ public:
 
     void discard() override { end_ = Clock::now(); }
     std::string name() const override { return "silent"; }
+    bool stand_in() const override { return stand_in_; }
 
 private:
     static constexpr auto buffer = std::chrono::milliseconds(60);
     int rate_;
+    bool stand_in_;
     Clock::time_point end_ = Clock::now();
 };
 
@@ -213,7 +215,7 @@ private:
 
 std::unique_ptr<SoundOutput> make_silent_output(int rate)
 {
-    return std::make_unique<SilentOutput>(rate);
+    return std::make_unique<SilentOutput>(rate, false);
 }
 
 std::unique_ptr<SoundOutput> open_sound_output(int rate)
@@ -228,7 +230,7 @@ std::unique_ptr<SoundOutput> open_sound_output(int rate)
     if (wanted.empty() || wanted == "alsa")
         if (auto out = AlsaOutput::open(rate))
             return out;
-    return make_silent_output(rate);
+    return std::make_unique<SilentOutput>(rate, true);
 }
 
 }  // namespace koe

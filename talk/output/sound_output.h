@@ -20,6 +20,9 @@ public:
     // Drops whatever is still buffered.
     virtual void discard() = 0;
     virtual std::string name() const = 0;
+    // True for the silence that stands in when no device could be opened: the caller asks for a
+    // real output again later, so the sound comes back once the sound server does.
+    virtual bool stand_in() const { return false; }
 };
 
 // PulseAudio/PipeWire, then ALSA, then silence. KOE_SOUND=silent|pulse|alsa picks one.

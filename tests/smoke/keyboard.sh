@@ -77,7 +77,7 @@ run() {
   echo "$tree" | grep -qE '^ *frame\|手番: 先手\|' || { echo "the turn marker says nothing:"; echo "$tree"; exit 1; }
 
   # Enter presses OK.
-  press_until_gone "$dialog" Return || { echo "Enter did not press OK"; exit 1; }
+  press_until_gone "$dialog" Return || { echo "Enter did not press OK; the windows read:"; labels | tail -n 12; exit 1; }
 
   # Ctrl+Q, 保存せずに終了; the key once the window manager has given the clock the
   # keyboard back from the closed dialog.

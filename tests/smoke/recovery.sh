@@ -28,7 +28,11 @@ run() {
   enter
   sleep 2
   enter; enter; enter; enter
-  sleep 1.5
+  # Long enough for a copy every few seconds to fall behind: what the window shows at the
+  # kill must come back to within a second.
+  sleep 13
+  local shown
+  shown=$(labels | grep -E '^0[01]:[0-9]{2}:[0-9]{2}$' | sort | tr '\n' ' ')
   kill -9 "$pid"; wait "$pid" 2>/dev/null || true
   [ -f "$copy" ] || { echo "no recovery copy after the kill"; exit 1; }
 
@@ -41,11 +45,20 @@ run() {
     echo "$seen" | grep -qxF "$want" || { echo "restored game lacks $want:"; echo "$seen"; exit 1; }
   done
   local before after
-  before=$(echo "$seen" | grep -E '^00:59:[0-9]{2}$' | sort | tr '\n' ' ')
+  before=$(echo "$seen" | grep -E '^0[01]:[0-9]{2}:[0-9]{2}$' | sort | tr '\n' ' ')
+  seconds() { local h m s; IFS=: read -r h m s <<<"$1"; echo $((10#$h * 3600 + 10#$m * 60 + 10#$s)); }
+  local a b i
+  read -ra a <<<"$shown"; read -ra b <<<"$before"
+  [ "${#a[@]}" -eq 2 ] && [ "${#b[@]}" -eq 2 ] || { echo "figures: shown '$shown', restored '$before'"; exit 1; }
+  for i in 0 1; do
+    local d=$(( $(seconds "${a[$i]}") - $(seconds "${b[$i]}") ))
+    [ "${d#-}" -le 1 ] || { echo "restored $before, but the window showed $shown at the kill"; exit 1; }
+  done
+  echo "the window showed $shown at the kill; restored $before"
   # The players resume with the stop button and play on.
   xdotool mousemove --window "$main" $((WIDTH - 60)) $((HEIGHT - 70)) click 1
   sleep 2.5
-  after=$(labels | grep -E '^00:59:[0-9]{2}$' | sort | tr '\n' ' ')
+  after=$(labels | grep -E '^0[01]:[0-9]{2}:[0-9]{2}$' | sort | tr '\n' ' ')
   [ "$before" != "$after" ] || { echo "the restored clock does not run: $before"; exit 1; }
   kill -9 "$pid"; wait "$pid" 2>/dev/null || true
 

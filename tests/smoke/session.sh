@@ -117,6 +117,18 @@ press_until_gone() {
   return 1
 }
 
+# Like wait_for_label, over everything a screen reader can read of the clock's windows
+# (a notice line is an alert, not a label).
+wait_for_text() {
+  local tries=$(( ${2:-15} * 5 ))
+  for _ in $(seq "$tries"); do
+    sleep 0.2
+    seen=$("$here/read_tree.py" kurenai 2>/dev/null || true)
+    echo "$seen" | grep -qE "$1" && return 0
+  done
+  return 1
+}
+
 # Waits for the recovery question of process $pid and answers it with the key $1.
 answer_recovery() {
   wait_for_named '^くれない$' 10 || { echo "no recovery question from $pid"; exit 1; }

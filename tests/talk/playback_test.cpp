@@ -347,6 +347,82 @@ TEST(Playback, NextGroupIsReadyInTime)
     }
 }
 
+// Where the samples of one output went, and whether it is the silence that stands in for a
+// missing sound server.
+class CountingOutput : public koe::SoundOutput {
+public:
+    CountingOutput(bool stand_in, std::shared_ptr<std::atomic<std::size_t>> samples)
+        : stand_in_(stand_in), samples_(std::move(samples))
+    {
+    }
+    bool write(const std::int16_t*, std::size_t count) override
+    {
+        *samples_ += count;
+        return true;
+    }
+    void drain(const std::atomic<bool>&) override {}
+    void discard() override {}
+    std::string name() const override { return stand_in_ ? "stand-in" : "counting"; }
+    bool stand_in() const override { return stand_in_; }
+
+private:
+    bool stand_in_;
+    std::shared_ptr<std::atomic<std::size_t>> samples_;
+};
+
+TEST(Playback, TheVoiceReturnsWhenTheSoundServerDoes)
+{
+    // The first text finds no server (the stand-in silence), the second finds it back.
+    auto silenced = std::make_shared<std::atomic<std::size_t>>(0);
+    auto heard = std::make_shared<std::atomic<std::size_t>>(0);
+    auto opened = std::make_shared<std::atomic<int>>(0);
+    std::string error;
+    auto engine = koe::Engine::create(
+        program_dir + "/m1", error,
+        [=](int) -> std::unique_ptr<koe::SoundOutput> {
+            return std::make_unique<CountingOutput>((*opened)++ == 0, *opened == 1 ? silenced : heard);
+        },
+        false);
+    ASSERT_TRUE(engine) << error;
+    for (const char* text : {"いち。", "に。"}) {
+        ASSERT_EQ(engine->play(text, koe::normal_speed), 0);
+        while (engine->is_playing())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GT(silenced->load(), 0u);
+    EXPECT_GT(heard->load(), 0u) << "the voice stayed with the silence that stood in for the server";
+    EXPECT_EQ(opened->load(), 2);
+}
+
+// A stream of a sound server that went away while it stood idle: every write fails.
+class DeadOutput : public koe::SoundOutput {
+public:
+    bool write(const std::int16_t*, std::size_t) override { return false; }
+    void drain(const std::atomic<bool>&) override {}
+    void discard() override {}
+    std::string name() const override { return "dead"; }
+};
+
+TEST(Playback, TheFirstTextAfterTheServerCameBackIsHeard)
+{
+    auto heard = std::make_shared<std::atomic<std::size_t>>(0);
+    auto opened = std::make_shared<std::atomic<int>>(0);
+    std::string error;
+    auto engine = koe::Engine::create(
+        program_dir + "/m1", error,
+        [=](int) -> std::unique_ptr<koe::SoundOutput> {
+            if ((*opened)++ == 0)
+                return std::make_unique<DeadOutput>();
+            return std::make_unique<CountingOutput>(false, heard);
+        },
+        false);
+    ASSERT_TRUE(engine) << error;
+    ASSERT_EQ(engine->play("いち。", koe::normal_speed), 0);
+    while (engine->is_playing())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(heard->load(), 0u) << "the text went to the stream of the server that had gone";
+}
+
 TEST(SoundCache, StaysWithinItsBudget)
 {
     koe::SoundCache cache(1000);

@@ -535,6 +535,44 @@ TEST_F(ConfigDialog, ARefusedUnitCountPointsAtItsEditAndChangesNothing)
     EXPECT_EQ(w.TimeMode, TimeControl::Byoyomi);
 }
 
+// A reading is checked like the times: one the voice cannot say is refused, naming the
+// character, and nothing of the players is applied; katakana of either width is read.
+TEST_F(ConfigDialog, AReadingTheVoiceCannotSayIsRefusedByItsCharacter)
+{
+    const struct {
+        const char* reading;
+        const char* refusal; // nullptr: accepted
+    } cases[] = {
+        {"ふじいFUJII", "先手の読み「ふじいFUJII」の「F」は読み上げられません。ひらがなかカタカナで入力してください。"},
+        {"藤井", "先手の読み「藤井」の「藤」は読み上げられません。ひらがなかカタカナで入力してください。"},
+        {"<NUM VAL=99999999999>",
+         "先手の読み「<NUM VAL=99999999999>」の「<」は読み上げられません。ひらがなかカタカナで入力してください。"},
+        {"フジイ", nullptr},
+        {"ﾌｼﾞｲ", nullptr},
+    };
+    for (const auto& c : cases) {
+        TFormConfig& d = opened();
+        TFormMain& w = *window;
+        type(d.EditName0, "藤井");
+        type(d.EditYomi0, c.reading);
+        d.PageControl1->setCurrentWidget(d.TabSheetMaxTime);
+        const qsizetype before = services.messages.size();
+        d.PanelOK->click();
+        if (c.refusal) {
+            ASSERT_EQ(services.messages.size(), before + 1) << c.reading;
+            EXPECT_EQ(services.messages.last(), QString::fromUtf8(c.refusal));
+            EXPECT_EQ(d.focusWidget(), d.EditYomi0) << c.reading;
+            EXPECT_TRUE(d.isVisible()) << c.reading;
+            EXPECT_EQ(w.Taikyokusha[kSente], "山田") << "nothing of the players is applied";
+        } else {
+            EXPECT_EQ(services.messages.size(), before) << c.reading;
+            EXPECT_EQ(w.TaiKyokushaYomi[kSente], c.reading);
+        }
+        d.close();
+        window.reset();
+    }
+}
+
 // --- closing ---
 
 TEST_F(ConfigDialog, ClosingWithNothingPendingAsksNothing)
