@@ -121,6 +121,12 @@ __attribute__((visibility("default"))) int Koe_SilenceSignal(std::uintptr_t hMe)
     return engine ? engine->silence_signal() : -1;
 }
 
+__attribute__((visibility("default"))) void Koe_SetSampleTap(std::uintptr_t hMe, TKoe_SampleTap tap, void* user)
+{
+    if (const auto engine = find(hMe))
+        engine->set_tap(tap, user);
+}
+
 }  // extern "C"
 
 static_assert(std::is_same_v<decltype(&AquesTalkDa_Create), TAquesTalkDa_Create>);
@@ -128,3 +134,4 @@ static_assert(std::is_same_v<decltype(&AquesTalkDa_Play), TAquesTalkDa_Play>);
 static_assert(std::is_same_v<decltype(&AquesTalkDa_Release), TAquesTalkDa_Release>);
 static_assert(std::is_same_v<decltype(&AquesTalkDa_IsPlay), TAquesTalkDa_IsPlay>);
 static_assert(std::is_same_v<decltype(&Koe_SilenceSignal), TKoe_SilenceSignal>);
+static_assert(std::is_same_v<decltype(&Koe_SetSampleTap), TKoe_SetSampleTap>);

@@ -87,6 +87,11 @@ void TFormConfig::FormCreate()
     }
     connect(ComboBoxVoice, &QComboBox::activated, this, &TFormConfig::ComboBoxVoiceChange);
     connect(CheckBoxPlayerKeys, &QCheckBox::toggled, this, &TFormConfig::PlayerKeysChange);
+    connect(CheckBoxLongPressReads, &QCheckBox::toggled, this, &TFormConfig::PlayerKeysChange);
+    connect(CheckBoxSpeakEachMove, &QCheckBox::toggled, this, [this](bool on) {
+        if (!IsConfigLoading)
+            FormMain.SetSpeakEachMove(on);
+    });
     for (KeyCaptureButton* button : {BtnPlayerKeyLeft, BtnPlayerKeyRight}) {
         KeyCaptureButton* other = button == BtnPlayerKeyLeft ? BtnPlayerKeyRight : BtnPlayerKeyLeft;
         button->Refusal = [other](const std::string& name) {
@@ -187,6 +192,7 @@ void TFormConfig::FormShow()
     EditName0Change();
 
     LETaikyokuName->setText(FormMain.windowTitle());
+    titleAtOpen_ = FormMain.windowTitle();
 
     CheckBoxIsSetTaikyokuTime->setChecked(FormMain.IsSetTaikyokuTime);
     GroupBoxTaikyokuTime->setVisible(CheckBoxIsSetTaikyokuTime->isChecked());
@@ -209,7 +215,10 @@ void TFormConfig::FormShow()
     BtnPlayerKeyRight->SetKeyName(keys.right);
     BtnPlayerKeyLeft->setEnabled(keys.enabled);
     BtnPlayerKeyRight->setEnabled(keys.enabled);
+    CheckBoxLongPressReads->setChecked(keys.longPressReads);
+    CheckBoxLongPressReads->setEnabled(keys.enabled);
     LblPlayerKeyProblem->clear();
+    CheckBoxSpeakEachMove->setChecked(FormMain.SpeakEachMove());
     IsConfigLoading = false;
 }
 
@@ -217,12 +226,14 @@ void TFormConfig::PlayerKeysChange()
 {
     BtnPlayerKeyLeft->setEnabled(CheckBoxPlayerKeys->isChecked());
     BtnPlayerKeyRight->setEnabled(CheckBoxPlayerKeys->isChecked());
+    CheckBoxLongPressReads->setEnabled(CheckBoxPlayerKeys->isChecked());
     if (IsConfigLoading)
         return;
     PlayerKeys keys;
     keys.enabled = CheckBoxPlayerKeys->isChecked();
     keys.left = BtnPlayerKeyLeft->KeyName();
     keys.right = BtnPlayerKeyRight->KeyName();
+    keys.longPressReads = CheckBoxLongPressReads->isChecked();
     FormMain.SetPlayerKeys(keys);
 }
 
@@ -409,8 +420,11 @@ void TFormConfig::FormCloseQuery(bool& canClose)
 {
     if (!HasPendingChanges())
         return;
-    if (!FormMain.Services().question(this, kApplyQuestion))
+    if (!FormMain.Services().question(this, kApplyQuestion)) {
+        // The title shows at once as it is typed; いいえ takes it back with the rest.
+        FormMain.setWindowTitle(titleAtOpen_);
         return;
+    }
     closingFromQuery_ = true;
     PanelOKClick();
     closingFromQuery_ = false;

@@ -2,6 +2,8 @@
 // Moves, pause and resume, reset and the one-second tick of the running clock.
 #include "main_window.h"
 
+#include "../clock/clock_reading.h"
+
 #include "../clock/announcements.h"
 #include "../clock/tick.h"
 #include "../clock/time_control.h"
@@ -84,11 +86,13 @@ void TFormMain::ChangeTeban()
         }
         SetHint(RunningHint());
         BtnStopTimer->setText(kStopCaption);
-        BtnStopTimer->setEnabled(true);
     } else {
         services_.playMoveSound();
+        // A move after a time over goes on with the game: the hint of a running clock.
+        if (LblSpaceKey->text() != RunningHint())
+            SetHint(RunningHint());
         ++Tesu;
-        LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
+        ShowTesu();
         // The move is complete: its increment, and the rest of a unit it used is gone.
         EndMoveAndLog(*this, GameLog, LogNow());
         DrawTime(Teban);
@@ -100,13 +104,8 @@ void TFormMain::ChangeTeban()
     if (starting)
         LogStart(GameLog, *this, LogNow());
     MoveLogChanged();
-    // Off from the press itself: the start announcement below keeps the window alive,
-    // and the settings must not open beside a game shown as running.
-    MenuConfig->setEnabled(false);
-    MenuSaveData->setEnabled(false);
-    MenuLoadData->setEnabled(false);
-    MenuSennichite->setEnabled(false);
-    MenuCorrection->setEnabled(false);
+    // Off from the press itself: the settings must not open beside a game shown as running.
+    RefreshCommands();
     PanelTeban->show();
     SetPanelTebanTo(t);
     KeikaTime[t] = 0;
@@ -123,6 +122,8 @@ void TFormMain::ChangeTeban()
     if (!IsTaikyokuStartByTimer && Tesu == 0) {
         if (const std::string start = StartAnnouncement(*this); !start.empty())
             SpeakTime(start);
+    } else if (!starting && speakEachMove_) {
+        SpeakTime(MoveConfirmText(t));
     }
     Timer1->start(pressed);
     TimerNow->start();
@@ -153,12 +154,11 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
         BtnStopTimer->setText(kStartCaption);
         IsTurnEnable = false;
         SetHint(kPausedHint);
-        MenuConfig->setEnabled(true);
-        MenuSaveData->setEnabled(true);
-        MenuLoadData->setEnabled(true);
-        MenuSennichite->setEnabled(true);
-        LogPause(GameLog, *this, LogNow());
-        MoveLogChanged();
+        // The clock stopped for the end of the game is no pause: the result follows.
+        if (!IsTaikyokuEnd) {
+            LogPause(GameLog, *this, LogNow());
+            MoveLogChanged();
+        }
         if (byButton)
             SpeakTime(kPauseText);
     } else {
@@ -170,17 +170,13 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
             ShowNextStopTime();
         else
             LblStartCountDown->hide();
-        MenuConfig->setEnabled(false);
-        MenuSaveData->setEnabled(false);
-        MenuLoadData->setEnabled(false);
-        MenuSennichite->setEnabled(false);
         LogResume(GameLog, *this, LogNow());
         MoveLogChanged();
         if (byButton)
             SpeakTime(kResumeText);
         PanelInfo->setFocus();
     }
-    RefreshCorrectionItem();
+    RefreshCommands();
     KeepRecoveryCopy();
     PublishLive();
     QCoreApplication::processEvents();
@@ -201,9 +197,8 @@ void TFormMain::MenuResetClockClick()
     TimerNow->start();
     Teban = kNoSide;
     BtnStopTimer->setText(kStopCaption);
-    BtnStopTimer->setEnabled(false);
     Tesu = 0;
-    LblTesu->setText(QStringLiteral("0手"));
+    ShowTesu();
     PanelTeban->hide();
     SetPanelTebanTo(kSente);
     IsTurnEnable = true;
@@ -215,9 +210,7 @@ void TFormMain::MenuResetClockClick()
         ProgressBarSecond[i]->setValue(ProgressBarSecond[i]->maximum());
         DrawTime(i);
     }
-    MenuConfig->setEnabled(true);
-    MenuSennichite->setEnabled(false);
-    MenuCorrection->setEnabled(false);
+    RefreshCommands();
     GameLog.entries.clear(); // a new game
     MoveLogChanged();
     DropRecoveryCopy();
@@ -286,7 +279,8 @@ void TFormMain::Timer1Timer()
         // lets the arbiter take it back.
         SpeakTime(WinnerText(Tesu, WinnerCall(*this, 1 - s)));
         DrawTime(s);
-        RefreshCorrectionItem();
+        RefreshCommands();
+        SetHint(playerKeys_.enabled ? kTimeOverPlayerKeysHint : kTimeOverHint);
         // The question is a modal box: it waits until this tick has ended.
         QTimer::singleShot(0, this, [this, s, tesu = Tesu] { AskTimeOver(s, tesu); });
         return;
@@ -321,7 +315,7 @@ void TFormMain::AskTimeOver(int side, int tesu)
     TimerNow->stop();
     IsTaikyokuEnd = true;
     BtnStopTimerClick(Timer1);
-    BtnStopTimer->setEnabled(false);
+    RefreshCommands();
     SetHint(kEndedHint);
     const int w = 1 - side;
     LogResult(GameLog, *this, w, LogNow());

@@ -195,7 +195,7 @@ void TFormMain::RestoreRecoveredGame(const RecoveredGame& recovered)
             ProgressBarSecond[i]->setVisible(IsNoNokoriSecond && NokoriTime[i] > 0);
             DrawTime(i);
         }
-        LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
+        ShowTesu();
     }
     // The clock stood from the last copy until the players resume: the log says so, and
     // the time in between is charged to nobody.
@@ -203,10 +203,6 @@ void TFormMain::RestoreRecoveredGame(const RecoveredGame& recovered)
         LogDown(GameLog, *this, recovered.madeAt.empty() ? LogNow() : recovered.madeAt);
         MoveLogChanged();
     }
-    // As after a pause: the players may change settings, save, load or replay.
-    MenuConfig->setEnabled(true);
-    MenuSaveData->setEnabled(true);
-    MenuLoadData->setEnabled(true);
-    MenuSennichite->setEnabled(Teban != kNoSide);
+    RefreshCommands();
     KeepRecoveryCopy();
 }

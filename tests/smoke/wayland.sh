@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The clock under a Wayland compositor, weston (its X11 back end inside Xvfb): natively on
 # Wayland, and as an X client of Xwayland. The players' own keys start the game and end
-# moves; a report comes in the middle of the game (a reading the voice cannot say), and
+# moves; a report comes in the middle of the game (a recovery copy that cannot be written), and
 # the players' keys must still end every move while it is shown: weston gives a new window
 # the keyboard whatever it is asked, so a report must be no window of its own. Screenshots
 # of both runs stay in $2.
@@ -19,10 +19,8 @@ prepare "$1"
 shots=${2:-$work}
 export shots
 
-# Sixty-one seconds of main time: at the first tick 先手 has one minute left, and the call
-# with 先手's reading, which holds a letter no voice can say, is refused: a report comes.
 # Both Shift keys are the players' keys; Enter ends nothing.
-printf '[MaxTime]\nValue=61\n[LimitTime]\nValue=30\n[Taikyokusha]\nName0=山田\nYomi0=やま漢\nName1=川口\nYomi1=かわぐち\n[PlayerKeys]\nEnabled=1\nLeft=Shift_L\nRight=Shift_R\n[WindowSize]\nIsMaximized=0\n' > "$app/Config.ini"
+printf '[MaxTime]\nValue=61\n[LimitTime]\nValue=30\n[Taikyokusha]\nName0=山田\nYomi0=やまだ\nName1=川口\nYomi1=かわぐち\n[PlayerKeys]\nEnabled=1\nLeft=Shift_L\nRight=Shift_R\n[WindowSize]\nIsMaximized=0\n' > "$app/Config.ini"
 start_x 0 0 "" 1280x800
 
 # weston in the virtual screen, with Xwayland when $1 is "xwayland"; sets compositor (its
@@ -90,8 +88,12 @@ play() {
 
   # 後手's key starts the game with 先手 to move.
   key 62
-  wait_for_text 'しゃべるのに失敗しました' 10 ||
-    { echo "$mode: no report of the reading that cannot be said:"; echo "$seen"; exit 1; }
+  # A report mid-game: the folder of the recovery copy becomes a file, so the next copy
+  # (made at every second of a running clock) cannot be written.
+  mv "$app/TaikyokuData" "$app/TaikyokuData.away"
+  : >"$app/TaikyokuData"
+  wait_for_text '対局の復元用の記録 .* を保存できません' 10 ||
+    { echo "$mode: no report of the recovery copy that cannot be written:"; echo "$seen"; exit 1; }
   import -window root "$shots/wayland-$mode-notice.png"
   local shown
   shown=$(windows)
@@ -107,6 +109,8 @@ play() {
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   # Killed, it left its recovery copy: the next run starts afresh.
+  rm -f "$app/TaikyokuData"
+  mv "$app/TaikyokuData.away" "$app/TaikyokuData"
   rm -f "$app/TaikyokuData/".Recovery*
   stop_weston
 }

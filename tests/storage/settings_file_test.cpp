@@ -174,6 +174,34 @@ TEST(SettingsWrite, WhatIsWrittenReadsBackTheSame)
     EXPECT_TRUE(r.window.isTurnByClockClicked);
 }
 
+// 着手ごとに読み上げる: off by default and absent from a file that never had it; on, it is
+// kept under its own key.
+TEST(SettingsWrite, SpeakEachMoveIsKeptOnlyOnceChosen)
+{
+    GameFields g;
+    ProfileFile off;
+    WriteSettings(off, g, {}, {false, 900, 500});
+    EXPECT_EQ(off.Serialize().find("IsSpeakEachMove"), std::string::npos);
+    EXPECT_FALSE(ReadText(off.Serialize()).window.speakEachMove);
+    WindowSettings on;
+    on.speakEachMove = true;
+    ProfileFile f;
+    WriteSettings(f, g, on, {false, 900, 500});
+    EXPECT_NE(f.Serialize().find("[IsSpeakEachMove]\nValue=1"), std::string::npos) << f.Serialize();
+    EXPECT_TRUE(ReadText(f.Serialize()).window.speakEachMove);
+}
+
+TEST(SettingsWrite, LongPressOfThePlayersKeysIsKept)
+{
+    GameFields g;
+    WindowSettings on;
+    on.playerKeys = {true, "F13", "F14", true};
+    ProfileFile f;
+    WriteSettings(f, g, on, {false, 900, 500});
+    EXPECT_EQ(ReadText(f.Serialize()).window.playerKeys, on.playerKeys);
+    EXPECT_FALSE(ReadText("[PlayerKeys]\nEnabled=1\n").window.playerKeys.longPressReads) << "off unless chosen";
+}
+
 // Settings files of the earlier program, in Shift_JIS with CRLF, whose names used to be
 // read as broken UTF-8: 伊藤 and ｲﾄｳ hold as much well-formed UTF-8 as broken bytes, ﾏｲ
 // and 﨑山 (with 﨑 where NEC put it) are well-formed UTF-8 as well. In the first file the

@@ -602,6 +602,24 @@ TEST_F(ConfigDialog, ClosingWithChangesAsksAndNoKeepsOnlyTheAtOnceValues)
     EXPECT_TRUE(w.IsNoSpeakNokoriTime[kGote]);
 }
 
+TEST_F(ConfigDialog, NoToTheQuestionTakesATypedTitleBackToo)
+{
+    TFormMain& w = shown();
+    w.setWindowTitle("竜王戦第1局");
+    TFormConfig& d = w.SettingsDialog();
+    d.show();
+    d.LETaikyokuName->setText("叡王戦");
+    type(d.EditName0, "大山");
+    services.answers = {false};
+    d.BtnCancel->click();
+    ASSERT_EQ(services.questions, QStringList{"変更を反映しますか?"});
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(w.windowTitle(), "竜王戦第1局") << "いいえ: the title as it was";
+    d.show();
+    EXPECT_EQ(d.LETaikyokuName->text(), "竜王戦第1局");
+    d.hide();
+}
+
 TEST_F(ConfigDialog, YesWithAFailingCheckStaysOpenAtTheEditAtFault)
 {
     TFormMain& w = shown();
@@ -932,6 +950,33 @@ TEST_F(ConfigDialog, TabGoesThroughTheFieldsThenOkAndCancel)
     EXPECT_EQ(stops[stops.size() - 2], d.PanelOK);
     EXPECT_EQ(stops.last(), d.BtnCancel);
     EXPECT_FALSE(stops.contains(d.ScrollBox1)) << "no stop without a name";
+}
+
+} // namespace
+
+namespace {
+
+class ConfigDialogKeys : public WindowFixture {};
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn the page from any control, and the tabs take the focus.
+TEST_F(ConfigDialogKeys, CtrlTabTurnsThePageFromAnyControl)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QCoreApplication::processEvents();
+    d.PageControl1->setCurrentIndex(0);
+    d.ComboBoxMaxTime->setFocus();
+    QTest::keyClick(d.ComboBoxMaxTime, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), d.PageControl1->tabBar());
+    d.PanelOK->setFocus();
+    QTest::keyClick(d.PanelOK, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d.PageControl1->currentIndex(), 0) << "from the buttons below the pages too";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(d.PageControl1->currentIndex(), 1);
+    d.hide();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -285,7 +286,7 @@ TEST_F(ClockWindow, PauseByTheProgramIsSilent)
     EXPECT_EQ(voice->texts(), std::vector<std::string>{kStartText});
 }
 
-TEST_F(ClockWindow, ResetMidGameKeepsSaveAndLoadDisabled)
+TEST_F(ClockWindow, ResetMidGameOffersTheFilesAgain)
 {
     TFormMain& w = shown();
     pressEnter(w);
@@ -303,8 +304,9 @@ TEST_F(ClockWindow, ResetMidGameKeepsSaveAndLoadDisabled)
     EXPECT_EQ(w.PanelTeban->x(), w.PanelSente->x() + 5);
     EXPECT_FALSE(w.BtnStopTimer->isEnabled());
     EXPECT_TRUE(w.MenuConfig->isEnabled());
-    EXPECT_FALSE(w.MenuSaveData->isEnabled());
-    EXPECT_FALSE(w.MenuLoadData->isEnabled());
+    // A clock at rest, as at start-up: a game can be loaded over it.
+    EXPECT_TRUE(w.MenuSaveData->isEnabled());
+    EXPECT_TRUE(w.MenuLoadData->isEnabled());
     EXPECT_EQ(figureColor(w, kSente), QColor(192, 192, 192));
 }
 
@@ -514,6 +516,77 @@ TEST_F(PauseDuringAnnouncement, ResetDuringTheStartLeavesTheClockReady)
     EXPECT_EQ(w.Teban, kNoSide);
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_TRUE(w.MenuConfig->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClockWindow, TenThousandMovesShowEveryDigit)
+{
+    TFormMain& w = shown();
+    pressEnter(w);
+    w.Tesu = 9998;
+    pressEnter(w);
+    pressEnter(w);
+    ASSERT_EQ(w.LblTesu->text(), "10000手");
+    EXPECT_LE(QFontMetrics(w.LblTesu->font()).horizontalAdvance(w.LblTesu->text()), w.LblTesu->width())
+        << "the first digit is not cut off";
+    w.MenuResetClockClick();
+    EXPECT_EQ(w.LblTesu->text(), "0手");
+    EXPECT_EQ(w.LblTesu->font().stretch() > 0 ? w.LblTesu->font().stretch() : 100, 100) << "full width again";
+}
+
+TEST_F(ClockWindow, TheInfoPanelsHeaderStaysInsideItsBorder)
+{
+    TFormMain& w = shown();
+    w.TimeMode = TimeControl::Kouryo;
+    w.LimitTime = {10, 10};
+    w.DrawLblInfo();
+    ASSERT_EQ(w.Label2->text(), "1手10秒・考慮");
+    const int inner = w.PanelInfo->width() - w.PanelInfo->frameWidth();
+    EXPECT_LE(w.Label2->x() + QFontMetrics(w.Label2->font()).horizontalAdvance(w.Label2->text()), inner);
+}
+
+TEST_F(ClockWindow, TheMenuOpensUnderItsButton)
+{
+    TFormMain& w = shown();
+    QCursor::setPos(w.mapToGlobal(QPoint(10, 10))); // wherever the pointer is
+    w.ImgMenuClick();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.PopupMenu1->isVisible());
+    const QPoint under = w.PanelMenu->mapToGlobal(QPoint(w.PanelMenu->width(), w.PanelMenu->height()));
+    EXPECT_EQ(w.PopupMenu1->geometry().right() + 1, under.x());
+    EXPECT_EQ(w.PopupMenu1->geometry().top(), under.y());
+    w.PopupMenu1->hide();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClockWindow, AfterATimeOverTheHintSaysWhatAPressDoesNow)
+{
+    TFormMain& w = runOutOfTime(false);
+    QCoreApplication::processEvents(); // いいえ: the game goes on
+    EXPECT_EQ(w.LblSpaceKey->text(), "時間切れです。画面のクリックか[Enter]キーで手番を変えると、対局を続けます。");
+    pressEnter(w);
+    EXPECT_EQ(w.LblSpaceKey->text(), w.RunningHint()) << "running again";
+}
+
+TEST_F(ClockWindow, AfterATimeOverThePlayersKeysHintSaysTheyDoNothing)
+{
+    TFormMain& w = shown();
+    w.SetPlayerKeys({true, "Shift_L", "Shift_R"});
+    w.MaxTime = {0, 0};
+    w.MenuResetClockClick();
+    w.ChangeTeban();
+    services.answers = {false};
+    for (int k = 1; k <= 30; ++k)
+        w.Timer1Timer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.LblSpaceKey->text(),
+              "時間切れです。対局を続けるときは、時計を止めて[時間の修正]で時間を直してから再開してください。");
 }
 
 } // namespace
