@@ -31,6 +31,7 @@ public:
     void information(QWidget*, const QString&) override {}
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    QString openFileNameFiltered(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString exportFileName(QWidget*, const QString&, const QString&, const QString&, const QString&,
                            const QString&) override
     {
