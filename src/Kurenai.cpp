@@ -3,6 +3,7 @@
 #include "clock/time_source.h"
 #include "shell/command_line.h"
 #include "shell/program_folder.h"
+#include "speech/speech_log.h"
 #include "storage/game_record.h"
 #include "ui/byte_paths.h"
 #include "ui/main_window.h"
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -47,7 +49,8 @@ void HoldStartMessage(QtMsgType type, const QMessageLogContext&, const QString& 
 
 int main(int argc, char* argv[])
 {
-    switch (const CommandLine line = ReadCommandLine({argv + 1, argv + argc}); line.action) {
+    const CommandLine line = ReadCommandLine({argv + 1, argv + argc});
+    switch (line.action) {
     case CommandLineAction::Help:
         std::fputs(CommandLineHelp().c_str(), stdout);
         return 0;
@@ -69,6 +72,15 @@ int main(int argc, char* argv[])
     case CommandLineAction::Run:
         break;
     }
+    // Opened before the window, so that a log asked for and not kept is known at once.
+    std::unique_ptr<SpeechLog> speechLog;
+    if (!line.speechLog.empty()) {
+        speechLog = std::make_unique<SpeechLog>(line.speechLog);
+        if (!speechLog->IsOpen()) {
+            std::fprintf(stderr, "kurenai: 声の記録のファイルを開けません: %s\n", speechLog->error().c_str());
+            return 1;
+        }
+    }
 
     const QtMessageHandler usual = qInstallMessageHandler(HoldStartMessage);
     QApplication app(argc, argv);
@@ -88,6 +100,7 @@ int main(int argc, char* argv[])
     const std::filesystem::path folda = ProgramFolder();
     QtDesktopServices services(folda / "Data" / "decision2.mp3");
     TFormMain window(services, SystemTimeSource(), folda);
+    window.Speech().SetLog(speechLog.get());
     window.setWindowIcon(QIcon(LoadPicture(folda / "Data" / "emblem.png")));
     window.show();
     return app.exec();

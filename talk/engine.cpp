@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine.h"
 
+#include "countdown_texts.h"
 #include "prosody/prosody.h"
 #include "text/reading.h"
 
@@ -72,21 +73,6 @@ Plan plan_text(std::string_view utf8_text, int speed, bool sentence_in_key)
     if (plan.chunks.empty())
         plan.error = "nothing to say";
     return plan;
-}
-
-std::vector<std::string> countdown_texts()
-{
-    std::vector<std::string> texts;
-    for (int k = 1; k <= 9; ++k)
-        texts.push_back("<NUM VAL=" + std::to_string(k) + ">。");
-    for (int k = 10; k <= 50; k += 10)
-        texts.push_back("<NUMK VAL=" + std::to_string(k) + " COUNTER=びょう>。");
-    texts.push_back("<NUMK VAL=55 COUNTER=びょう>。");
-    // The last minute of a sudden-death game (切れ負け): one text every ten seconds, then the
-    // countdown above.
-    for (int k = 20; k <= 50; k += 10)
-        texts.push_back("のこり<NUMK VAL=" + std::to_string(k) + " COUNTER=びょう>。");
-    return texts;
 }
 
 std::unique_ptr<Engine> Engine::create(const std::string& folder, std::string& error, OutputFactory output,

@@ -48,9 +48,6 @@ struct Plan {
 // With sentence_in_key, a group's cache key also names the sentence it stands in.
 Plan plan_text(std::string_view utf8_text, int speed, bool sentence_in_key = true);
 
-// The texts of the last seconds of a move or of a game, prepared when an engine starts.
-std::vector<std::string> countdown_texts();
-
 class Engine {
 public:
     using OutputFactory = std::function<std::unique_ptr<SoundOutput>(int rate)>;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "announcements.h"
+#include "countdown_texts.h"
 
 #include "../speech/speakable.h"
 
@@ -83,7 +84,7 @@ std::string HoursMinutesText(const std::string& call, int hours, int minutes)
 
 std::string SecondOfMinuteText(int second)
 {
-    return Numk(second, "びょう") + "。";
+    return koe::seconds_text(second);
 }
 
 std::string MainTimeSpentText(const std::string& call, int limitTime)
@@ -99,12 +100,12 @@ std::string MainTimeSpentShortText(const std::string& call)
 
 std::string TensOfLimitText(int keikaTime)
 {
-    return Numk(keikaTime, "びょう") + "。";
+    return koe::seconds_text(keikaTime);
 }
 
 std::string LastSecondsText(int count)
 {
-    return "<NUM VAL=" + std::to_string(count) + ">。";
+    return koe::count_text(count);
 }
 
 // Before the first move is completed there is no move count to give: the time ran out.
@@ -117,13 +118,13 @@ std::string WinnerText(int tesu, const std::string& winnerCall)
 std::string SecondsLeftText(int seconds)
 {
     if (seconds == 10)
-        return Numk(seconds, "びょう") + "。";
-    return "のこり" + Numk(seconds, "びょう") + "。";
+        return koe::seconds_text(seconds);
+    return koe::seconds_left_text(seconds);
 }
 
 std::string CountdownText(int seconds)
 {
-    return "<NUM VAL=" + std::to_string(seconds) + ">。";
+    return koe::count_text(seconds);
 }
 
 std::string KouryoStartText(const std::string& call, int unitNumber, int unitsLeft)

@@ -12,6 +12,8 @@ struct CommandLine {
     std::string unknown; // the first argument neither we nor Qt understand
     // MergeTimes: the saved game, the record, the copy to write.
     std::vector<std::string> files;
+    // Run: the file every text handed to the voice is appended to (--speech-log), or empty.
+    std::string speechLog;
 };
 
 // `arguments` without the program name.

@@ -96,9 +96,15 @@ void SpeechBinding::SetSampleTap(TKoe_SampleTap tap, void* user)
 
 bool SpeechBinding::Speak(const std::string& text)
 {
-    if (AquesTalkDaHandle == 0)
+    if (AquesTalkDaHandle == 0) {
+        if (log_)
+            log_->Write(text, SpeechOutcome::NoVoice);
         return true;
-    return AquesTalkDa_Play(AquesTalkDaHandle, text.c_str(), kNormalSpeed, 0, 0, 0) == 0;
+    }
+    const bool taken = AquesTalkDa_Play(AquesTalkDaHandle, text.c_str(), kNormalSpeed, 0, 0, 0) == 0;
+    if (log_)
+        log_->Write(text, taken ? SpeechOutcome::Taken : SpeechOutcome::Refused);
+    return taken;
 }
 
 bool SpeechBinding::IsSpeaking() const

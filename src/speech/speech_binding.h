@@ -4,6 +4,7 @@
 // process pending events between releasing an engine and unloading its library.
 #pragma once
 #include "../../talk/koe.h"
+#include "speech_log.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,8 +31,11 @@ public:
     bool Load(const std::string& libraryPath, const Pump& pump);
 
     // Hands a UTF-8 phonetic text to the engine. True when accepted, or when there is
-    // no engine (nothing to do); false when the engine refused it.
+    // no engine (nothing to do); false when the engine refused it. Each text and its
+    // outcome go to the speech log, if there is one.
     bool Speak(const std::string& text);
+    // The log every later Speak writes to (nullptr: none); it must outlive the binding.
+    void SetLog(SpeechLog* log) { log_ = log; }
 
     // True while the engine is still speaking; an absent engine is silent.
     bool IsSpeaking() const;
@@ -61,6 +65,7 @@ public:
     std::uintptr_t AquesTalkDaHandle = 0;
 
 private:
+    SpeechLog* log_ = nullptr;
     TKoe_SampleTap tap_ = nullptr;
     void* tapUser_ = nullptr;
     void ReleaseEngine();

@@ -6,6 +6,8 @@
 
 #include "prosody/heavy_syllable_fall.h"
 #include "voices/band_cepstrum.h"
+#include "voices/half_band_taps.h"
+#include "voices/high_pass.h"
 #include "voices/hts_protocol.h"
 #include "voices/speech_level.h"
 #include "voices/vocoder_level.h"
@@ -92,36 +94,6 @@ std::size_t state_frames(const HTS_SStreamSet& states, std::size_t first_state)
         frames += states.duration[first_state + k];
     return frames;
 }
-
-// Where the voice stops or turns to noise after a vowel (the closure of を/か, the /s/ after
-// かい), the vocoder's filter swings slowly as its coefficients change, a thump mostly below
-// 100 Hz that vocoding at half the model's rate makes several dB louder. This voice has no
-// fundamental below about 80 Hz: a second-order high-pass there (Butterworth) takes the thump
-// down to less than the full-rate vocoder left, and costs a few operations a sample.
-class HighPass {
-public:
-    static constexpr double corner_hz = 80;
-
-    explicit HighPass(double rate)
-    {
-        constexpr double q = std::numbers::sqrt2 / 2;
-        const double k = std::tan(std::numbers::pi * corner_hz / rate);
-        const double norm = 1 / (1 + k / q + k * k);
-        b0_ = norm;
-        a1_ = 2 * (k * k - 1) * norm;
-        a2_ = (1 - k / q + k * k) * norm;
-    }
-    double operator()(double x)
-    {
-        const double y = b0_ * x + z1_;
-        z1_ = -2 * b0_ * x - a1_ * y + z2_;
-        z2_ = b0_ * x - a2_ * y;
-        return y;
-    }
-
-private:
-    double b0_, a1_, a2_, z1_ = 0, z2_ = 0;
-};
 
 // A devoiced vowel's label names it in capitals (U for the whispered す of です).
 bool is_devoiced_vowel(const std::string& label)
@@ -236,15 +208,9 @@ public:
         const std::size_t taps = filter.vector_length;
         if (taps % 2 == 0)
             return;
-        // The taps an even distance from the centre, doubled: the response below the new Nyquist
-        // frequency is the old one, less what the filter lets through above it (next to nothing).
-        const std::size_t centre = taps / 2, first = centre % 2;
         std::size_t kept = 0;
-        for (std::size_t t = 0; t < filter.length; ++t) {
-            kept = 0;
-            for (std::size_t i = first; i < taps; i += 2)
-                filter.par[t][kept++] = 2 * filter.par[t][i];
-        }
+        for (std::size_t t = 0; t < filter.length; ++t)
+            kept = koe::halve_filter_taps(filter.par[t], taps);
         filter.vector_length = kept;
     }
 
@@ -327,7 +293,7 @@ private:
 
     HTS_Engine& engine_;
     std::size_t from_, to_;
-    HighPass rumble_;
+    koe::HighPass rumble_;
     std::size_t first_block_;
     std::size_t done_ = 0, sent_ = 0;
     std::vector<std::int16_t> block_;
@@ -351,7 +317,7 @@ double predicted_active_power(HTS_Engine& engine, std::optional<koe::VocoderLeve
     const HTS_PStream& pitch = streams.pstream[1];
     const double rate = double(HTS_Engine_get_sampling_frequency(&engine));
     if (!level || level->order() + 1 != spectrum.vector_length || level->rate() != rate)
-        level.emplace(spectrum.vector_length - 1, HTS_Engine_get_alpha(&engine), rate, HighPass::corner_hz);
+        level.emplace(spectrum.vector_length - 1, HTS_Engine_get_alpha(&engine), rate, koe::HighPass::corner_hz);
     std::vector<double> powers;
     double previous = 0;
     std::size_t row = 0;
@@ -481,7 +447,7 @@ int main(int argc, char** argv)
     std::optional<koe::VocoderLevel> level;
     if (const std::size_t length = spectrum_length(engine); length > 0)
         level.emplace(length - 1, HTS_Engine_get_alpha(&engine), double(HTS_Engine_get_sampling_frequency(&engine)),
-                      HighPass::corner_hz);
+                      koe::HighPass::corner_hz);
     rate = static_cast<std::uint32_t>(HTS_Engine_get_sampling_frequency(&engine));
     if (!write_all(&rate, sizeof rate))
         return 1;

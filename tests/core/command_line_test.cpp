@@ -38,6 +38,11 @@ TEST(CommandLine, TellsHelpVersionRunAndUnknownApart)
         {{"-platform", "offscreen", "--merge-times", "a", "b", "c"}, CommandLineAction::MergeTimes, ""},
         {{"--merge-times", "game.ini", "game.kif"}, CommandLineAction::Unknown, "--merge-times"},
         {{"--merge-times", "a", "b", "c", "d"}, CommandLineAction::Unknown, "d"},
+        // A log of what is said, beside a run.
+        {{"--speech-log", "said.log"}, CommandLineAction::Run, ""},
+        {{"--speech-log=said.log", "-platform", "offscreen"}, CommandLineAction::Run, ""},
+        {{"--speech-log"}, CommandLineAction::Unknown, "--speech-log"},
+        {{"--speech-log="}, CommandLineAction::Unknown, "--speech-log="},
     };
     for (const Case& c : cases) {
         const CommandLine line = ReadCommandLine(c.arguments);
@@ -55,6 +60,27 @@ TEST(CommandLine, MergeTimesTakesItsThreeFilesInOrder)
     // A file named like an option is still the file.
     EXPECT_EQ(line.action, CommandLineAction::MergeTimes);
     EXPECT_EQ(line.files, (std::vector<std::string>{"game.ini", "--help.kif", "copy.kif"}));
+}
+
+TEST(CommandLine, SpeechLogTakesItsFile)
+{
+    struct LogCase {
+        std::vector<std::string> arguments;
+        std::string file;
+    };
+    const LogCase cases[] = {
+        {{}, ""},
+        {{"--speech-log", "said.log"}, "said.log"},
+        // A file named like an option is still the file.
+        {{"--speech-log", "--help"}, "--help"},
+        {{"--speech-log=/tmp/a b.log"}, "/tmp/a b.log"},
+        {{"--speech-log", "first.log", "--speech-log", "last.log"}, "last.log"},
+    };
+    for (const LogCase& c : cases) {
+        const CommandLine line = ReadCommandLine(c.arguments);
+        EXPECT_EQ(line.action, CommandLineAction::Run) << c.file;
+        EXPECT_EQ(line.speechLog, c.file);
+    }
 }
 
 } // namespace

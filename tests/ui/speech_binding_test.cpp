@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading voices, speaking and releasing, through the window as the program uses it.
+#include "process_temp_path.h"
 #include "window_fixture.h"
 
+#include "clock/announcements.h"
+
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTimer>
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -143,6 +150,39 @@ TEST_F(VoiceBinding, WaitForSilenceEndsWhenAHandlerReleasesTheVoice)
     w.WaitForSilence();
     EXPECT_FALSE(w.IsSpeaking());
     EXPECT_LT(waited.elapsed(), 5000);
+}
+
+// Every text the game hands to the voice is in the speech log, in order, with what the voice
+// made of it: taken, refused, or no voice loaded at all.
+TEST_F(VoiceBinding, TheSpeechLogHoldsEveryTextWithItsOutcome)
+{
+    const std::string path = ProcessTempPath("window-speech-log").string();
+    std::remove(path.c_str());
+    std::int64_t ms = 1000;
+    SpeechLog log(path, [&] { return std::chrono::milliseconds(ms += 250); });
+    ASSERT_TRUE(log.IsOpen()) << log.error();
+    TFormMain& w = shown();
+    w.Speech().SetLog(&log);
+
+    pressEnter(w); // the start
+    voice->refuseNext();
+    w.BtnStopTimerClick(w.BtnStopTimer); // the pause, refused
+    w.BtnStopTimerClick(w.BtnStopTimer); // the resume
+    w.VoiceNo = 2;                        // a voice without its data
+    w.LoadAquesTalkDLL();
+    w.BtnStopTimerClick(w.BtnStopTimer); // the pause, with no voice to say it
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(voice->texts(), (std::vector<std::string>{kStartText, kResumeText}));
+    std::ifstream in(path);
+    std::stringstream lines;
+    lines << in.rdbuf();
+    EXPECT_EQ(lines.str(), "1.250\ttaken\t" + kStartText + "\n" +
+                               "1.500\trefused\t" + kPauseText + "\n" +
+                               "1.750\ttaken\t" + kResumeText + "\n" +
+                               "2.000\tno-voice\t" + kPauseText + "\n");
+    w.Speech().SetLog(nullptr);
+    std::remove(path.c_str());
 }
 
 } // namespace
