@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "board_state.h"
+
+std::string BoardStateJson(const std::string& viewJson, int board, std::int64_t unixMillis)
+{
+    std::string head = "{\"board\":" + std::to_string(board) + ",\"time\":" + std::to_string(unixMillis);
+    // The view is an object: its members follow ours. An empty object gains no comma.
+    const auto open = viewJson.find('{');
+    if (open == std::string::npos)
+        return head + "}";
+    std::string rest = viewJson.substr(open + 1);
+    const auto first = rest.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || rest[first] != '}')
+        head += ",";
+    return head + rest;
+}

@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a clock publishes of its game: the live view's JSON of the game with the board
+// number and the moment it was made, so the hall can tell a fresh state from a stale one.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// `viewJson` is one JSON object (GameViewJson); `unixMillis` the wall clock's time.
+std::string BoardStateJson(const std::string& viewJson, int board, std::int64_t unixMillis);
