@@ -52,7 +52,14 @@ bool IsSuffixChar(char c)
 
 } // namespace
 
-FileError WriteFileAtomically(const fs::path& path, std::string_view bytes, LinkRule rule)
+FileError OwnerOnly(const fs::path& path)
+{
+    if (::chmod(path.c_str(), 0600) != 0)
+        return ErrorFromErrno(errno, FileStep::Write, path);
+    return {};
+}
+
+FileError WriteFileAtomically(const fs::path& path, std::string_view bytes, LinkRule rule, FileMode fileMode)
 {
     fs::path target = path;
     if (rule == LinkRule::FollowOwn) {
@@ -79,6 +86,10 @@ FileError WriteFileAtomically(const fs::path& path, std::string_view bytes, Link
     } else {
         mode = NewFileMode();
     }
+    // mkostemp makes the temporary file 0600 from the start, so a secret is never
+    // readable by others, not even for a moment.
+    if (fileMode == FileMode::OwnerOnly)
+        mode = 0600;
 
     std::string tempName = TemporaryTemplate(target);
     UniqueFd fd(::mkostemp(tempName.data(), O_CLOEXEC));

@@ -17,8 +17,14 @@
 // even though the folder would allow the rename. An existing file keeps its permissions
 // (without set-id bits) and, where allowed, its owner; a new file gets what the umask
 // gives. On failure `path` and its target are untouched and no temporary file is left.
+// Under FileMode::OwnerOnly the file is readable and writable by its owner alone (0600),
+// whatever it was before: for secrets.
+enum class FileMode { Keep, OwnerOnly };
 FileError WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                              LinkRule rule = LinkRule::FollowOwn);
+                              LinkRule rule = LinkRule::FollowOwn, FileMode fileMode = FileMode::Keep);
+
+// Makes an existing file readable and writable by its owner alone.
+FileError OwnerOnly(const std::filesystem::path& path);
 
 // Temporary files of writes that were killed before their rename, in `folder`: those
 // named "." + a name accepted by `isOurs` + "." + six letters or digits, that are

@@ -34,6 +34,7 @@ bool ReadSettings(ProfileFile& file, GameFields& g, WindowSettings& window)
     if (!IsUsablePlayerKey(keys.right) || KeySymOf(keys.right) == KeySymOf(keys.left))
         keys.right = KeySymOf(defaults.right) == KeySymOf(keys.left) ? defaults.left : defaults.right;
     window.live = ReadLiveViewSettings(file);
+    window.tournament = ReadTournamentSettings(file);
     return erased;
 }
 
@@ -72,6 +73,7 @@ void WriteSettings(ProfileFile& file, const GameFields& g, const WindowSettings&
     }
     WriteTimeControl(file, g);
     WriteLiveViewSettings(file, window.live);
+    WriteTournamentSettings(file, window.tournament);
     WriteBoolean(file, "WindowSize", "IsMaximized", size.isMaximized);
     if (!size.isMaximized) {
         WriteInteger(file, "WindowSize", "Width", size.width);

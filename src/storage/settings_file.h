@@ -7,6 +7,7 @@
 #include "../clock/game_fields.h"
 #include "../clock/player_keys.h"
 #include "live_view_settings.h"
+#include "tournament_settings.h"
 #include "profile_file.h"
 
 #include <filesystem>
@@ -22,6 +23,7 @@ struct WindowSettings {
     // A name no keyboard has, or one the clock keeps, reads as that side's default.
     PlayerKeys playerKeys;
     LiveViewSettings live;                 // [LiveView]
+    TournamentSettings tournament;         // [Tournament]
 };
 
 struct WindowSize {

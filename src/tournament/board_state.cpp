@@ -14,3 +14,18 @@ std::string BoardStateJson(const std::string& viewJson, int board, std::int64_t 
         head += ",";
     return head + rest;
 }
+
+#include "../clock/move_log.h"
+#include "flat_json.h"
+
+std::string LogEventJson(const LogEntry& entry, int board)
+{
+    std::string out = "{\"board\":" + std::to_string(board);
+    out += ",\"kind\":" + JsonString(KindName(entry.kind));
+    out += ",\"side\":" + std::to_string(entry.side);
+    out += ",\"tesu\":" + std::to_string(entry.tesu);
+    out += ",\"used\":" + std::to_string(entry.used);
+    out += ",\"nokori\":[" + std::to_string(entry.nokori[0]) + "," + std::to_string(entry.nokori[1]) + "]";
+    out += ",\"at\":" + JsonString(entry.at);
+    return out + "}";
+}

@@ -7,3 +7,8 @@
 
 // `viewJson` is one JSON object (GameViewJson); `unixMillis` the wall clock's time.
 std::string BoardStateJson(const std::string& viewJson, int board, std::int64_t unixMillis);
+
+struct LogEntry;
+
+// One of the move log's events as the board publishes it on its log topic.
+std::string LogEventJson(const LogEntry& entry, int board);

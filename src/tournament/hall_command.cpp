@@ -99,7 +99,7 @@ std::string RefusalText(CommandRefusal refusal, HallWord word)
     return "";
 }
 
-std::optional<int> ParseTimeOfDay(std::string_view text)
+std::optional<int> ParseCommandTime(std::string_view text)
 {
     if (text.size() != 5 && text.size() != 8)
         return std::nullopt;
@@ -167,7 +167,7 @@ CommandRefusal CommandGate::Check(std::string_view payload, bool retained, bool 
         return CommandRefusal::Earlier;
     if (const auto it = object->find("at"); it != object->end()) {
         const std::string* at = std::get_if<std::string>(&it->second);
-        const auto second = at ? ParseTimeOfDay(*at) : std::nullopt;
+        const auto second = at ? ParseCommandTime(*at) : std::nullopt;
         if (!second || c.word != HallWord::Start)
             return CommandRefusal::BadTime;
         c.atSecondOfDay = second;

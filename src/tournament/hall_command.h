@@ -51,7 +51,7 @@ struct CommandDecision {
 };
 
 // "HH:MM" or "HH:MM:SS" as a second of the day.
-std::optional<int> ParseTimeOfDay(std::string_view text);
+std::optional<int> ParseCommandTime(std::string_view text);
 
 class CommandGate {
 public:

@@ -417,6 +417,7 @@ void TFormMain::FormCreate()
     if (recovered)
         RestoreRecoveredGame(*recovered);
     StartLiveView();
+    StartTournament();
 }
 
 void TFormMain::FinishStartUp()

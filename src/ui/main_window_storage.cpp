@@ -99,6 +99,7 @@ void TFormMain::ReadConfigFile()
     MenuIsTurnByClockClicked->setChecked(settings.isTurnByClockClicked);
     SetPlayerKeys(settings.playerKeys);
     liveSettings_ = settings.live;
+    tournamentSettings_ = settings.tournament;
 }
 
 WindowSettings TFormMain::CurrentWindowSettings() const
@@ -108,6 +109,7 @@ WindowSettings TFormMain::CurrentWindowSettings() const
     settings.isTurnByClockClicked = MenuIsTurnByClockClicked->isChecked();
     settings.playerKeys = playerKeys_;
     settings.live = liveSettings_;
+    settings.tournament = tournamentSettings_;
     return settings;
 }
 

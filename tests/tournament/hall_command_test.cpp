@@ -140,7 +140,7 @@ TEST(TimeOfDay, ReadsHoursMinutesAndSeconds)
         {"12-30", {}},      {"12:30:", {}},                 {"", {}},            {"１２:３０", {}},
     };
     for (const TimeCase& c : cases)
-        EXPECT_EQ(ParseTimeOfDay(c.text), c.second) << c.text;
+        EXPECT_EQ(ParseCommandTime(c.text), c.second) << c.text;
 }
 
 TEST(FlatJson, ReadsValuesAndEscapes)
