@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // くれない: a talking game clock for shogi.
 #include "clock/time_source.h"
+#include "hall/hall_window.h"
 #include "shell/command_line.h"
 #include "shell/program_folder.h"
 #include "storage/game_record.h"
+#include "storage/settings_file.h"
+#include "storage/user_folders.h"
 #include "ui/byte_paths.h"
 #include "ui/main_window.h"
 #include "ui/qt_desktop_services.h"
@@ -47,7 +50,8 @@ void HoldStartMessage(QtMsgType type, const QMessageLogContext&, const QString& 
 
 int main(int argc, char* argv[])
 {
-    switch (const CommandLine line = ReadCommandLine({argv + 1, argv + argc}); line.action) {
+    const CommandLine line = ReadCommandLine({argv + 1, argv + argc});
+    switch (line.action) {
     case CommandLineAction::Help:
         std::fputs(CommandLineHelp().c_str(), stdout);
         return 0;
@@ -67,6 +71,7 @@ int main(int argc, char* argv[])
                      line.unknown.c_str());
         return 2;
     case CommandLineAction::Run:
+    case CommandLineAction::Hall:
         break;
     }
 
@@ -86,6 +91,18 @@ int main(int argc, char* argv[])
     // Not QApplication::applicationDirPath(): Qt decodes it as UTF-8, and a folder named in
     // another encoding would be lost.
     const std::filesystem::path folda = ProgramFolder();
+    if (line.action == CommandLineAction::Hall) {
+        HallSettings settings;
+        const QString problem = HallSettingsFrom(StorageFoldersFor(folda).config / kConfigFileName, settings);
+        if (!problem.isEmpty()) {
+            std::fprintf(stderr, "kurenai: %s\n", qPrintable(problem));
+            return 1;
+        }
+        HallWindow hall(settings);
+        hall.setWindowIcon(QIcon(LoadPicture(folda / "Data" / "emblem.png")));
+        hall.show();
+        return app.exec();
+    }
     QtDesktopServices services(folda / "Data" / "decision2.mp3");
     TFormMain window(services, SystemTimeSource(), folda);
     window.setWindowIcon(QIcon(LoadPicture(folda / "Data" / "emblem.png")));

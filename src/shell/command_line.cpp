@@ -43,6 +43,10 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
             i += 3;
             continue;
         }
+        if (arg == "--hall") {
+            line.action = CommandLineAction::Hall;
+            continue;
+        }
         const std::string_view name = arg.substr(0, arg.find('='));
         if (Contains(kQtOptionsWithValue, name)) {
             if (name == arg) {
@@ -71,6 +75,7 @@ std::string CommandLineHelp()
            "      --version  バージョンを表示して終了する\n"
            "      --merge-times 対局ファイル 棋譜 写し\n"
            "                 保存した対局の消費時間を棋譜（.kif、.kifu、.csa）に書き込んだ写しを作る\n"
+           "      --hall     大会本部を開く（設定の大会のすべての盤を一画面に表示し、開始・停止・再開を指示する）\n"
            "\n"
            "Qt の共通オプション（-platform、-display、-style など）も使えます。\n"
            "設定と対局の保存先は、画面のメニューの［使い方］に書かれています。\n";

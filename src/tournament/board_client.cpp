@@ -21,16 +21,16 @@ std::string ClientId(int board)
 
 BoardClient::BoardClient(const BoardSettings& settings, BoardTopics topics, std::int64_t clockStartMs,
                          LinkCallbacks callbacks)
-    : board_(settings.board), topics_(std::move(topics)), gate_(clockStartMs)
+    : board_(settings.board), clockId_(ClientId(settings.board)), topics_(std::move(topics)), gate_(clockStartMs)
 {
-    link_ = std::make_unique<MqttLink>(settings.broker, ClientId(board_), LinkWill{topics_.online, "0"},
+    link_ = std::make_unique<MqttLink>(settings.broker, clockId_, LinkWill{topics_.online, "0"},
                                        std::vector<std::string>{topics_.command}, std::move(callbacks));
     link_->Keep(topics_.online, "1");
 }
 
 void BoardClient::PublishView(const std::string& viewJson, std::int64_t nowMs)
 {
-    link_->Keep(topics_.state, BoardStateJson(viewJson, board_, nowMs));
+    link_->Keep(topics_.state, BoardStateJson(viewJson, board_, clockId_, nowMs));
 }
 
 void BoardClient::PublishLog(const std::string& eventJson)

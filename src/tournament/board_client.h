@@ -37,6 +37,7 @@ public:
 
 private:
     int board_;
+    std::string clockId_;
     BoardTopics topics_;
     CommandGate gate_;
     std::unique_ptr<MqttLink> link_;

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "board_state.h"
 
-std::string BoardStateJson(const std::string& viewJson, int board, std::int64_t unixMillis)
+#include "flat_json.h"
+
+std::string BoardStateJson(const std::string& viewJson, int board, const std::string& clock, std::int64_t unixMillis)
 {
-    std::string head = "{\"board\":" + std::to_string(board) + ",\"time\":" + std::to_string(unixMillis);
+    std::string head = "{\"board\":" + std::to_string(board) + ",\"clock\":" + JsonString(clock) +
+                       ",\"time\":" + std::to_string(unixMillis);
     // The view is an object: its members follow ours. An empty object gains no comma.
     const auto open = viewJson.find('{');
     if (open == std::string::npos)

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <string>
 
-// `viewJson` is one JSON object (GameViewJson); `unixMillis` the wall clock's time.
-std::string BoardStateJson(const std::string& viewJson, int board, std::int64_t unixMillis);
+// `viewJson` is one JSON object (GameViewJson); `clock` names this clock's connection,
+// so the hall tells two clocks set to one board apart; `unixMillis` the wall clock's time.
+std::string BoardStateJson(const std::string& viewJson, int board, const std::string& clock, std::int64_t unixMillis);
 
 struct LogEntry;
 

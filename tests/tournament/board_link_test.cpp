@@ -98,7 +98,7 @@ TEST_F(BoardLink, TheBrokerKeepsTheLatestStateForAHallThatComesLater)
     std::this_thread::sleep_for(300ms);
     Hall hall(*broker_);
     const auto t = *TopicsFor(kTestEvent, 2);
-    EXPECT_TRUE(hall.WaitPayload(t.state, R"({"board":2,"time":20,"tesu":2})"));
+    EXPECT_TRUE(hall.WaitContaining(t.state, R"("time":20,"tesu":2})"));
     EXPECT_TRUE(hall.WaitPayload(t.online, "1"));
     // Retained, so a hall that starts late sees the boards at once.
     for (const Received& r : hall.seen.Messages())
@@ -210,7 +210,7 @@ TEST_F(BoardLink, ALostBrokerIsReportedAndTheStateIsFreshWhenItIsBack)
     broker_->Start();
     ASSERT_TRUE(board.seen.WaitConnected(40));
     Hall hall(*broker_);
-    EXPECT_TRUE(hall.WaitPayload(TopicsFor(kTestEvent, 1)->state, R"({"board":1,"time":50,"tesu":50})"));
+    EXPECT_TRUE(hall.WaitContaining(TopicsFor(kTestEvent, 1)->state, R"("time":50,"tesu":50})"));
     EXPECT_TRUE(hall.WaitPayload(TopicsFor(kTestEvent, 1)->online, "1"));
 }
 

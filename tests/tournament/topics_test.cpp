@@ -63,10 +63,10 @@ TEST(Topics, TheHallReadsTheBoardFromTheTopic)
 
 TEST(BoardState, TheViewGainsTheBoardAndTheTime)
 {
-    EXPECT_EQ(BoardStateJson(R"({"title":"t","tesu":3})", 4, 1700000000123),
-              R"({"board":4,"time":1700000000123,"title":"t","tesu":3})");
-    EXPECT_EQ(BoardStateJson("{}", 4, 5), R"({"board":4,"time":5})");
-    EXPECT_EQ(BoardStateJson("{ }", 4, 5), R"({"board":4,"time":5 })");
+    EXPECT_EQ(BoardStateJson(R"({"title":"t","tesu":3})", 4, "c\"1", 1700000000123),
+              R"({"board":4,"clock":"c\"1","time":1700000000123,"title":"t","tesu":3})");
+    EXPECT_EQ(BoardStateJson("{}", 4, "c", 5), R"({"board":4,"clock":"c","time":5})");
+    EXPECT_EQ(BoardStateJson("{ }", 4, "c", 5), R"({"board":4,"clock":"c","time":5 })");
 }
 
 } // namespace
