@@ -9,6 +9,7 @@
 #include "../clock/time_control.h"
 #include "desktop_services.h"
 #include "live_view_group.h"
+#include "tournament_group.h"
 #include "main_window.h"
 #include "voice_list.h"
 
@@ -122,6 +123,7 @@ void TFormConfig::FormShow()
     IsConfig_TimeChanged = false;
     IsConfig_TaikyokushaChanged = false;
     GroupBoxLiveView->Load();
+    GroupBoxTournament->Load();
 
     const MaxTimeChoice maxTime = MaxTimeChoiceFor(FormMain.MaxTime[kSente]);
     ComboBoxMaxTime->setCurrentIndex(maxTime.row);

@@ -289,6 +289,9 @@ public:
     // A new setting, applied at once; returns the problem for the user, or an empty text.
     QString ApplyTournament(const TournamentSettings& settings);
     const TournamentSettings& Tournament() const { return tournamentSettings_; }
+    // The broker's password in Secrets.ini; the problem for the user, or an empty text.
+    QString SetTournamentPassword(const std::string& password);
+    bool HasTournamentPassword() const;
 
     DesktopServices& Services() { return services_; }
     TimeSource& Time() { return time_; }

@@ -14,6 +14,7 @@
 #include "../tournament/board_state.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTime>
@@ -35,6 +36,29 @@ void TFormMain::TournamentDeleter::operator()(BoardClient* client) const
 {
     client->GoOffline();
     delete client;
+}
+
+namespace {
+
+std::filesystem::path TournamentSecretsFile(const std::filesystem::path& folda)
+{
+    return SecretsFileBeside(StorageFoldersFor(folda).config / kConfigFileName);
+}
+
+} // namespace
+
+QString TFormMain::SetTournamentPassword(const std::string& password)
+{
+    const FileError error = WriteSecret(TournamentSecretsFile(Folda), kTournamentSection, kTournamentPasswordKey, password);
+    if (error)
+        return QStringLiteral("パスワードを保存できませんでした（%1）")
+            .arg(QString::fromStdString(TournamentSecretsFile(Folda).string()));
+    return {};
+}
+
+bool TFormMain::HasTournamentPassword() const
+{
+    return ReadSecret(TournamentSecretsFile(Folda), kTournamentSection, kTournamentPasswordKey).has_value();
 }
 
 void TFormMain::StartTournament()
@@ -61,8 +85,8 @@ QString TFormMain::ApplyTournament(const TournamentSettings& settings)
     }
     broker->caFile = settings.caFile;
     broker->user = settings.user;
-    broker->password = ReadSecret(SecretsFileBeside(StorageFoldersFor(Folda).config / kConfigFileName), kTournamentSection, kTournamentPasswordKey)
-                           .value_or("");
+    broker->password =
+        ReadSecret(TournamentSecretsFile(Folda), kTournamentSection, kTournamentPasswordKey).value_or("");
     BoardSettings board;
     board.broker = *broker;
     board.event = settings.event;
@@ -157,18 +181,23 @@ void TFormMain::ShowTournamentSign(const LinkStatus& status)
     }
     const QString text = QStringLiteral("大会本部と未接続");
     const QString reason = QString::fromStdString(status.reason);
-    LblTournament->setText(text);
     LblTournament->setToolTip(reason);
     LblTournament->setAccessibleName(text);
     LblTournament->setAccessibleDescription(reason);
-    // Small, beside the date line, in the window's scale.
+    // Small, in the top row left of the date, in the window's scale; a long reason is
+    // cut short there and read whole in the tooltip and by a screen reader.
     QFont font = LblNow->font();
     font.setPixelSize(std::max(10, font.pixelSize() * 2 / 3));
     LblTournament->setFont(font);
     const QRect now = LblNow->geometry();
-    LblTournament->setText(text + QStringLiteral("（") + reason + QStringLiteral("）"));
+    const int left = 8;
+    const int room = std::max(60, now.left() - 12 - left);
+    const QString full = text + QStringLiteral("（") + reason + QStringLiteral("）");
+    LblTournament->setText(QFontMetrics(font).elidedText(full, Qt::ElideRight, room - 8));
     LblTournament->adjustSize();
-    LblTournament->move(std::max(0, now.right() - LblTournament->width()), now.bottom() + 2);
+    LblTournament->resize(LblTournament->width() + 8, LblTournament->height() + 4);
+    LblTournament->move(std::max(left, now.left() - 12 - LblTournament->width()),
+                        now.center().y() - LblTournament->height() / 2);
     LblTournament->show();
     LblTournament->raise();
 }
