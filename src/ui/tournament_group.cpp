@@ -72,6 +72,9 @@ TTournamentGroup::TTournamentGroup(TFormMain& formMain, QWidget* parent)
     Caption(this, QStringLiteral("盤番号(&N):"), 520, 178, EditBoard);
     EditBoard->setRange(1, kMaxTournamentBoard);
     EditBoard->setAccessibleName(QStringLiteral("盤番号"));
+    // Its text field is what a reader lands on.
+    if (auto* field = EditBoard->findChild<QLineEdit*>())
+        field->setAccessibleName(EditBoard->accessibleName());
     CheckBoxAccept = Styled(new QCheckBox(QStringLiteral("大会本部の操作を受け付ける(&H)"), this), 12, 216);
     CheckBoxAccept->setAccessibleName(QStringLiteral("大会本部の操作を受け付ける"));
     BtnApply = Styled(new QPushButton(QStringLiteral("接続し直す(&A)"), this), 600, 250, 160);
