@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -40,13 +41,28 @@ QTableWidget* MakeTable(QWidget* parent, const QStringList& columns, const QStri
     t->verticalHeader()->hide();
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Fixed widths from the font, not fitted to the contents: fitting measures every cell
+    // of a column at each change, which with hundreds of boards updating is most of the
+    // hall's work.
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     t->horizontalHeader()->setStretchLastSection(true);
     t->setAccessibleName(name);
     QFont f = t->font();
     f.setPixelSize(28); // read from the back of a hall on a projector
     t->setFont(f);
     t->verticalHeader()->setDefaultSectionSize(44);
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    const QFontMetrics m(f);
+    for (int c = 0; c < t->columnCount(); ++c) {
+        const QString& title = columns[c];
+        // The widest thing a column holds: figures, a name of five, a phase of six.
+        const QString sample = title.contains(QStringLiteral("時間")) ? QStringLiteral("00:00:00")
+                               : title == QStringLiteral("盤")         ? QStringLiteral("000")
+                               : title == QStringLiteral("手数")       ? QStringLiteral("000手")
+                               : title == QStringLiteral("手番")       ? QStringLiteral("後手")
+                                                                      : QStringLiteral("盤番号が重複");
+        t->setColumnWidth(c, m.horizontalAdvance(sample) + 24);
+    }
     return t;
 }
 
