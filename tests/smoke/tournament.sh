@@ -15,19 +15,18 @@ done
 work=$(mktemp -d)
 chmod 755 "$work" # mosquitto started as root reads its files as its own user
 pids=()
-cleanup() { for p in "${pids[@]}" ${broker:-}; do kill -9 "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+cleanup() { for p in "${pids[@]}" ${broker:-}; do kill -9 "$p" 2>/dev/null || true; done; kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 event=test大会
 boards=3
 
-# The broker: a port the system chooses, users made with mosquitto_passwd, the ACL.
+# The broker: a port the system chooses, users made with mosquitto_passwd, and the
+# package's sample ACL for this event's name.
+here=$(cd "$(dirname "$0")" && pwd)
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 mosquitto_passwd -c -b "$work/passwd" hall hall-pw
-{ echo "user hall"; echo "topic readwrite kurenai/#"; echo; } > "$work/acl"
-for b in $(seq $boards); do
-  mosquitto_passwd -b "$work/passwd" "board$b" "pw$b"
-  printf 'user board%s\ntopic readwrite kurenai/%s/boards/%s/#\ntopic read kurenai/%s/command\n\n' "$b" "$event" "$b" "$event" >> "$work/acl"
-done
+for b in $(seq $boards); do mosquitto_passwd -b "$work/passwd" "board$b" "pw$b"; done
+sed "s/市民大会/$event/g" "$here/../../packaging/broker/kurenai-event.acl" > "$work/acl"
 chmod 644 "$work/passwd" "$work/acl"
 printf 'listener %s 127.0.0.1\nallow_anonymous false\npersistence false\npassword_file %s\nacl_file %s\nlog_dest none\n' \
   "$port" "$work/passwd" "$work/acl" > "$work/mosquitto.conf"
@@ -43,7 +42,7 @@ hall() { echo -u hall -P hall-pw -h 127.0.0.1 -p "$port"; }
 state() { mosquitto_sub $(hall) -t "kurenai/$event/boards/$1/state" -C 1 -W "${2:-5}" 2>/dev/null || true; }
 field() { python3 -c 'import json,sys; d=json.loads(sys.stdin.read() or "{}"); print(d.get(sys.argv[1], ""))' "$1"; }
 figures() { python3 -c 'import json,sys; d=json.loads(sys.stdin.read()); print(d["sides"][int(sys.argv[1])]["figures"])' "$1"; }
-command() { mosquitto_pub $(hall) -t "kurenai/$event/command" -q 1 -m "{\"command\":\"$1\",\"id\":\"$2\"}"; }
+hall_says() { mosquitto_pub $(hall) -t "kurenai/$event/command" -q 1 -m "{\"command\":\"$1\",\"id\":\"$2\"}"; }
 # Waits until every board's phase is $1.
 all_in() {
   local want=$1 b p
@@ -85,16 +84,42 @@ mosquitto_pub -u board1 -P pw1 -h 127.0.0.1 -p "$port" -t "kurenai/$event/comman
 sleep 1.5
 all_in ready
 
-# The hall's start, pause and resume reach every board.
-command start r1-start
+# 大会本部 started with --hall under a window manager: its 全対局開始 (Alt+S), answered
+# はい (Alt+Y), starts every board.
+. "$here/session.sh"
+start_x 0 0 wm
+hall_dir="$work/hall"
+cp -r "$program" "$hall_dir"
+printf '[Tournament]\nBroker=127.0.0.1:%s\nUser=hall\nEvent=%s\n' "$port" "$event" > "$hall_dir/Config.ini"
+printf '[Tournament]\nPassword=hall-pw\n' > "$hall_dir/Secrets.ini"
+QT_QPA_PLATFORM=xcb "$hall_dir/kurenai" --hall > "$work/hall.log" 2>&1 &
+pids[0]=$!
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name "^大会本部 — " 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "大会本部 did not open:"; cat "$work/hall.log"; xdotool search --name "." getwindowname %@ 2>&1 | head; exit 1; }
+sleep 1
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+xdotool key --window "$window" alt+s
+sleep 0.8
+question=$(xdotool search --onlyvisible --name "^大会本部 — " | grep -vx "$window" | head -n1 || true)
+[ -n "$question" ] || { echo "全対局開始 asked nothing"; exit 1; }
+[ -n "${KURENAI_SHOTS:-}" ] && import -window root "$KURENAI_SHOTS/hall-question.png" 2>/dev/null || true
+xdotool key --window "$question" alt+y
 all_in running
-command pause r1-pause
+[ -n "${KURENAI_SHOTS:-}" ] && { sleep 1; import -window root "$KURENAI_SHOTS/hall-running.png" 2>/dev/null || true; }
+kill "${pids[0]}"
+
+# The hall's messages pause and resume every board.
+hall_says pause r1-pause
 all_in paused
 # The same id again does nothing: the clocks stay paused.
-command resume r1-pause
+hall_says resume r1-pause
 sleep 1
 all_in paused
-command resume r1-resume
+hall_says resume r1-resume
 all_in running
 
 # The broker lost for 20 s mid-game: the clocks go on; when it is back their states are
@@ -132,4 +157,4 @@ for _ in $(seq 40); do
   sleep 0.25
 done
 [ "$(mosquitto_sub $(hall) -t "kurenai/$event/boards/2/online" -C 1 -W 2)" = 0 ] || { echo "board 2 not offline after its end"; exit 1; }
-echo "tournament: three clocks on the broker, started, paused and resumed by the hall, a board's command refused, the broker lost for 20 s and back, a killed clock offline by its will"
+echo "tournament: three clocks on the broker, started by 大会本部's button, paused and resumed by the hall's messages, a board's command refused, the broker lost for 20 s and back, a killed clock offline by its will"
