@@ -58,6 +58,7 @@ bool HallBoards::ReceiveState(HallBoard& b, const std::string& payload, std::int
     if (!ok || o.value(QStringLiteral("board")).toInt() != b.board)
         return false;
     b.hasState = true;
+    b.stateJson = payload;
     b.title = o.value(QStringLiteral("title")).toString();
     b.phase = o.value(QStringLiteral("phase")).toString();
     b.mode = o.value(QStringLiteral("mode")).toString();

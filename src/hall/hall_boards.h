@@ -29,6 +29,7 @@ struct HallBoard {
     QString phase; // "ready", "running", ...
     QString mode;  // "byoyomi", ...
     std::int64_t stateTime = 0;
+    std::string stateJson; // the state as the clock sent it, for the hall's pages
     bool conflict = false;
     // The result, once the log told it.
     bool finished = false;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hall_window.h"
 
+#include "hall_server.h"
+
+#include "../storage/live_view_settings.h"
 #include "../storage/profile_file.h"
 #include "../storage/secrets_file.h"
 #include "../storage/tournament_settings.h"
@@ -103,6 +106,10 @@ QString HallSettingsFrom(const std::filesystem::path& configFile, HallSettings& 
     out.broker.password =
         ReadSecret(SecretsFileBeside(configFile), kTournamentSection, kTournamentPasswordKey).value_or("");
     out.event = s.event;
+    // The hall's pages follow the live view's setting of the same file, on this
+    // computer only.
+    const LiveViewSettings live = ReadLiveViewSettings(*load.file);
+    out.livePort = live.enabled ? live.port : 0;
     return {};
 }
 
@@ -161,6 +168,12 @@ HallWindow::HallWindow(HallSettings settings, bool connectToBroker, QWidget* par
     refresh_->start();
     resize(1280, 720);
 
+    if (settings_.livePort > 0) {
+        server_ = new HallServer(boards_, this);
+        const quint16 port = server_->Listen(static_cast<quint16>(settings_.livePort));
+        pagesLine_ = port ? QStringLiteral("　http://127.0.0.1:%1/hall").arg(port)
+                          : QStringLiteral("　ページを開けません（ポート %1 は使用中です）").arg(settings_.livePort);
+    }
     if (!connectToBroker)
         return;
     ShowStatus({false, "接続しています"});
@@ -260,8 +273,9 @@ void HallWindow::Send(const char* word, const QString& at)
 
 void HallWindow::ShowStatus(const LinkStatus& status)
 {
-    status_->setText(status.connected ? QStringLiteral("ブローカーに接続中")
-                                      : QStringLiteral("ブローカーと未接続（%1）").arg(QString::fromStdString(status.reason)));
+    status_->setText((status.connected ? QStringLiteral("ブローカーに接続中")
+                                       : QStringLiteral("ブローカーと未接続（%1）").arg(QString::fromStdString(status.reason))) +
+                     pagesLine_);
 }
 
 void HallWindow::ExportResults()

@@ -22,6 +22,7 @@ class QTimer;
 struct HallSettings {
     BrokerSettings broker;
     std::string event;
+    int livePort = 0; // the pages /hall and /overlay on 127.0.0.1; 0 for none
 };
 
 class HallWindow : public QWidget {
@@ -51,6 +52,8 @@ private:
     HallSettings settings_;
     HallBoards boards_;
     std::unique_ptr<MqttLink> link_;
+    class HallServer* server_ = nullptr;
+    QString pagesLine_; // where the pages are, or why they are not
     QTableWidget* table_ = nullptr;
     QTableWidget* results_ = nullptr;
     QLabel* status_ = nullptr;
