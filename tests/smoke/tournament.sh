@@ -88,23 +88,33 @@ all_in ready
 # はい (Alt+Y), starts every board.
 . "$here/session.sh"
 start_x 0 0 wm
+# A window shown while openbox is still starting can stay unmapped: wait for it first.
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 hall_dir="$work/hall"
 cp -r "$program" "$hall_dir"
 printf '[Tournament]\nBroker=127.0.0.1:%s\nUser=hall\nEvent=%s\n' "$port" "$event" > "$hall_dir/Config.ini"
 printf '[Tournament]\nPassword=hall-pw\n' > "$hall_dir/Secrets.ini"
+# The hall's windows on the screen (its main window, then its question).
+viewable_halls() {
+  local w
+  for w in $(xdotool search --name '大会本部' 2>/dev/null || true); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' && echo "$w"
+  done
+  return 0
+}
 QT_QPA_PLATFORM=xcb "$hall_dir/kurenai" --hall > "$work/hall.log" 2>&1 &
 pids[0]=$!
 for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name "^大会本部 — " 2>/dev/null | head -n1 || true)
+  window=$(viewable_halls | head -n1)
   [ -n "$window" ] && break
   sleep 0.1
 done
-[ -n "$window" ] || { echo "大会本部 did not open:"; cat "$work/hall.log"; xdotool search --name "." getwindowname %@ 2>&1 | head; exit 1; }
+[ -n "$window" ] || { echo "大会本部 did not open:"; cat "$work/hall.log"; for w in $(xdotool search --name "." 2>/dev/null); do xwininfo -id "$w" | grep -E "xwininfo|Map State|geometry"; done; exit 1; }
 sleep 1
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 xdotool key --window "$window" alt+s
 sleep 0.8
-question=$(xdotool search --onlyvisible --name "^大会本部 — " | grep -vx "$window" | head -n1 || true)
+question=$(viewable_halls | grep -vx "$window" | head -n1 || true)
 [ -n "$question" ] || { echo "全対局開始 asked nothing"; exit 1; }
 [ -n "${KURENAI_SHOTS:-}" ] && import -window root "$KURENAI_SHOTS/hall-question.png" 2>/dev/null || true
 xdotool key --window "$question" alt+y

@@ -23,7 +23,8 @@ TEST(Topics, ABoardWritesUnderItsOwnFolder)
 
 TEST(Topics, NamesThatWouldBreakTheTopicAreRefused)
 {
-    for (const char* event : {"", "a/b", "a+", "#", "tab\there", std::string(65, 'e').c_str()})
+    const std::vector<std::string> events = {"", "a/b", "a+", "#", "tab\there", std::string(65, 'e')};
+    for (const std::string& event : events)
         EXPECT_FALSE(TopicsFor(event, 1)) << event;
     for (int board : {0, -1, kMaxBoard + 1})
         EXPECT_FALSE(TopicsFor("e", board)) << board;
