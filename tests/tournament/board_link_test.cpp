@@ -278,3 +278,30 @@ TEST(BrokerAddress, HostAndPort)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BoardLinkAbsent, QuittingDoesNotWaitForTheNextAttempt)
+{
+    // After a few failed attempts the library waits several seconds before the next; a
+    // clock closed then must not wait with it.
+    BrokerSettings b;
+    {
+        sockaddr_in a{};
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+        close(s);
+        b.port = ntohs(a.sin_port); // nobody listens there
+    }
+    auto link = std::make_unique<MqttLink>(b, "gone", std::nullopt, std::vector<std::string>{}, LinkCallbacks{});
+    std::this_thread::sleep_for(std::chrono::seconds(8)); // attempts after 1, 2 and 4 s: now inside an 8 s wait
+    const auto before = std::chrono::steady_clock::now();
+    link.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+}
+
+} // namespace
