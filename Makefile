@@ -2,11 +2,14 @@
 # make run   installs what is missing, builds and starts the clock
 # make test  installs what is missing, builds and runs every test
 # make bench  builds the benchmarks and prints a table of their figures against their goals
-# make package  builds the Debian source package and kurenai_<version>_<arch>.deb from it in build/deb/
+# make package  builds the Debian source package and, from it as a buildd does, with its tests,
+#               kurenai_<version>_<arch>.deb in build/deb/ (DEB_BUILD_OPTIONS=nocheck skips them)
+# make package-check  the package as Debian judges it, beyond make test: the package's contents and
+#               lintian, a second build elsewhere compared byte for byte, and its autopkgtest
 BUILD := build
 JOBS  := $(shell nproc)
 
-.PHONY: all setup configure build run test bench package clean
+.PHONY: all setup configure build run test bench package package-check clean
 
 all: build
 
@@ -37,10 +40,18 @@ bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target $(BENCHES) >$(BUILD)/bench-build.log 2>&1 || { tail -n 40 $(BUILD)/bench-build.log; false; }
 	@bash bench/table $(BUILD)
 
-# The package's build reuses what `make build` compiled through the compiler cache; its
-# tests are those of `make test`.
-package: build
-	@DEB_BUILD_OPTIONS=nocheck bash packaging/build_package.sh $(BUILD)
+# The package's build compiles its own objects and runs its own tests (as many at once as
+# DEB_BUILD_OPTIONS=parallel=N says, 4 otherwise).
+package: setup
+	@bash packaging/build_package.sh $(BUILD)
+
+# Longer than make test should take on a small CI machine (a second full build): run by hand
+# and before a release. The autopkgtest needs the base system of the install test.
+package-check: package
+	@bash packaging/check_package.sh $(BUILD)
+	@bash packaging/check_reproducible.sh $(BUILD)
+	@bash scripts/setup --install-root $(BUILD)/deb/kurenai_*_*.deb || echo "setup: no Debian 12 base system for the autopkgtest"
+	@bash packaging/check_autopkgtest.sh $(BUILD); rc=$$?; [ $$rc -eq 0 ] || [ $$rc -eq 77 ]
 
 clean:
 	@rm -rf $(BUILD)

@@ -73,7 +73,7 @@ fresh_root() {
   inroot dpkg-query -W libqt6core6 >/dev/null 2>&1 && fail "the base system is not fresh: it has Qt"
   cp "$work/kurenai.deb" "$root/tmp/kurenai.deb"
 }
-inroot() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DEBIAN_FRONTEND=noninteractive "$@"; }
+inroot() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games HOME=/root DEBIAN_FRONTEND=noninteractive "$@"; }
 installed() { inroot dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 apt_install() {
   if ! inroot sh -c 'cd /tmp && apt-get install -y ./kurenai.deb' >"$work/apt-$1.log" 2>&1; then
@@ -136,7 +136,7 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry" | head -n1)
 echo "desktop entry Exec: $exec_line"
 # as_user NAME UID: starts the clock as that user; sets clock.
 as_user() {
-  chroot --userspec="$2:$2" "$root" env -i PATH=/usr/bin:/bin HOME="/home/$1" USER="$1" \
+  chroot --userspec="$2:$2" "$root" env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games HOME="/home/$1" USER="$1" \
     LANG=C.UTF-8 DISPLAY="$DISPLAY" sh -c "$exec_line" >>"$work/clock.log" 2>&1 &
   clock=$!
 }

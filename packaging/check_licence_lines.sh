@@ -9,7 +9,9 @@ fix=0
 [ "${1:-}" = --fix ] && { fix=1; shift; }
 src=$(cd "$1" && pwd)
 cd "$src"
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+# Git's list only where this folder is the top of a work tree: an unpacked source package
+# inside another tree (make package unpacks it below build/) is none of git's business.
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$src" ]; then
   list() { git ls-files -z --cached --others --exclude-standard; }
 else
   list() { find . \( -name .git -o -name 'build*' \) -prune -o -type f -printf '%P\0'; }

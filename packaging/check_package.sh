@@ -60,45 +60,55 @@ exe  /usr/lib/kurenai/kurenai
 exe  /usr/lib/kurenai/kurenai-talk
 exe  /usr/lib/kurenai/m1/koe-hts
 file /usr/lib/kurenai/libkoe.so
-file /usr/lib/kurenai/ReadMe.txt
-dir  /usr/lib/kurenai/Data
-file /usr/lib/kurenai/Data/emblem.png
-file /usr/lib/kurenai/Data/menu.png
-file /usr/lib/kurenai/Data/teban.png
-file /usr/lib/kurenai/Data/Blue0.png
-file /usr/lib/kurenai/Data/星空1.png
-file /usr/lib/kurenai/Data/歩(表).png
-file /usr/lib/kurenai/Data/歩(裏).png
-file /usr/lib/kurenai/Data/decision2.mp3
+file /usr/share/kurenai/ReadMe.txt
+dir  /usr/share/kurenai/Data
+file /usr/share/kurenai/Data/emblem.png
+file /usr/share/kurenai/Data/menu.png
+file /usr/share/kurenai/Data/teban.png
+file /usr/share/kurenai/Data/Blue0.png
+file /usr/share/kurenai/Data/星空1.png
+file /usr/share/kurenai/Data/歩(表).png
+file /usr/share/kurenai/Data/歩(裏).png
+file /usr/share/kurenai/Data/decision2.mp3
 file /usr/lib/kurenai/f1/voice.ini
 file /usr/lib/kurenai/f2/voice.ini
 file /usr/lib/kurenai/m1/voice.ini
 file /usr/lib/kurenai/m2/voice.ini
 file /usr/lib/kurenai/r1/voice.ini
+file /usr/share/kurenai/screenshots/kurenai-game.png
+file /usr/share/kurenai/screenshots/kurenai-start.png
 file /usr/share/applications/kurenai.desktop
 file /usr/share/metainfo/org.example.kurenai.metainfo.xml
 file /usr/share/icons/hicolor/scalable/apps/kurenai.svg
 file /usr/share/doc/kurenai/copyright
 gz   /usr/share/doc/kurenai/changelog.gz
-gz   /usr/share/man/man1/kurenai.1.gz
-gz   /usr/share/man/man1/kurenai-talk.1.gz
+gz   /usr/share/man/man6/kurenai.6.gz
+gz   /usr/share/man/man6/kurenai-talk.6.gz
 LIST
 
-# Links: the commands into the program folder (which both find through /proc/self/exe), and
-# each voice folder's library to the one library.
+# Links: the commands into the program folder (which both find through /proc/self/exe), with
+# the games; each
+# voice folder's library to the one library, and the program folder's data, which the program
+# looks for beside itself, to /usr/share.
 while read -r link target; do
   [ -L "$work/root$link" ] || fail "$link is not a link"
   [ "$(readlink -f "$work/root$link")" = "$(readlink -f "$work/root$target")" ] ||
     fail "$link points to $(readlink "$work/root$link"), not $target"
 done <<'LINKS'
-/usr/bin/kurenai /usr/lib/kurenai/kurenai
-/usr/bin/kurenai-talk /usr/lib/kurenai/kurenai-talk
+/usr/games/kurenai /usr/lib/kurenai/kurenai
+/usr/games/kurenai-talk /usr/lib/kurenai/kurenai-talk
 /usr/lib/kurenai/f1/libkoe.so /usr/lib/kurenai/libkoe.so
 /usr/lib/kurenai/f2/libkoe.so /usr/lib/kurenai/libkoe.so
 /usr/lib/kurenai/m1/libkoe.so /usr/lib/kurenai/libkoe.so
 /usr/lib/kurenai/m2/libkoe.so /usr/lib/kurenai/libkoe.so
 /usr/lib/kurenai/r1/libkoe.so /usr/lib/kurenai/libkoe.so
+/usr/lib/kurenai/Data /usr/share/kurenai/Data
+/usr/lib/kurenai/ReadMe.txt /usr/share/kurenai/ReadMe.txt
 LINKS
+# Nothing the same on every architecture stays below /usr/lib.
+arch_free=$(find "$work/root/usr/lib/kurenai" -type f \( -name '*.png' -o -name '*.mp3' -o -name '*.txt' -o -name '*.html' -o -name '*.js' -o -name '*.css' \) | sed "s|^$work/root||")
+[ -z "$arch_free" ] && echo "no architecture-independent data below /usr/lib/kurenai" ||
+  fail "architecture-independent files below /usr/lib/kurenai: $(echo $arch_free | head -c 300)"
 copies=$(find "$work/root" -name 'libkoe.so*' -type f | wc -l)
 [ "$copies" -eq 1 ] || fail "the voice library is installed $copies times"
 
@@ -117,11 +127,14 @@ xmllint --noout "$svg" || fail "the SVG icon is not well-formed XML"
 [ "$(xmllint --xpath 'count(//*[local-name()="path"])' "$svg" 2>/dev/null)" -ge 5 ] ||
   fail "the SVG icon has fewer shapes than the emblem"
 
-# Man pages: section 1 for programs in /usr/bin, headed as such.
-for page in kurenai kurenai-talk; do
-  th=$(zcat "$work/root/usr/share/man/man1/$page.1.gz" | grep -m1 '^\.TH')
-  [[ $th == *' 1 '*'"User Commands"' ]] || fail "$page.1 is headed '$th'"
-done
+# Man pages: section 6 for the commands in /usr/games, headed as such.
+while read -r page section heading; do
+  th=$(zcat "$work/root/usr/share/man/man$section/$page.$section.gz" | grep -m1 '^\.TH')
+  [[ $th == *" $section "*"\"$heading\"" ]] || fail "$page.$section is headed '$th'"
+done <<'PAGES'
+kurenai 6 Games
+kurenai-talk 6 Games
+PAGES
 
 # What a run from a build folder leaves behind is no part of the package.
 if grep -E 'Config\.ini|TaikyokuData|Recovery\.ini' "$work/contents"; then fail "the package holds files of a run"; fi
@@ -141,8 +154,8 @@ field Depends >"$work/depends"
 field Recommends >"$work/recommends"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
-for p in libqt6widgets6 libqt6multimedia6 libc6 libstdc++6 hts-voice-nitech-jp-atr503-m001 fonts-noto-cjk \
-         gstreamer1.0-plugins-good libasound2 libpulse0 qt6-qpa-plugins; do
+for p in libqt6widgets6 libmpg123-0 libc6 libstdc++6 libhtsengine1 hts-voice-nitech-jp-atr503-m001 fonts-noto-cjk \
+         libasound2 libpulse0 qt6-qpa-plugins qt6-wayland; do
   grep -Fqx "$p" "$work/depends" || fail "Depends lacks $p"
 done
 for p in mbrola mbrola-jp1 mbrola-jp2 mbrola-jp3; do
@@ -151,6 +164,10 @@ for p in mbrola mbrola-jp1 mbrola-jp2 mbrola-jp3; do
 done
 section=$(dpkg-deb -f "$deb" Section)
 [[ $section == contrib/* ]] || fail "Section '$section' is not in contrib, where a package depending on contrib belongs"
+# A game clock belongs with the games, as its desktop entry's Game;BoardGame says.
+[ "${section#contrib/}" = games ] || fail "Section '$section' is not contrib/games"
+grep -q '^Categories=Game;BoardGame;' "$work/root/usr/share/applications/kurenai.desktop" ||
+  fail "the desktop entry's Categories are not Game;BoardGame"
 while read -r p; do
   [ -n "$p" ] || continue
   area=$(apt-cache show --no-all-versions "$p" 2>/dev/null | sed -n 's/^Section: //p' | head -n1)
@@ -160,27 +177,51 @@ while read -r p; do
   esac
 done <"$work/depends"
 
-# The package's version is the one the programs say they are.
+# The package's version is the programs' own version and the number of the package's release
+# (1.71.1, 1.71.2...): the changelog names each release, newest first, each one newer than the
+# one below it, so apt offers every new build of the package.
 version=$(dpkg-deb -f "$deb" Version)
-for program in kurenai kurenai-talk; do
-  said=$(QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/$program" --version 2>/dev/null | head -n1)
-  [ "$said" = "$program $version" ] || fail "$program --version says '$said', the package is $version"
+program_version=$(sed -n 's/^set(KURENAI_VERSION \([^)]*\))/\1/p' "$src/CMakeLists.txt")
+[[ $version =~ ^${program_version//./\\.}\.[1-9][0-9]*$ ]] ||
+  fail "the package's version $version is not the program's $program_version and a release number"
+for program in games/kurenai games/kurenai-talk; do
+  said=$(QT_QPA_PLATFORM=offscreen "$work/root/usr/$program" --version 2>/dev/null | head -n1)
+  program=${program#*/}
+  [ "$said" = "$program $program_version" ] || fail "$program --version says '$said', the program is $program_version"
 done
+mapfile -t releases < <(dpkg-parsechangelog -l "$src/debian/changelog" --format rfc822 --all | sed -n "s/^Version: //p")
+[ "${releases[0]}" = "$version" ] || fail "the package is $version, the changelog's newest entry ${releases[0]}"
+for ((i = 1; i < ${#releases[@]}; i++)); do
+  dpkg --compare-versions "${releases[i-1]}" gt "${releases[i]}" ||
+    fail "changelog entry ${releases[i-1]} is not newer than the ${releases[i]} below it"
+done
+changes_text=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Changes | grep -c '^ *\*' || true)
+[ "$changes_text" -ge 1 ] || fail "the changelog's newest entry says nothing of what changed"
+echo "package $version of the program $program_version; changelog releases: ${releases[*]}"
 
 # The installed program's own reading, without a voice.
-reading=$("$work/root/usr/bin/kurenai-talk" --reading "<NUMK VAL=3 COUNTER=ふん>")
+reading=$("$work/root/usr/games/kurenai-talk" --reading "<NUMK VAL=3 COUNTER=ふん>")
 [ "$reading" = "さんぷん" ] || fail "kurenai-talk --reading gave '$reading'"
 
 desktop-file-validate "$work/root/usr/share/applications/kurenai.desktop" || fail "desktop-file-validate"
 grep -q '^Name=くれない$' "$work/root/usr/share/applications/kurenai.desktop" || fail "desktop entry's Name"
 appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/org.example.kurenai.metainfo.xml" ||
   fail "appstreamcli validate"
+# Its screenshots are the pictures the build drew and the package holds, PNG of the window's size.
+shots=$(xmllint --xpath '//screenshot/image/text()' "$work/root/usr/share/metainfo/org.example.kurenai.metainfo.xml" 2>/dev/null |
+  sed 's|.*/||')
+[ "$(echo "$shots" | wc -w)" -eq 2 ] || fail "the metainfo names $(echo "$shots" | wc -w) screenshots, not 2"
+for shot in $shots; do
+  png=$work/root/usr/share/kurenai/screenshots/$shot
+  [ "$(head -c 8 "$png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    fail "the screenshot $shot the metainfo names is not a PNG in the package"
+done
 
-# lintian over the binary upload and the source package: no error, no warning. The informational tags left are
-# printed for the record.
-lintian --tag-display-limit 0 --display-info --allow-root "${changes[0]}" "${dscs[0]}" >"$work/lintian" 2>&1
+# lintian over the binary upload and the source package, pedantic: no error, no warning, no
+# pedantic tag. The informational tags left are printed for the record.
+lintian --pedantic --tag-display-limit 0 --display-info --allow-root "${changes[0]}" "${dscs[0]}" >"$work/lintian" 2>&1
 cat "$work/lintian"
-if grep -qE '^[EW]: ' "$work/lintian"; then fail "lintian reports errors or warnings"; fi
+if grep -qE '^[EWP]: ' "$work/lintian"; then fail "lintian reports errors, warnings or pedantic tags"; fi
 
 [ $failures -eq 0 ] && echo "package checks passed"
 exit $((failures > 0))

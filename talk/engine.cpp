@@ -111,6 +111,22 @@ Engine::Engine(VoiceConfig config, std::unique_ptr<Voice> voice, OutputFactory o
     : config_(std::move(config)), voice_(std::move(voice)), make_output_(std::move(output)),
       silence_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
+    if (const char* log = std::getenv("KOE_PLAY_LOG"); log && *log)
+        play_log_ = std::fopen(log, "a");
+}
+
+void Engine::set_tap(Tap tap, void* user)
+{
+    const std::lock_guard lock(tap_mutex_);
+    tap_ = tap;
+    tap_user_ = user;
+}
+
+void Engine::tap(int event, const std::int16_t* samples, int count, int rate)
+{
+    const std::lock_guard lock(tap_mutex_);
+    if (tap_)
+        tap_(tap_user_, event, samples, count, rate);
 }
 
 void Engine::signal_silence()
@@ -138,6 +154,8 @@ Engine::~Engine()
         player_.join();
     if (silence_fd_ >= 0)
         close(silence_fd_);
+    if (play_log_)
+        std::fclose(play_log_);
 }
 
 void Engine::log(const std::string& what) const
@@ -351,6 +369,10 @@ void Engine::run_player()
         Plan plan = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
+        // Silence that stood in for a missing sound server is given up at each text, so the
+        // voice is heard again as soon as the server is back.
+        if (output && output->stand_in())
+            output.reset();
 
         bool first = true;
         // The next breath group is synthesized while this one plays, so the device never waits
@@ -381,13 +403,31 @@ void Engine::run_player()
                 }
                 if (first) {
                     first = false;
-                    const std::lock_guard stamp(mutex_);
-                    timing_.first_sample = std::chrono::steady_clock::now();
-                    ++timing_.plays_started;
+                    {
+                        const std::lock_guard stamp(mutex_);
+                        timing_.first_sample = std::chrono::steady_clock::now();
+                        ++timing_.plays_started;
+                    }
+                    // Heard once what the device still holds of the text before has been played.
+                    const int queued_ms = static_cast<int>(output->queued_seconds() * 1000);
+                    if (play_log_) {
+                        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch());
+                        std::fprintf(play_log_, "%lld\t%zu\n", static_cast<long long>(ms.count()) + queued_ms,
+                                     plan.chunks.size());
+                        std::fflush(play_log_);
+                    }
+                    tap(0, nullptr, queued_ms, making->rate());
                 }
+                tap(1, block.data(), static_cast<int>(block.size()), making->rate());
                 if (!output->write(block.data(), block.size())) {
-                    output.reset();
-                    break;
+                    // The server of a stream that has been idle may have gone and come back
+                    // since: a new stream gets this block, rather than the text being lost.
+                    output = make_output_(making->rate());
+                    if (!output || !output->write(block.data(), block.size())) {
+                        output.reset();
+                        break;
+                    }
                 }
                 played += block.size();
             }
@@ -401,6 +441,8 @@ void Engine::run_player()
                 failure_ = what;
             }
         }
+        if (!first)
+            tap(2, nullptr, 0, 0);
 
         lock.lock();
         if (queue_.empty() && !stop_) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -89,6 +90,10 @@ public:
     };
     Timing timing() const;
 
+    // Who else hears what is played (see TKoe_SampleTap in koe.h); null for nobody.
+    using Tap = void (*)(void* user, int event, const std::int16_t* samples, int count, int rate);
+    void set_tap(Tap tap, void* user);
+
 private:
     class Making;
 
@@ -121,6 +126,15 @@ private:
     std::thread player_;
     std::thread prefetcher_;
     int silence_fd_ = -1;
+    // Held while the tap is called, so that set_tap waits for a call under way.
+    std::mutex tap_mutex_;
+    Tap tap_ = nullptr;
+    void* tap_user_ = nullptr;
+    void tap(int event, const std::int16_t* samples, int count, int rate);
+    // KOE_PLAY_LOG: a file that gets a line for each text the engine starts playing, with the
+    // wall-clock time its first sample is heard (milliseconds since 1970) and its number of
+    // breath groups, for tests that compare what others heard.
+    std::FILE* play_log_ = nullptr;
 };
 
 }  // namespace koe

@@ -7,6 +7,10 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +44,21 @@ std::shared_ptr<koe::Engine> find(std::uintptr_t handle)
     return it == table().end() ? nullptr : it->second;
 }
 
+// KOE_LOG names a file that gets one line per accepted text, "seconds<TAB>text" on the
+// wall clock, so that what was said can be laid beside what a window showed.
+void log_accepted(const char* text)
+{
+    const char* path = std::getenv("KOE_LOG");
+    if (!path || !*path)
+        return;
+    if (std::FILE* f = std::fopen(path, "a")) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::fprintf(f, "%lld.%03ld\t%s\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000000, text);
+        std::fclose(f);
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -67,7 +86,10 @@ __attribute__((visibility("default"))) int AquesTalkDa_Play(std::uintptr_t hMe, 
         return 1;
     try {
         const auto engine = find(hMe);
-        return engine ? engine->play(koe, iSpeed) : 1;
+        const int result = engine ? engine->play(koe, iSpeed) : 1;
+        if (result == koe::Engine::play_accepted)
+            log_accepted(koe);
+        return result;
     } catch (...) {
         return 1;
     }
@@ -99,6 +121,12 @@ __attribute__((visibility("default"))) int Koe_SilenceSignal(std::uintptr_t hMe)
     return engine ? engine->silence_signal() : -1;
 }
 
+__attribute__((visibility("default"))) void Koe_SetSampleTap(std::uintptr_t hMe, TKoe_SampleTap tap, void* user)
+{
+    if (const auto engine = find(hMe))
+        engine->set_tap(tap, user);
+}
+
 }  // extern "C"
 
 static_assert(std::is_same_v<decltype(&AquesTalkDa_Create), TAquesTalkDa_Create>);
@@ -106,3 +134,4 @@ static_assert(std::is_same_v<decltype(&AquesTalkDa_Play), TAquesTalkDa_Play>);
 static_assert(std::is_same_v<decltype(&AquesTalkDa_Release), TAquesTalkDa_Release>);
 static_assert(std::is_same_v<decltype(&AquesTalkDa_IsPlay), TAquesTalkDa_IsPlay>);
 static_assert(std::is_same_v<decltype(&Koe_SilenceSignal), TKoe_SilenceSignal>);
+static_assert(std::is_same_v<decltype(&Koe_SetSampleTap), TKoe_SetSampleTap>);

@@ -20,4 +20,12 @@ using TAquesTalkDa_IsPlay = int (*)(std::uintptr_t hMe);
 // falls silent; reading 8 bytes from it clears it. It belongs to the engine and closes with
 // Release. -1 when the engine has none. A caller without it asks IsPlay instead.
 using TKoe_SilenceSignal = int (*)(std::uintptr_t hMe);
+// Optional, this library's own: what the engine plays, handed to `tap` on the engine's own
+// thread as it goes to the sound device: event 0 before a text's first samples (with the
+// rate, and in `count` the milliseconds until the device plays them: what it still holds),
+// 1 with each block of samples (mono, 16 bits), 2 after its last. `tap` returns at
+// once; a null `tap` ends the handing. Each call is over before Koe_SetSampleTap returns
+// with another tap, so `user` may go once it has been replaced.
+using TKoe_SampleTap = void (*)(void* user, int event, const std::int16_t* samples, int count, int rate);
+using TKoe_SetSampleTap = void (*)(std::uintptr_t hMe, TKoe_SampleTap tap, void* user);
 }

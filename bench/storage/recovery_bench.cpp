@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What keeping the recovery copy costs the window thread: making the bytes of the game
-// and handing them to the writer thread, over 10,000 copies, first on a quiet disk and
-// then while another thread keeps the disk busy with synced writes. The writer thread's
-// own time per copy (the atomic write with its fsync) is shown beside it.
+// What keeping the recovery copy costs: a running clock makes one at every tick. The
+// window thread makes the bytes of the game and hands them to the writer thread, over
+// 10,000 copies, first on a quiet disk and then while another thread keeps the disk busy
+// with synced writes; the writer thread's own time per copy (the atomic write with its
+// fsync) must leave it free before the next second's copy.
 #include "../bench_row.h"
 #include "storage/background_writer.h"
 #include "storage/recovery.h"
@@ -110,7 +111,7 @@ void Run(const char* label, const fs::path& folder)
     const double flushMs = std::chrono::duration<double, std::milli>(Clock::now() - handedOver).count();
     const double cpu = PrintSpread(label, "window thread's processor time", cpuUs);
     PrintSpread(label, "window thread's wall time", wallUs);
-    // A copy every few seconds comes out of the tick's time: far below a millisecond of the
+    // A copy at every tick comes out of the tick's time: far below a millisecond of the
     // window thread's processor, even on a busy disk.
     BenchRow(BenchFormat("recovery copy, window thread's CPU per copy (99.9 %%, %s)", label), "< 1000 us",
              BenchFormat("%.1f us", cpu), cpu < 1000);
@@ -124,8 +125,12 @@ void Run(const char* label, const fs::path& folder)
         writer.Write(RecoveryCopyBytes(g, window, true, LocalDateTime{}));
         writer.Flush();
     }
-    std::printf("%s: writer thread per synced copy: %.2f ms\n", label,
-                std::chrono::duration<double, std::milli>(Clock::now() - w0).count() / kWrites);
+    const double perCopyMs = std::chrono::duration<double, std::milli>(Clock::now() - w0).count() / kWrites;
+    std::printf("%s: writer thread per synced copy: %.2f ms\n", label, perCopyMs);
+    // A running clock hands over a copy every second: the writer must finish one well within
+    // it, or the copy on disk falls more than a second behind the window.
+    BenchRow(BenchFormat("recovery copy, writer thread per synced copy (%s)", label), "< 500 ms",
+             BenchFormat("%.1f ms", perCopyMs), perCopyMs < 500);
 }
 
 } // namespace

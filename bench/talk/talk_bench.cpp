@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Voice engine figures: real-time factor per voice over the clock's announcements, latency from
+// Voice engine figures: each voice's processor time per second of speech over the clock's
+// announcements against Open JTalk's on 男声1's model in the same run (and its real-time
+// factor, for the log), latency from
 // Play to the first sample handed to the output (cached and new text), the memory of one engine
 // with its cache full, and how each voice sounds beside the reference synthesizer (Open JTalk with
 // 男声1's model, when installed): active speech level, speaking rate, the share of accent falls
@@ -7,6 +9,7 @@
 // Prints one line per figure with its goal.
 #include "../bench_row.h"
 #include "accent_falls.h"
+#include "child_processes.h"
 #include "announcements.h"
 #include "engine.h"
 #include "hts_durations.h"
@@ -28,6 +31,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,43 +69,155 @@ long rss_kb()
     return 0;
 }
 
-void real_time_factor(const char* voice, double goal)
+double seconds_of(const timeval& t)
 {
-    std::string error;
-    const auto config = koe::load_voice_config(program_dir + "/" + voice, error);
-    auto synth = config ? koe::make_voice(*config, error) : nullptr;
-    if (!synth) {
-        std::printf("%-3s real-time factor: voice unavailable (%s)\n", voice, error.c_str());
-        return;
-    }
-    // Rounds of half a second or so, and their median: a machine shared with other work
-    // slows down now and then for a few seconds at a time, which the sum of all rounds
-    // would count against the voice.
-    constexpr int rounds = 5;
-    std::vector<double> factors;
-    double busy = 0, sound = 0;
-    for (int round = 0; round < rounds; ++round) {
-        double round_busy = 0, round_sound = 0;
-        for (const auto& text : texts) {
-            const auto plan = koe::plan_text(text, koe::normal_speed);
-            for (const auto& chunk : plan.chunks) {
-                const auto start = Clock::now();
-                const auto s = synth->render(chunk.group, plan.tempo, chunk.lead_ms, chunk.tail_ms);
-                round_busy += seconds(Clock::now() - start);
-                round_sound += s ? s->seconds() : 0;
-            }
+    return t.tv_sec + t.tv_usec / 1e6;
+}
+
+// Processor time of this process and of the processes it started: those it has reaped, and the
+// helpers still running (their threads' time from /proc, to the nanosecond).
+double cpu_with_helpers()
+{
+    rusage self{}, reaped{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &reaped);
+    double total = seconds_of(self.ru_utime) + seconds_of(self.ru_stime) + seconds_of(reaped.ru_utime) +
+                   seconds_of(reaped.ru_stime);
+    for (const pid_t pid : our_children()) {
+        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+        DIR* dir = opendir(tasks.c_str());
+        if (!dir)
+            continue;
+        while (const dirent* task = readdir(dir)) {
+            if (task->d_name[0] == '.')
+                continue;
+            std::ifstream schedstat(tasks + "/" + task->d_name + "/schedstat");
+            double ns = 0;
+            if (schedstat >> ns)
+                total += ns / 1e9;
         }
-        factors.push_back(round_busy / round_sound);
-        busy += round_busy;
-        sound += round_sound;
+        closedir(dir);
     }
-    std::sort(factors.begin(), factors.end());
-    const double median = factors[rounds / 2];
-    std::printf("%-3s real-time factor: %.4f, median of %d rounds (slowest round %.4f; all: %.1f s of speech in %.2f s; "
-                "goal <= %.2f)\n",
-                voice, median, rounds, factors.back(), sound, busy, goal);
-    BenchRow(BenchFormat("%s real-time factor (median of %d rounds)", voice, rounds), BenchFormat("< %.2f", goal),
-             BenchFormat("%.4f", median), median < goal);
+    return total;
+}
+
+// Open JTalk rendering the texts with 男声1's model: its processor time per second of speech,
+// less what it takes for one mora (loading its dictionary and the model), so that only its
+// synthesis is counted, as the voices' is. 0 when it did not run.
+struct ReferenceRun {
+    std::string input, one_mora, output;
+    double fixed = -1;
+    double cpu_per_second()
+    {
+        const auto run = [&](const std::string& in) {
+            const std::string command = std::string("open_jtalk -x ") + measures::reference_dictionary + " -m " +
+                                        measures::reference_voice + " -ow " + output + " " + in + " 2>/dev/null";
+            rusage before{}, after{};
+            getrusage(RUSAGE_CHILDREN, &before);
+            if (std::system(command.c_str()) != 0)
+                return -1.0;
+            getrusage(RUSAGE_CHILDREN, &after);
+            return seconds_of(after.ru_utime) + seconds_of(after.ru_stime) - seconds_of(before.ru_utime) -
+                   seconds_of(before.ru_stime);
+        };
+        if (fixed < 0)
+            fixed = run(one_mora);
+        const double cpu = run(input);
+        const auto sound = measures::read_wav(output);
+        if (fixed < 0 || cpu < 0 || !sound || sound->seconds() <= 0)
+            return 0;
+        return std::max(0.0, cpu - fixed) / sound->seconds();
+    }
+};
+
+// Each voice's speed over the clock's announcements, in rounds of half a second or so that
+// alternate with Open JTalk's: the voice's processor time per second of speech against
+// Open JTalk's in the same round, with the median of the rounds' ratios as the figure (a
+// machine shared with other work slows down now and then for a few seconds at a time, and
+// both are slowed alike within a round). The real-time factor goes to the log.
+void speed_against_reference(const std::vector<std::string>& names)
+{
+    struct Measured {
+        std::string name;
+        std::unique_ptr<koe::Voice> synth;
+        bool hts = false;
+        std::vector<double> factors, ratios;
+        double busy = 0, sound = 0;
+    };
+    std::vector<Measured> voices;
+    for (const auto& name : names) {
+        std::string error;
+        const auto config = koe::load_voice_config(program_dir + "/" + name, error);
+        auto synth = config ? koe::make_voice(*config, error) : nullptr;
+        if (!synth) {
+            std::printf("%-3s speed: voice unavailable (%s)\n", name.c_str(), error.c_str());
+            continue;
+        }
+        voices.push_back({name, std::move(synth), config->kind == koe::VoiceConfig::Kind::Hts, {}, {}, 0, 0});
+    }
+    const std::string stem = "/tmp/koe_bench_speed_" + std::to_string(getpid());
+    ReferenceRun reference{stem + ".txt", stem + "_one.txt", stem + ".wav"};
+    measures::write_reference_input(texts, reference.input);
+    std::ofstream(reference.one_mora) << "あ\n";
+    constexpr int rounds = 5;
+    std::vector<double> reference_rates;
+    for (int round = 0; round < rounds; ++round) {
+        double reference_rate = 0;
+        if (round % 2 == 0)
+            reference_rate = reference.cpu_per_second();
+        std::vector<double> rates;
+        for (auto& v : voices) {
+            double round_busy = 0, round_sound = 0;
+            const double cpu_before = cpu_with_helpers();
+            for (const auto& text : texts) {
+                const auto plan = koe::plan_text(text, koe::normal_speed);
+                for (const auto& chunk : plan.chunks) {
+                    const auto start = Clock::now();
+                    const auto s = v.synth->render(chunk.group, plan.tempo, chunk.lead_ms, chunk.tail_ms);
+                    round_busy += seconds(Clock::now() - start);
+                    round_sound += s ? s->seconds() : 0;
+                }
+            }
+            rates.push_back(round_sound > 0 ? (cpu_with_helpers() - cpu_before) / round_sound : 0);
+            v.factors.push_back(round_sound > 0 ? round_busy / round_sound : 0);
+            v.busy += round_busy;
+            v.sound += round_sound;
+        }
+        if (round % 2 == 1)
+            reference_rate = reference.cpu_per_second();
+        reference_rates.push_back(reference_rate);
+        for (std::size_t i = 0; i < voices.size(); ++i)
+            if (reference_rate > 0)
+                voices[i].ratios.push_back(rates[i] / reference_rate);
+    }
+    std::remove(reference.input.c_str());
+    std::remove(reference.one_mora.c_str());
+    std::remove(reference.output.c_str());
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    std::printf("ref Open JTalk, processor time per second of speech (less its %.0f ms for one mora): median %.4f\n",
+                1000 * std::max(0.0, reference.fixed), median(reference_rates));
+    for (const auto& v : voices) {
+        std::printf("%-3s real-time factor: %.4f, median of %d rounds (slowest round %.4f; all: %.1f s of speech in "
+                    "%.2f s)\n",
+                    v.name.c_str(), median(v.factors), rounds, *std::max_element(v.factors.begin(), v.factors.end()),
+                    v.sound, v.busy);
+        const double goal = v.hts ? 0.3 : 0.1;
+        const std::string figure = BenchFormat("%s CPU a second of speech, x Open JTalk's", v.name.c_str());
+        if (v.ratios.empty()) {
+            BenchRow(figure, BenchFormat("<= %.1f x", goal), "not measured (no open_jtalk)", false);
+            continue;
+        }
+        const double ratio = median(v.ratios);
+        std::printf("%-3s processor time per second of speech: %.3f x Open JTalk's (rounds:", v.name.c_str(), ratio);
+        for (const double r : v.ratios)
+            std::printf(" %.3f", r);
+        std::printf(")\n");
+        BenchRow(figure, BenchFormat("<= %.1f x", goal), BenchFormat("%.3f x (median of %zu rounds)", ratio, v.ratios.size()),
+                 ratio <= goal);
+    }
 }
 
 double wait_first_sample(koe::Engine& engine, std::uint64_t started_before)
@@ -360,8 +479,7 @@ int main(int argc, char** argv)
     std::vector<std::string> voices = {"f1", "f2", "m1", "m2", "r1"};
     if (argc > 1)
         voices.assign(argv + 1, argv + argc);
-    for (const auto& v : voices)
-        real_time_factor(v.c_str(), v == "m1" ? 0.03 : 0.01);
+    speed_against_reference(voices);
     for (const auto& v : voices)
         latency(v.c_str(), 10);
     for (const auto& v : voices)

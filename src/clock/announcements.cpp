@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "announcements.h"
 
+#include "../speech/speakable.h"
+
 namespace {
 
 std::string Numk(int value, const char* counter)
@@ -17,7 +19,9 @@ bool EndsWith(const std::string& s, const std::string& tail)
 
 std::string PlayerCall(const GameFields& g, int side)
 {
-    const std::string& yomi = g.TaiKyokushaYomi[side];
+    // A reading from a file may hold what the voice cannot say, or a tag: only the rest of
+    // it is said, and the announcement with it.
+    const std::string yomi = SpeakableReading(g.TaiKyokushaYomi[side]);
     std::string call = (side == kSente ? "せんて、" : "ご'て、") + yomi;
     if (g.IsAddSan) {
         if (!yomi.empty())
@@ -30,10 +34,31 @@ std::string PlayerCall(const GameFields& g, int side)
 
 std::string WinnerCall(const GameFields& g, int winner)
 {
-    std::string call = (winner == kSente ? "せんて/" : "ご'て/") + g.TaiKyokushaYomi[winner];
+    std::string call = (winner == kSente ? "せんて/" : "ご'て/") + SpeakableReading(g.TaiKyokushaYomi[winner]);
     if (g.IsAddSan)
         call += "さん";
     return call;
+}
+
+std::string WithoutPlayerNames(const GameFields& g, const std::string& text)
+{
+    GameFields unnamed = g;
+    unnamed.TaiKyokushaYomi = {"", ""};
+    std::string out = text;
+    // Each call as it is made with the name, and as it is made without it.
+    for (int side : {kSente, kGote}) {
+        const std::pair<std::string, std::string> calls[] = {
+            {PlayerCall(g, side), PlayerCall(unnamed, side)},
+            {WinnerCall(g, side), (side == kSente ? "せんて/" : "ご'て/")},
+        };
+        for (const auto& [named, bare] : calls) {
+            if (named == bare)
+                continue;
+            for (std::size_t at = out.find(named); at != std::string::npos; at = out.find(named, at + bare.size()))
+                out.replace(at, named.size(), bare);
+        }
+    }
+    return out;
 }
 
 // Four hours is said without a number tag: the voice's reading of 4 before じかん is
@@ -67,6 +92,11 @@ std::string MainTimeSpentText(const std::string& call, int limitTime)
            "いないに/さ'して/ください。";
 }
 
+std::string MainTimeSpentShortText(const std::string& call)
+{
+    return call + "もちじかんが/なくなりました。";
+}
+
 std::string TensOfLimitText(int keikaTime)
 {
     return Numk(keikaTime, "びょう") + "。";
@@ -77,9 +107,11 @@ std::string LastSecondsText(int count)
     return "<NUM VAL=" + std::to_string(count) + ">。";
 }
 
+// Before the first move is completed there is no move count to give: the time ran out.
 std::string WinnerText(int tesu, const std::string& winnerCall)
 {
-    return Numk(tesu, "て") + "で、" + winnerCall + "の/か'ちです。";
+    const std::string how = tesu > 0 ? Numk(tesu, "て") + "で、" : "じかんぎれで、";
+    return how + winnerCall + "の/か'ちです。";
 }
 
 std::string SecondsLeftText(int seconds)
@@ -111,5 +143,6 @@ std::string KouryoLeftText(int unitsLeft)
 
 std::string ResultMessage(int tesu, const std::string& winnerCaption, bool addSan)
 {
-    return std::to_string(tesu) + "手で、" + winnerCaption + (addSan ? "さん" : "") + "の勝ち!!";
+    const std::string how = tesu > 0 ? std::to_string(tesu) + "手で、" : "時間切れで、";
+    return how + winnerCaption + (addSan ? "さん" : "") + "の勝ち!!";
 }

@@ -10,12 +10,17 @@
 std::string PlayerCall(const GameFields& g, int side);
 // "ご'て/かわぐちさん": names the winner after a loss on time.
 std::string WinnerCall(const GameFields& g, int winner);
+// An announcement with both players' readings (and their さん) taken out of its calls:
+// what is said when the voice refuses a text because of a name.
+std::string WithoutPlayerNames(const GameFields& g, const std::string& text);
 
 std::string HoursText(const std::string& call, int hours);
 std::string MinutesText(const std::string& call, int minutes);
 std::string HoursMinutesText(const std::string& call, int hours, int minutes);
 std::string SecondOfMinuteText(int second);
 std::string MainTimeSpentText(const std::string& call, int limitTime);
+// The same without the instruction, where the limit's first call comes too soon for it.
+std::string MainTimeSpentShortText(const std::string& call);
 std::string TensOfLimitText(int keikaTime);
 std::string LastSecondsText(int count);
 std::string WinnerText(int tesu, const std::string& winnerCall);
@@ -29,10 +34,12 @@ std::string KouryoStartText(const std::string& call, int unitNumber, int unitsLe
 // Said after the end of the main time when units follow the limit.
 std::string KouryoLeftText(int unitsLeft);
 inline const std::string kTimeOverText = "たいむお'ーばー。";
+// The result is said with the time over; an arbiter who lets the game go on takes it back.
+inline const std::string kResultWithdrawnText = "ただいまの/はっぴょうは/とりけします。たいきょくを/つづけます。";
 
 inline const std::string kStartText = "たいきょくを/かいしします。";
 inline const std::string kPauseText = "たいきょくを/ちゅうだんします。";
 inline const std::string kResumeText = "たいきょくを/さいかいします。";
 
-// The result box: "42手で、後手 川口さんの勝ち!!".
+// The result box: "42手で、後手 川口さんの勝ち!!" ("時間切れで、…" before the first move).
 std::string ResultMessage(int tesu, const std::string& winnerCaption, bool addSan);

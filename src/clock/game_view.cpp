@@ -6,6 +6,44 @@
 
 #include <cstdio>
 
+namespace {
+
+// "1時間", "1時間30分", "10分", "1分30秒", "なし": the shortest way to say it.
+std::string Spoken(int seconds)
+{
+    if (seconds <= 0)
+        return "なし";
+    std::string out;
+    if (seconds >= 3600)
+        out += std::to_string(seconds / 3600) + "時間";
+    if (seconds % 3600 >= 60)
+        out += std::to_string(seconds % 3600 / 60) + "分";
+    if (seconds % 60 > 0)
+        out += std::to_string(seconds % 60) + "秒";
+    return out;
+}
+
+std::string ControlText(const GameFields& g)
+{
+    std::string text = "持ち時間" + Spoken(g.MaxTime[kSente]);
+    if (g.MaxTime[kGote] != g.MaxTime[kSente])
+        text += "/" + Spoken(g.MaxTime[kGote]);
+    const std::string limit = " 秒読み" + std::to_string(g.LimitTime[kSente]) + "秒";
+    switch (g.TimeMode) {
+    case TimeControl::Byoyomi:
+        return text + limit;
+    case TimeControl::Kiremake:
+        return text + " 切れ負け";
+    case TimeControl::Kouryo:
+        return text + limit + " 考慮時間" + Spoken(g.KouryoTime) + "×" + std::to_string(g.KouryoCount) + "回";
+    case TimeControl::Fischer:
+        return text + " 1手ごとに+" + std::to_string(g.IncrementTime) + "秒";
+    }
+    return text;
+}
+
+} // namespace
+
 GameView MakeGameView(const GameFields& g, const WindowFacts& facts)
 {
     GameView v;
@@ -23,6 +61,7 @@ GameView MakeGameView(const GameFields& g, const WindowFacts& facts)
     const ControlTexts control = ControlInfoTexts(g);
     v.controlCaption = control.caption;
     v.controlValue = control.value;
+    v.controlText = ControlText(g);
     for (int i : {kSente, kGote}) {
         const PanelTexts t = DrawTimeTexts(g, i);
         SideView& s = v.sides[i];
@@ -33,6 +72,7 @@ GameView MakeGameView(const GameFields& g, const WindowFacts& facts)
         s.toMove = i == v.teban;
         s.panel = t.underLimit ? kLimitColor : kMainTimeColor;
         s.numbers = s.toMove ? g.HColor : kSilver;
+        s.unitsLeft = g.TimeMode == TimeControl::Kouryo ? g.KouryoNokori[i] : -1;
     }
     return v;
 }
@@ -128,6 +168,8 @@ std::string GameViewJson(const GameView& view)
     AppendString(out, view.controlCaption);
     out += ",\"controlValue\":";
     AppendString(out, view.controlValue);
+    out += ",\"controlText\":";
+    AppendString(out, view.controlText);
     out += ",\"sides\":[";
     for (int i : {kSente, kGote}) {
         const SideView& s = view.sides[i];
@@ -147,6 +189,7 @@ std::string GameViewJson(const GameView& view)
         AppendColor(out, s.panel);
         out += ",\"numbers\":";
         AppendColor(out, s.numbers);
+        out += ",\"unitsLeft\":" + std::to_string(s.unitsLeft);
         out += '}';
     }
     out += "],\"senteOnLeft\":";

@@ -26,6 +26,7 @@ struct SideView {
     bool toMove = false;
     Rgb panel;   // the panel's colour: main time or under the limit
     Rgb numbers; // the figures' colour: highlight for the side to move, silver otherwise
+    int unitsLeft = -1; // 考慮時間: the units the side has left; -1 in the other modes
 };
 
 struct GameView {
@@ -38,6 +39,7 @@ struct GameView {
     std::string mainTime;       // "1時間00分", or "1時間00分/0時間30分" for different times
     std::string controlCaption; // "消費後1手"
     std::string controlValue;   // "30秒以内"
+    std::string controlText;    // one line for an overlay: "持ち時間1時間 秒読み30秒"
     std::array<SideView, 2> sides;
     bool senteOnLeft = true; // the pages place the sides as the window does
 };

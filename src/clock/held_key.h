@@ -4,6 +4,7 @@
 // same time stamp as the press after it. So a press counts only when the key was
 // really let go since the last press that counted.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -25,4 +26,23 @@ private:
     bool down_ = false;
     std::uint64_t lastPress_ = 0;
     std::optional<std::uint64_t> release_;
+};
+
+// Time stamps for key events that come without one. While a screen reader listens, Qt's
+// accessibility bridge keeps each key event from the window until the reader has answered
+// and then delivers a copy that has lost the keyboard's time stamp; copies held past an
+// answer that did not come arrive all at once. Each copy takes a time of the program's
+// own clock, later than the one before, so that a press after its release is still a new
+// press however close together the copies come.
+class CopyStamps {
+public:
+    // The stamp of a copy that arrives at `now` (milliseconds of the program's clock).
+    std::uint64_t Next(std::uint64_t now)
+    {
+        last_ = std::max(now, last_ + 1);
+        return last_;
+    }
+
+private:
+    std::uint64_t last_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "time_control.h"
 #include "time_correction.h"
+#include "time_display.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,12 +30,22 @@ std::string LogDuration(int seconds)
     return text;
 }
 
+std::string ClockDuration(int seconds)
+{
+    seconds = std::max(seconds, 0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}
+
 namespace {
 
-// The main time `side` had when its move under way began, or -1 when the log does not
-// go back that far (a game loaded from a file without a log). Walking back to the last
-// entry that began the move (the other side's move, the start, a replay), and adding
-// what the arbiter gave or took since.
+// The seconds the move under way of `side` took before its main time ran out: the main
+// time it had when it began, with what the arbiter gave or took since, and what the
+// arbiter added to the move's time while it was still in main time (afterwards the
+// corrected time is in KeikaTime itself). -1 when the log does not go back that far (a
+// game loaded from a file without a log). Walks back to the last entry that began the
+// move (the other side's move, the start, a replay).
 int NokoriAtMoveStart(const MoveLog& log, int side)
 {
     int corrected = 0;
@@ -45,9 +56,12 @@ int NokoriAtMoveStart(const MoveLog& log, int side)
         case LogKind::Move:
             return e->nokori[side] + corrected;
         case LogKind::Correction:
-            for (const FigureChange& c : e->changes)
-                if (c.figure == Figure::Nokori && c.side == side)
+            for (const FigureChange& c : e->changes) {
+                if (c.side != side)
+                    continue;
+                if (c.figure == Figure::Nokori || (c.figure == Figure::Keika && e->nokori[side] > 0))
                     corrected += c.after - c.before;
+            }
             break;
         default:
             break;
@@ -118,6 +132,13 @@ void LogResume(MoveLog& log, const GameFields& g, const std::string& at)
     log.entries.push_back(std::move(e));
 }
 
+void LogDown(MoveLog& log, const GameFields& g, const std::string& at)
+{
+    LogEntry e = Event(LogKind::Down, g, g.Teban, at);
+    e.used = MoveSecondsSoFar(log, g, g.Teban);
+    log.entries.push_back(std::move(e));
+}
+
 void LogReplay(MoveLog& log, const GameFields& g, const std::string& at)
 {
     log.entries.push_back(Event(LogKind::Replay, g, kNoSide, at));
@@ -183,6 +204,8 @@ std::string KindName(LogKind kind)
         return "指し手";
     case LogKind::Pause:
         return "中断";
+    case LogKind::Down:
+        return "時計停止(異常終了)";
     case LogKind::Resume:
         return "再開";
     case LogKind::Replay:
@@ -214,18 +237,45 @@ std::string FigureName(const FigureChange& c)
     return {};
 }
 
+std::vector<bool> TakenBackMoves(const MoveLog& log)
+{
+    std::vector<bool> back(log.entries.size(), false);
+    std::vector<std::size_t> moves; // the moves of the game under way, in order
+    for (std::size_t i = 0; i < log.entries.size(); ++i) {
+        const LogEntry& e = log.entries[i];
+        if (e.kind == LogKind::Replay) {
+            moves.clear();
+        } else if (e.kind == LogKind::Move) {
+            moves.push_back(i);
+        } else if (e.kind == LogKind::Correction) {
+            for (const FigureChange& c : e.changes) {
+                if (c.figure != Figure::Tesu || c.after >= c.before)
+                    continue;
+                // The count set back to n: the moves after n are made again.
+                while (!moves.empty() && log.entries[moves.back()].tesu > c.after) {
+                    back[moves.back()] = true;
+                    moves.pop_back();
+                }
+            }
+        }
+    }
+    return back;
+}
+
 std::vector<LoggedMove> LoggedMoves(const MoveLog& log)
 {
     std::vector<LoggedMove> moves;
     int game = 1;
     std::array<int, 2> total{0, 0};
-    for (const LogEntry& e : log.entries) {
+    const std::vector<bool> takenBack = TakenBackMoves(log);
+    for (std::size_t i = 0; i < log.entries.size(); ++i) {
+        const LogEntry& e = log.entries[i];
         if (e.kind == LogKind::Replay) {
             ++game;
             total = {0, 0};
             continue;
         }
-        if (e.kind != LogKind::Move || !IsSide(e.side))
+        if (e.kind != LogKind::Move || !IsSide(e.side) || takenBack[i])
             continue;
         total[e.side] += e.used;
         moves.push_back({game, e.tesu, e.side, e.used, e.nokori[e.side], total[e.side], e.kouryoUsed, e.increment,
@@ -243,4 +293,75 @@ std::vector<LoggedMove> CurrentGameMoves(const MoveLog& log)
                                    [](const LogEntry& e) { return e.kind == LogKind::Replay; }) + 1;
     std::erase_if(moves, [last](const LoggedMove& m) { return m.game != last; });
     return moves;
+}
+
+std::string EntryDetails(const LogEntry& e)
+{
+    switch (e.kind) {
+    case LogKind::Move: {
+        std::string text;
+        if (e.kouryoUsed > 0)
+            text += "考慮時間 " + std::to_string(e.kouryoUsed) + "回";
+        if (e.increment > 0)
+            text += (text.empty() ? "" : "、") + std::string("加算 ") + std::to_string(e.increment) + "秒";
+        return text;
+    }
+    case LogKind::TimeOver:
+        return SideName(e.side) + "の時間切れ";
+    case LogKind::Result:
+        return SideName(e.side) + "の勝ち";
+    case LogKind::Correction: {
+        std::string text;
+        for (const FigureChange& c : e.changes) {
+            const bool seconds = c.figure == Figure::Nokori || c.figure == Figure::Keika;
+            const auto value = [&](int v) {
+                if (c.figure == Figure::Teban)
+                    return SideName(v);
+                return seconds ? LogDuration(v) : std::to_string(v);
+            };
+            if (!text.empty())
+                text += "、";
+            text += FigureName(c) + ' ' + value(c.before) + "→" + value(c.after);
+        }
+        return text;
+    }
+    default:
+        return {};
+    }
+}
+
+std::string TimeControlText(const GameFields& g)
+{
+    std::string main = MaxTimeText(g.MaxTime[kSente]);
+    if (g.MaxTime[kGote] != g.MaxTime[kSente])
+        main = "先手" + main + "/後手" + MaxTimeText(g.MaxTime[kGote]);
+    const std::string limit = "1手" + std::to_string(g.LimitTime[kSente]) + "秒";
+    switch (g.TimeMode) {
+    case TimeControl::Byoyomi:
+        return "秒読み 持ち時間" + main + "、" + limit + (g.IsNoNokoriSecond ? "(分単位)" : "");
+    case TimeControl::Kiremake:
+        return "切れ負け 持ち時間" + main;
+    case TimeControl::Kouryo:
+        return "考慮時間 持ち時間" + main + "、" + limit + "、考慮時間" + std::to_string(g.KouryoTime) + "秒×" +
+               std::to_string(g.KouryoCount) + "回" + (g.IsNoNokoriSecond ? "(分単位)" : "");
+    case TimeControl::Fischer:
+        return "フィッシャー 持ち時間" + main + "、1手ごとに" + std::to_string(g.IncrementTime) + "秒加算";
+    }
+    return main;
+}
+
+GameHeading HeadingOf(const GameFields& g, const MoveLog& log, const std::string& title, const std::string& today)
+{
+    GameHeading h;
+    h.title = title;
+    h.players = g.Taikyokusha;
+    h.date = today;
+    for (const LogEntry& e : log.entries) {
+        if (e.at.size() >= 10) {
+            h.date = e.at.substr(0, 10);
+            break;
+        }
+    }
+    h.timeControl = TimeControlText(g);
+    return h;
 }

@@ -21,6 +21,8 @@ enum class LogKind {
     TimeOver,   // the move under way ran out of time
     Result,     // the game ended; `side` won
     Correction, // the arbiter set figures of the clock by hand
+    Down,       // the program ended while the clock ran (a crash, a kill, a power cut):
+                // the clock stood from here until the restored game was resumed
 };
 
 // The figures an arbiter may correct.
@@ -43,12 +45,12 @@ struct FigureChange {
 struct LogEntry {
     LogKind kind = LogKind::Move;
     // Move: the side that moved. TimeOver: the side whose time ran out. Pause, Resume,
-    // Correction: the side to move (kNoSide before the first move). Result: the winner.
+    // Down, Correction: the side to move (kNoSide before the first move). Result: the winner.
     int side = kNoSide;
     // Move: the number of this move (1 for the first). Otherwise the move count then.
     int tesu = 0;
     // Move: seconds the move took, main time and 秒読み together. TimeOver, Pause,
-    // Resume: seconds of the move under way so far.
+    // Resume, Down: seconds of the move under way so far.
     int used = 0;
     // Both sides' remaining main time after the event (a move's increment included).
     std::array<int, 2> nokori{0, 0};
@@ -66,6 +68,9 @@ struct MoveLog {
 
 // "yyyy/mm/dd hh:nn:ss", the form of LogEntry::at.
 std::string LogStamp(const LocalDateTime& t);
+// A duration as a spreadsheet reads a time: "h:mm:ss" always ("0:00:33"), never "mm:ss",
+// which it would take for hours and minutes.
+std::string ClockDuration(int seconds);
 // A duration as the table and the export show it: "mm:ss", or "h:mm:ss" from an hour on.
 std::string LogDuration(int seconds);
 
@@ -82,6 +87,8 @@ void LogStart(MoveLog& log, const GameFields& g, const std::string& at);
 void EndMoveAndLog(GameFields& g, MoveLog& log, const std::string& at);
 void LogPause(MoveLog& log, const GameFields& g, const std::string& at);
 void LogResume(MoveLog& log, const GameFields& g, const std::string& at);
+// A restored game whose clock was running: it stood still from `at`, its last copy.
+void LogDown(MoveLog& log, const GameFields& g, const std::string& at);
 // After PrepareReplay: the new game's remaining times.
 void LogReplay(MoveLog& log, const GameFields& g, const std::string& at);
 // The tick found the time of g.Teban's move over.
@@ -94,6 +101,22 @@ void AppendCorrection(MoveLog& log, const GameFields& g, std::vector<FigureChang
 struct CorrectionValues;
 // The figures the arbiter's dialog changed, from the values before to those after.
 std::vector<FigureChange> CorrectionFigures(const CorrectionValues& before, const CorrectionValues& after);
+
+// What happened, in words: a move's units and increment, whose time ran out, who won,
+// which figures the arbiter changed ("先手の残り持ち時間 09:48→10:48、手数 2→3").
+std::string EntryDetails(const LogEntry& e);
+
+// The game a log belongs to, as the export and the charts name it.
+struct GameHeading {
+    std::string title;                  // the game's name, the window's caption
+    std::array<std::string, 2> players; // the players' names, sente first
+    std::string date;                   // "yyyy/mm/dd": the day the log begins, or today
+    std::string timeControl;            // "秒読み 持ち時間1時間00分、1手30秒"...
+};
+// `today` ("yyyy/mm/dd") is the date of a log that holds no time yet.
+GameHeading HeadingOf(const GameFields& g, const MoveLog& log, const std::string& title, const std::string& today);
+// The time control in one line, both sides' main times where they differ.
+std::string TimeControlText(const GameFields& g);
 
 // "先手", "後手", or "" for kNoSide.
 std::string SideName(int side);
@@ -115,6 +138,11 @@ struct LoggedMove {
     std::string at;
     friend bool operator==(const LoggedMove&, const LoggedMove&) = default;
 };
+// The moves of every game in the log, less those the arbiter took back.
 std::vector<LoggedMove> LoggedMoves(const MoveLog& log);
+// For each entry of the log: a move the arbiter took back, by setting the move count
+// below its number (a press by mistake undone); it is made again later under the same
+// number, and counts only then.
+std::vector<bool> TakenBackMoves(const MoveLog& log);
 // The moves of the game now on the clock: those after the last replay.
 std::vector<LoggedMove> CurrentGameMoves(const MoveLog& log);

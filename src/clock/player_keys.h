@@ -16,6 +16,8 @@ struct PlayerKeys {
     // X keysym names, which tell the left Shift from the right one.
     std::string left = "Shift_L";
     std::string right = "Shift_R";
+    // A key held down for a second reads the clock aloud, as F5 does, after the move it ended.
+    bool longPressReads = false;
     friend bool operator==(const PlayerKeys&, const PlayerKeys&) = default;
 };
 

@@ -78,6 +78,7 @@ std::vector<GameTimes> GamesOfLog(const MoveLog& log)
             current.Move(e);
             break;
         case LogKind::Pause:
+        case LogKind::Down: // a restored game stands where the clock went down, as after a pause
         case LogKind::TimeOver:
             current.lastStop = &e;
             if (e.kind == LogKind::TimeOver)

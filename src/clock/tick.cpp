@@ -2,7 +2,10 @@
 #include "tick.h"
 
 #include "announcements.h"
+#include "speaking_time.h"
 #include "time_control.h"
+
+#include <vector>
 
 namespace {
 
@@ -71,6 +74,55 @@ std::string LastMinuteCall(int n)
 
 } // namespace
 
+namespace {
+
+// From the tick that hands a text to the voice until its first sound, and some room.
+constexpr double kVoiceLeadSeconds = 0.3;
+
+bool FitsBeforeNextCall(const GameFields& g, const std::string& text)
+{
+    return SpeakingSecondsEstimate(text) + kVoiceLeadSeconds <= SecondsBeforeNextCall(g);
+}
+
+// The end of the main time, said over the running limit: the whole instruction where the
+// first call leaves room for it (the tens of a 20 s limit or longer), then shorter forms,
+// the side without the player's name last, and nothing where the count starts at once.
+std::string MainTimeSpentCall(const GameFields& g, int s)
+{
+    const std::string call = PlayerCall(g, s);
+    GameFields unnamed = g;
+    unnamed.TaiKyokushaYomi[s].clear();
+    const std::string bare = PlayerCall(unnamed, s);
+    const std::string units = g.TimeMode == TimeControl::Kouryo ? KouryoLeftText(g.KouryoNokori[s]) : std::string();
+    std::vector<std::string> forms{MainTimeSpentText(call, g.LimitTime[s]) + units};
+    if (!units.empty())
+        forms.push_back(MainTimeSpentShortText(call) + units);
+    forms.push_back(MainTimeSpentShortText(call));
+    forms.push_back(MainTimeSpentShortText(bare));
+    for (const std::string& form : forms)
+        if (FitsBeforeNextCall(g, form))
+            return form;
+    return {};
+}
+
+} // namespace
+
+int SecondsBeforeNextCall(const GameFields& g, int horizon)
+{
+    GameFields ahead = g;
+    for (int second = 1; second <= horizon; ++second) {
+        const TickStep step = CountSecond(ahead);
+        if (!step.speech.empty() || step.kind == TickCase::TimeOver)
+            return second;
+    }
+    return horizon + 1;
+}
+
+std::string StartAnnouncement(const GameFields& g)
+{
+    return FitsBeforeNextCall(g, kStartText) ? kStartText : std::string();
+}
+
 TickStep CountSecond(GameFields& g)
 {
     const int s = g.Teban;
@@ -94,7 +146,10 @@ TickStep CountSecond(GameFields& g)
 
     if (n > 0) {
         step.kind = TickCase::MainTime;
-        const bool considered = n < g.MaxTime[s] && (!wholeMinutes || (k % 60 == 1 && k > 1));
+        // Every tick of seconds mode passes a new value of N, so a call point is said
+        // whenever the time comes down through it, also after increments or a correction
+        // took it back above; the first tick of a game is already below the main time.
+        const bool considered = !wholeMinutes || (k % 60 == 1 && k > 1);
         if (considered)
             step.speech = RemainingTimeCall(g, s, call);
         if (step.speech.empty() && !HasLimit(g.TimeMode))
@@ -122,9 +177,7 @@ TickStep CountSecond(GameFields& g)
         step.kind = TickCase::MainTimeSpent;
         g.IsMaxTime0[s] = true;
         k = 0;
-        step.speech = MainTimeSpentText(call, g.LimitTime[s]);
-        if (g.TimeMode == TimeControl::Kouryo)
-            step.speech += KouryoLeftText(g.KouryoNokori[s]);
+        step.speech = MainTimeSpentCall(g, s);
         return step;
     }
 

@@ -28,6 +28,17 @@ std::string Hms(int seconds)
     return FormatHms(seconds, true);
 }
 
+// Only the side to move has a move under way: the other side's used time is what its last
+// move took, which its next move starts afresh, so a value typed there changes nothing.
+CorrectionValues KeepIdleSideUsed(const GameFields& g, CorrectionValues v)
+{
+    const CorrectionValues now = CurrentValues(g);
+    for (int i : {kSente, kGote})
+        if (i != v.teban)
+            v.used[i] = now.used[i];
+    return v;
+}
+
 } // namespace
 
 CorrectionValues CurrentValues(const GameFields& g)
@@ -43,8 +54,10 @@ CorrectionValues CurrentValues(const GameFields& g)
     return v;
 }
 
-std::optional<std::string> CheckCorrection(const GameFields& g, const CorrectionValues& v)
+std::optional<std::string> CheckCorrection(const GameFields& g, const CorrectionValues& typed)
 {
+    const CorrectionValues v = KeepIdleSideUsed(g, typed);
+    const CorrectionValues now = CurrentValues(g);
     for (int i : {kSente, kGote}) {
         const std::string side = SideName(i);
         if (v.nokori[i] < 0 || v.nokori[i] > kMaxShownSeconds)
@@ -53,13 +66,24 @@ std::optional<std::string> CheckCorrection(const GameFields& g, const Correction
             return side + "の残り時間を 0 にすると時間切れです。1秒以上にしてください。";
         if (v.used[i] < 0 || v.used[i] > kMaxShownSeconds)
             return side + "の今回の消費時間は 0 から 9999時間59分59秒 までにしてください。";
-        if (UnderLimit(g, v.nokori[i])) {
+        // The figures as they stand are always fine, also those of a time over the players
+        // went on from.
+        const bool asItStands = v.used[i] == now.used[i] && v.nokori[i] == now.nokori[i] && v.teban == now.teban;
+        if (i == v.teban && UnderLimit(g, v.nokori[i]) && !asItStands) {
             // The seconds count in the unit in use, or in the limit (afresh, for a side put
             // back under it from main time).
-            const int period = StaysInUnit(g, i, v.nokori[i]) ? g.KouryoTime : g.LimitTime[i];
-            if (v.used[i] >= period)
-                return side + "は秒読みなので、今回の消費時間は " + std::to_string(period) +
-                       "秒より短くしてください（それ以上は時間切れです）。";
+            const bool inUnit = StaysInUnit(g, i, v.nokori[i]);
+            const int period = inUnit ? g.KouryoTime : g.LimitTime[i];
+            if (v.used[i] >= period) {
+                const std::string most = std::to_string(period) + "秒より短くしてください";
+                if (inUnit)
+                    return side + "は考慮時間を使っている最中なので、今回の消費時間は、その考慮時間の中で " + most +
+                           "（それ以上は次の考慮時間です。残り回数で直してください）。";
+                if (g.TimeMode == TimeControl::Kouryo)
+                    return side + "は考慮時間を使う前の1手" + std::to_string(period) +
+                           "秒の中なので、今回の消費時間は " + most + "（考慮時間を使った分は、残り回数で直してください）。";
+                return side + "は秒読みなので、今回の消費時間は " + most + "（それ以上は時間切れです）。";
+            }
         }
         if (g.TimeMode == TimeControl::Kouryo) {
             if (v.units[i] < 0 || v.units[i] > g.KouryoCount)
@@ -79,8 +103,9 @@ std::optional<std::string> CheckCorrection(const GameFields& g, const Correction
     return std::nullopt;
 }
 
-std::vector<TimeCorrection> CorrectionChanges(const GameFields& g, const CorrectionValues& v)
+std::vector<TimeCorrection> CorrectionChanges(const GameFields& g, const CorrectionValues& typed)
 {
+    const CorrectionValues v = KeepIdleSideUsed(g, typed);
     const CorrectionValues now = CurrentValues(g);
     std::vector<TimeCorrection> changes;
     const auto add = [&](std::string what, std::string from, std::string to) {
@@ -102,10 +127,16 @@ std::vector<TimeCorrection> CorrectionChanges(const GameFields& g, const Correct
     return changes;
 }
 
-void ApplyCorrection(GameFields& g, const CorrectionValues& v)
+void ApplyCorrection(GameFields& g, const CorrectionValues& typed)
 {
+    const CorrectionValues v = KeepIdleSideUsed(g, typed);
     const std::vector<TimeCorrection> changes = CorrectionChanges(g, v);
     for (int i : {kSente, kGote}) {
+        if (g.TimeMode == TimeControl::Kouryo)
+            g.KouryoNokori[i] = v.units[i];
+        if (i != v.teban && i != g.Teban && v.nokori[i] == g.NokoriTime[i])
+            continue; // no move of this side under way: its times stay as they are
+
         if (StaysInUnit(g, i, v.nokori[i])) {
             // The units already spent on this move stay spent; the seconds are those of the
             // unit in use.
@@ -117,8 +148,6 @@ void ApplyCorrection(GameFields& g, const CorrectionValues& v)
         g.NokoriTime[i] = v.nokori[i];
         // Put back on main time, the end of it is announced again when it comes.
         g.IsMaxTime0[i] = v.nokori[i] == 0;
-        if (g.TimeMode == TimeControl::Kouryo)
-            g.KouryoNokori[i] = v.units[i];
     }
     g.Tesu = v.tesu;
     g.Teban = v.teban;

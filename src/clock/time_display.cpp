@@ -80,6 +80,8 @@ std::string MaxTimeText(int maxTime)
     if (maxTime <= 0)
         return "なし";
     maxTime = std::min(maxTime, kMaxShownSeconds);
+    if (maxTime < 3600)
+        return std::to_string(maxTime / 60) + "分";
     return std::to_string(maxTime / 3600) + "時間" + TwoDigits((maxTime % 3600) / 60) + "分";
 }
 

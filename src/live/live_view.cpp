@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "live_view.h"
 
+#include "live_sound.h"
+
+#include <QHostInfo>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 
@@ -36,6 +39,27 @@ QString LanHost()
     return {};
 }
 
+std::vector<std::string> HostNames(bool lan)
+{
+    std::vector<std::string> names = LocalHostNames();
+    if (!lan)
+        return names;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+        QHostAddress plain = a;
+        plain.setScopeId({});
+        names.push_back(plain.toString().toStdString());
+    }
+    const QString name = QHostInfo::localHostName();
+    if (!name.isEmpty()) {
+        names.push_back(name.toStdString());
+        names.push_back(name.toStdString() + ".local");
+        const QString domain = QHostInfo::localDomainName();
+        if (!domain.isEmpty())
+            names.push_back((name + '.' + domain).toStdString());
+    }
+    return names;
+}
+
 LiveView::LiveView(std::filesystem::path pagesFolder)
     : pagesFolder_(std::move(pagesFolder))
 {
@@ -49,6 +73,7 @@ LiveView::~LiveView()
 
 void LiveView::Stop()
 {
+    SetLiveSoundSink({});
     if (anchor_) {
         QMetaObject::invokeMethod(anchor_, [this] {
             delete server_;
@@ -84,7 +109,7 @@ QString LiveView::Apply(const LiveViewSettings& settings)
     LivePages pages = ReadLivePages(pagesFolder_);
     QMetaObject::invokeMethod(anchor_, [&] {
         // Created in its thread: Qt's server keeps parts of itself that cannot be moved.
-        auto* server = new LiveServer(std::move(pages), token);
+        auto* server = new LiveServer(std::move(pages), token, HostNames(settings.lan));
         // The network choice listens on every interface, this machine's loopback too.
         const QHostAddress address = settings.lan ? QHostAddress(QHostAddress::Any) : QHostAddress(QHostAddress::LocalHost);
         listening = server->Listen(address, static_cast<quint16>(settings.port));
@@ -109,6 +134,22 @@ QString LiveView::Apply(const LiveViewSettings& settings)
             .arg(listening.errorText);
     }
     port_ = static_cast<quint16>(settings.port);
+    // The voice's blocks, from the engine's thread to the server's, without waiting.
+    SetLiveSoundSink([server = server_](LiveSoundEvent event, QByteArray samples, int rate, qint64 wallMs) {
+        QMetaObject::invokeMethod(server, [server, event, samples = std::move(samples), rate, wallMs] {
+            switch (event) {
+            case LiveSoundEvent::Start:
+                server->PublishSoundStart(rate, wallMs);
+                break;
+            case LiveSoundEvent::Samples:
+                server->PublishSoundSamples(samples);
+                break;
+            case LiveSoundEvent::End:
+                server->PublishSoundEnd();
+                break;
+            }
+        }, Qt::QueuedConnection);
+    });
     return {};
 }
 

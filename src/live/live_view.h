@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // A fresh unguessable token: 128 bits from the system's random source, in hex.
 std::string NewLiveToken();
@@ -17,6 +18,10 @@ std::string NewLiveToken();
 // This machine's address on the local network as the others see it (the first IPv4
 // address of an interface that is up and not the loopback); empty when there is none.
 QString LanHost();
+
+// The names a request may give as its Host: this machine's on the loopback and, for the
+// network choice, its addresses and names on the network.
+std::vector<std::string> HostNames(bool lan);
 
 class LiveView {
 public:

@@ -86,7 +86,10 @@ void WallClockTick(ScheduleHost& host)
         ScheduledStop(host, row);
         ScheduledRestart(host, row);
     }
+    // Counted down only towards a start or a restart: a time over the players go on from
+    // stands with its clock stopped, but is not waiting for the timetable.
     const GameFields& g = host.game();
-    if (g.IsSetTaikyokuTime && !host.isSpeaking() && !host.gameTimerRunning() && !g.IsTaikyokuEnd)
+    const bool waiting = g.Teban == kNoSide || !g.IsTurnEnable;
+    if (g.IsSetTaikyokuTime && waiting && !host.isSpeaking() && !host.gameTimerRunning() && !g.IsTaikyokuEnd)
         host.showCountDown();
 }

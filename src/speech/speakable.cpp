@@ -26,6 +26,11 @@ char32_t Decode(std::string_view s, std::size_t& i)
     return c;
 }
 
+bool IsKana(char32_t c)
+{
+    return (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FA) || (c >= 0xFF66 && c <= 0xFF9D);
+}
+
 bool Sayable(char32_t c)
 {
     const bool kana = (c >= 0x3041 && c <= 0x3096) || (c >= 0x3099 && c <= 0x309F) || (c >= 0x30A1 && c <= 0x30FF);
@@ -52,6 +57,41 @@ std::optional<std::string> UnspeakableCharacter(std::string_view text)
             return std::string(text.substr(start, i - start));
     }
     return std::nullopt;
+}
+
+std::optional<std::string> UnspeakableInReading(std::string_view reading)
+{
+    for (std::size_t i = 0; i < reading.size();) {
+        const std::size_t start = i;
+        if (!Sayable(Decode(reading, i)))
+            return std::string(reading.substr(start, i - start));
+    }
+    return std::nullopt;
+}
+
+std::string SpeakableReading(std::string_view reading)
+{
+    std::string kept;
+    bool inTag = false;
+    bool anyKana = false;
+    for (std::size_t i = 0; i < reading.size();) {
+        const std::size_t start = i;
+        const char32_t c = Decode(reading, i);
+        if (c == U'<') {
+            inTag = true;
+        } else if (c == U'>') {
+            inTag = false;
+        } else if (!inTag && Sayable(c)) {
+            kept.append(reading.substr(start, i - start));
+            anyKana = anyKana || IsKana(c);
+        }
+    }
+    if (!anyKana)
+        return {};
+    // Spaces left at either end by a dropped word say nothing.
+    const auto first = kept.find_first_not_of(' ');
+    const auto last = kept.find_last_not_of(' ');
+    return kept.substr(first, last - first + 1);
 }
 
 std::string SpeakFailureMessage(std::string_view text)

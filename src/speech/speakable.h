@@ -12,5 +12,13 @@
 // character can (the text may still be refused for another reason).
 std::optional<std::string> UnspeakableCharacter(std::string_view text);
 
+// The same for a player's reading, which is a name and never notation: a tag's brackets
+// are characters no voice can say.
+std::optional<std::string> UnspeakableInReading(std::string_view reading);
+
+// What of a reading (from a file, say) can be said: every character no voice can say, and
+// every tag with its contents, left out; nothing when no kana is left.
+std::string SpeakableReading(std::string_view reading);
+
 // "しゃべるのに失敗しました。" and, when one is found, a line naming the character.
 std::string SpeakFailureMessage(std::string_view text);

@@ -36,6 +36,7 @@ void SpeechBinding::Unload()
     AquesTalkDa_Create = nullptr;
     AquesTalkDa_IsPlay = nullptr;
     Koe_SilenceSignal = nullptr;
+    Koe_SetSampleTap = nullptr;
 }
 
 void SpeechBinding::Release(const Pump& pump)
@@ -77,9 +78,20 @@ bool SpeechBinding::Load(const std::string& libraryPath, const Pump& pump)
         return false;
     // A library without it is still a voice; the wait for silence then asks IsPlay.
     Resolve(AquesTalk_DLLHandle, "Koe_SilenceSignal", Koe_SilenceSignal);
+    Resolve(AquesTalk_DLLHandle, "Koe_SetSampleTap", Koe_SetSampleTap);
 
     AquesTalkDaHandle = AquesTalkDa_Create();
+    if (AquesTalkDaHandle != 0 && Koe_SetSampleTap && tap_)
+        Koe_SetSampleTap(AquesTalkDaHandle, tap_, tapUser_);
     return AquesTalkDaHandle != 0;
+}
+
+void SpeechBinding::SetSampleTap(TKoe_SampleTap tap, void* user)
+{
+    tap_ = tap;
+    tapUser_ = user;
+    if (AquesTalkDaHandle != 0 && Koe_SetSampleTap)
+        Koe_SetSampleTap(AquesTalkDaHandle, tap_, tapUser_);
 }
 
 bool SpeechBinding::Speak(const std::string& text)

@@ -41,6 +41,10 @@ public:
     // the library offers none, and IsSpeaking must be asked again instead.
     int SilenceSignal() const;
 
+    // Who else hears what the engine plays (see TKoe_SampleTap); kept for every engine
+    // loaded from now on. A library without the entry point has nobody else hear it.
+    void SetSampleTap(TKoe_SampleTap tap, void* user);
+
     // Releases the engine before its library is unloaded.
     void Release(const Pump& pump);
 
@@ -53,9 +57,12 @@ public:
     TAquesTalkDa_Create AquesTalkDa_Create = nullptr;
     TAquesTalkDa_IsPlay AquesTalkDa_IsPlay = nullptr;
     TKoe_SilenceSignal Koe_SilenceSignal = nullptr; // optional
+    TKoe_SetSampleTap Koe_SetSampleTap = nullptr;   // optional
     std::uintptr_t AquesTalkDaHandle = 0;
 
 private:
+    TKoe_SampleTap tap_ = nullptr;
+    void* tapUser_ = nullptr;
     void ReleaseEngine();
     void Unload();
 };

@@ -4,21 +4,10 @@
 #include "voices/voice_config.h"
 
 #include <array>
-#include <unistd.h>
 
 namespace {
 
 constexpr std::array<const char*, kVoiceCount> kListNames{"女声1", "女声2", "男声1", "男声2", "ロボット"};
-
-bool IsFile(const std::string& path)
-{
-    return !path.empty() && access(path.c_str(), R_OK) == 0;
-}
-
-bool IsProgram(const std::string& path)
-{
-    return !path.empty() && access(path.c_str(), X_OK) == 0;
-}
 
 std::string VoiceFolder(const std::string& folda, int voiceNo)
 {
@@ -39,7 +28,7 @@ VoiceStates ReadVoiceStates(const std::string& folda)
         VoiceState& state = states[voice];
         state.name = config->name;
         state.package = config->package;
-        state.installed = IsFile(config->database) && IsProgram(config->program);
+        state.installed = koe::voice_data_installed(*config);
     }
     return states;
 }

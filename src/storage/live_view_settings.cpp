@@ -42,11 +42,16 @@ void WriteLiveViewSettings(ProfileFile& file, const LiveViewSettings& settings)
     // A file that never had the setting keeps none while it is off and untouched.
     if (settings == LiveViewSettings{} && !file.HasSection(kSection))
         return;
-    // The section is written afresh, so a token of an earlier network choice goes with it.
+    // The section is written afresh, so a token an earlier version kept here goes with it.
     file.EraseSection(kSection);
     WriteBoolean(file, kSection, "Enabled", settings.enabled);
     WriteInteger(file, kSection, "Port", settings.port);
     WriteBoolean(file, kSection, "Lan", settings.lan);
+}
+
+std::optional<std::string> LiveTokenToKeep(const LiveViewSettings& settings)
+{
     if (settings.lan && IsWellFormedToken(settings.token))
-        WriteString(file, kSection, "Token", settings.token);
+        return settings.token;
+    return std::nullopt;
 }

@@ -1,17 +1,74 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "move_log_csv.h"
 
-std::string MoveLogCsv(const MoveLog& log)
+#include <array>
+
+namespace {
+
+// A field as RFC 4180 has it: quoted when it holds a comma, a quote or a line break.
+std::string Field(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+std::string Row(std::initializer_list<std::string> fields)
+{
+    std::string row;
+    for (const std::string& f : fields) {
+        if (!row.empty() || &f != fields.begin())
+            row += ',';
+        row += Field(f);
+    }
+    return row + "\r\n";
+}
+
+// Entries that carry the seconds of the move under way.
+bool HasUsed(LogKind kind)
+{
+    return kind == LogKind::Move || kind == LogKind::Pause || kind == LogKind::Resume || kind == LogKind::TimeOver;
+}
+
+} // namespace
+
+std::string MoveLogCsv(const MoveLog& log, const GameHeading& heading)
 {
     std::string out = "\xEF\xBB\xBF";
-    out += "局,手数,手番,消費時間(秒),消費時間,残り持ち時間(秒),累計消費時間(秒),考慮時間(回),加算(秒),時刻\r\n";
-    for (const LoggedMove& m : LoggedMoves(log)) {
-        // The seconds for the spreadsheet to compute with, and beside them the time as a
-        // person reads it.
-        out += std::to_string(m.game) + ',' + std::to_string(m.tesu) + ',' + SideName(m.side) + ',' +
-               std::to_string(m.used) + ',' + LogDuration(m.used) + ',' + std::to_string(m.nokori) + ',' +
-               std::to_string(m.cumulative) + ',' + std::to_string(m.kouryoUsed) + ',' +
-               std::to_string(m.increment) + ',' + m.at + "\r\n";
+    out += Row({"対局名", heading.title});
+    out += Row({"先手", heading.players[kSente]});
+    out += Row({"後手", heading.players[kGote]});
+    out += Row({"日付", heading.date});
+    out += Row({"対局方式", heading.timeControl});
+    out += "\r\n";
+    out += Row({"局", "手数", "手番", "内容", "消費時間", "消費時間(秒)", "先手の残り", "後手の残り", "累計消費時間",
+                "考慮時間(回)", "加算(秒)", "時刻", "備考"});
+    int game = 1;
+    std::array<int, 2> total{0, 0};
+    const std::vector<bool> takenBack = TakenBackMoves(log);
+    for (std::size_t i = 0; i < log.entries.size(); ++i) {
+        const LogEntry& e = log.entries[i];
+        if (e.kind == LogKind::Replay) {
+            ++game;
+            total = {0, 0};
+        }
+        // A move the arbiter took back stays in the record, out of the totals.
+        const bool move = e.kind == LogKind::Move && IsSide(e.side) && !takenBack[i];
+        if (move)
+            total[e.side] += e.used;
+        const bool used = HasUsed(e.kind);
+        out += Row({std::to_string(game), std::to_string(e.tesu), SideName(e.side),
+                    KindName(e.kind) + (takenBack[i] ? "(取り消し)" : ""),
+                    used ? ClockDuration(e.used) : "", used ? std::to_string(e.used) : "",
+                    ClockDuration(e.nokori[kSente]), ClockDuration(e.nokori[kGote]),
+                    move ? ClockDuration(total[e.side]) : "", move ? std::to_string(e.kouryoUsed) : "",
+                    move ? std::to_string(e.increment) : "", e.at, EntryDetails(e)});
     }
     return out;
 }

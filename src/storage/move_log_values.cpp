@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<LogKind, std::string_view>, 8> kKindWords{{
+constexpr std::array<std::pair<LogKind, std::string_view>, 9> kKindWords{{
     {LogKind::Start, "Start"},
     {LogKind::Move, "Move"},
     {LogKind::Pause, "Pause"},
@@ -19,6 +19,7 @@ constexpr std::array<std::pair<LogKind, std::string_view>, 8> kKindWords{{
     {LogKind::TimeOver, "TimeOver"},
     {LogKind::Result, "Result"},
     {LogKind::Correction, "Correction"},
+    {LogKind::Down, "Down"},
 }};
 
 constexpr std::array<std::pair<Figure, std::string_view>, 5> kFigureWords{{

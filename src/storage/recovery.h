@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery copy: while a game is under way the whole game stands in a file beside
-// the saved games, so that a crash, a killed program or a power cut loses at most the
-// last few seconds. It is a saved game (any saved game reader loads it) with one more
+// the saved games, so that a crash, a killed program or a power cut loses less than the
+// second under way: a running clock makes a copy at every tick. It is a saved game (any saved game reader loads it) with one more
 // section: whether the clock was running and when the copy was made. A normal end
 // removes it; finding it at start-up means the last run did not end normally.
 #pragma once
@@ -15,8 +15,6 @@
 // copy; clocks started beside it keep theirs under other names (recovery_copies.h).
 inline constexpr const char* kRecoveryFileName = ".Recovery.ini";
 
-// Seconds between two copies while a clock runs.
-inline constexpr int kRecoveryIntervalMs = 10000;
 
 // The bytes of a copy of the game as it stands at `at`.
 // `writer` is the process keeping the copy.

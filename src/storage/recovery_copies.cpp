@@ -26,28 +26,46 @@ constexpr std::size_t kMaxEndedEntries = 64;
 
 enum class LockOutcome { Taken, HeldElsewhere, NoLockFile };
 
+// Whether `fd` is the file `path` names now.
+bool StillNamed(int fd, const fs::path& path)
+{
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
 // Takes the lock of `slot` without waiting. `create` makes a missing lock file.
 LockOutcome TakeLock(const fs::path& folder, int slot, bool create, CopyLock& lock)
 {
     const fs::path path = RecoveryLockPath(folder, slot);
     const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = ::open(path.c_str(), (create ? O_RDWR | O_CREAT : O_RDWR) | flags, 0600);
-    if (fd < 0 && (errno == EACCES || errno == EROFS))
-        fd = ::open(path.c_str(), O_RDONLY | flags); // a read-only folder: the file may be there
-    if (fd < 0)
-        return LockOutcome::NoLockFile;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return LockOutcome::NoLockFile;
+    // A clock that ends removes its lock file while it holds the lock. A lock taken on a file
+    // removed meanwhile would guard nothing (the next clock makes a new file and locks that),
+    // so it is taken again on the file the name gives now.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = ::open(path.c_str(), (create ? O_RDWR | O_CREAT : O_RDWR) | flags, 0600);
+        if (fd < 0 && (errno == EACCES || errno == EROFS))
+            fd = ::open(path.c_str(), O_RDONLY | flags); // a read-only folder: the file may be there
+        if (fd < 0)
+            return LockOutcome::NoLockFile;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return LockOutcome::NoLockFile;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return error == EWOULDBLOCK ? LockOutcome::HeldElsewhere : LockOutcome::NoLockFile;
+        }
+        if (!StillNamed(fd, path)) {
+            ::close(fd);
+            continue;
+        }
+        lock = CopyLock(fd, path);
+        return LockOutcome::Taken;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return error == EWOULDBLOCK ? LockOutcome::HeldElsewhere : LockOutcome::NoLockFile;
-    }
-    lock = CopyLock(fd);
-    return LockOutcome::Taken;
+    return LockOutcome::NoLockFile;
 }
 
 struct Fingerprint {
@@ -93,6 +111,7 @@ CopyLock& CopyLock::operator=(CopyLock&& other) noexcept
     if (this != &other) {
         Release();
         fd_ = other.fd_;
+        lockFile_ = std::move(other.lockFile_);
         other.fd_ = -1;
     }
     return *this;
@@ -100,8 +119,18 @@ CopyLock& CopyLock::operator=(CopyLock&& other) noexcept
 
 void CopyLock::Release()
 {
-    if (fd_ >= 0)
-        ::close(fd_); // closing the last descriptor drops the lock
+    if (fd_ < 0)
+        return;
+    // Removed while still locked, and only when it is still ours and guards no copy: a clock
+    // that opened it meanwhile finds, once it has the lock, that the name is gone, and takes
+    // a new one. A copy still there keeps its lock file: it tells a later start that the copy's
+    // clock kept a lock, and is gone.
+    const std::string lockName = lockFile_.native();
+    const std::string copy = lockName.ends_with(".lock") ? lockName.substr(0, lockName.size() - 5) : std::string();
+    struct stat st {};
+    if (!copy.empty() && ::lstat(copy.c_str(), &st) != 0 && errno == ENOENT && StillNamed(fd_, lockFile_))
+        ::unlink(lockFile_.c_str());
+    ::close(fd_); // closing the last descriptor drops the lock
     fd_ = -1;
 }
 

@@ -15,13 +15,15 @@
 #include <string>
 #include <vector>
 
-// The lock on one copy's lock file, held for as long as this object lives.
+// The lock on one copy's lock file, held for as long as this object lives. Released when its
+// copy is gone (the game ended, or was set aside), it also removes the lock file, so a clean
+// quit leaves nothing behind; a copy still there keeps its lock file.
 class CopyLock {
 public:
     CopyLock() = default;
-    explicit CopyLock(int fd) : fd_(fd) {}
+    CopyLock(int fd, std::filesystem::path lockFile) : fd_(fd), lockFile_(std::move(lockFile)) {}
     ~CopyLock() { Release(); }
-    CopyLock(CopyLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    CopyLock(CopyLock&& other) noexcept : fd_(other.fd_), lockFile_(std::move(other.lockFile_)) { other.fd_ = -1; }
     CopyLock& operator=(CopyLock&& other) noexcept;
     CopyLock(const CopyLock&) = delete;
     CopyLock& operator=(const CopyLock&) = delete;
@@ -31,6 +33,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::filesystem::path lockFile_;
 };
 
 // The copy of slot `slot` (1 and up) in `folder`, and its lock file.

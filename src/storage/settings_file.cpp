@@ -3,6 +3,7 @@
 
 #include "profile_values.h"
 #include "saved_values.h"
+#include "secrets_file.h"
 #include "time_control_values.h"
 
 bool ReadSettings(ProfileFile& file, GameFields& g, WindowSettings& window)
@@ -29,10 +30,12 @@ bool ReadSettings(ProfileFile& file, GameFields& g, WindowSettings& window)
     keys.enabled = ReadBoolean(file, "PlayerKeys", "Enabled", defaults.enabled);
     keys.left = ReadString(file, "PlayerKeys", "Left", defaults.left);
     keys.right = ReadString(file, "PlayerKeys", "Right", defaults.right);
+    keys.longPressReads = ReadBoolean(file, "PlayerKeys", "LongPressReads", defaults.longPressReads);
     if (!IsUsablePlayerKey(keys.left))
         keys.left = defaults.left;
     if (!IsUsablePlayerKey(keys.right) || KeySymOf(keys.right) == KeySymOf(keys.left))
         keys.right = KeySymOf(defaults.right) == KeySymOf(keys.left) ? defaults.left : defaults.right;
+    window.speakEachMove = ReadBoolean(file, "IsSpeakEachMove", "Value", false);
     window.live = ReadLiveViewSettings(file);
     window.tournament = ReadTournamentSettings(file);
     return erased;
@@ -70,7 +73,10 @@ void WriteSettings(ProfileFile& file, const GameFields& g, const WindowSettings&
         WriteBoolean(file, "PlayerKeys", "Enabled", window.playerKeys.enabled);
         WriteString(file, "PlayerKeys", "Left", window.playerKeys.left);
         WriteString(file, "PlayerKeys", "Right", window.playerKeys.right);
+        WriteBoolean(file, "PlayerKeys", "LongPressReads", window.playerKeys.longPressReads);
     }
+    if (window.speakEachMove || file.HasSection("IsSpeakEachMove"))
+        WriteBoolean(file, "IsSpeakEachMove", "Value", window.speakEachMove);
     WriteTimeControl(file, g);
     WriteLiveViewSettings(file, window.live);
     WriteTournamentSettings(file, window.tournament);
@@ -86,8 +92,25 @@ FileError LoadSettingsFile(const std::filesystem::path& path, GameFields& g, Win
     ProfileLoad load = LoadProfileFile(path);
     if (!load.file)
         return load.error;
+    bool rewrite = ReadSettings(*load.file, g, window);
+    // The token lives in Secrets.ini; one an earlier version kept in Config.ini moves
+    // there, and leaves Config.ini only once it is safe in its new place.
+    const std::filesystem::path secrets = SecretsFileBeside(path);
+    const bool tokenInConfig = load.file->Value("LiveView", "Token").has_value();
+    const std::optional<std::string> kept = ReadSecret(secrets, "LiveView", "Token");
+    if (window.live.lan && kept && IsWellFormedToken(*kept))
+        window.live.token = *kept;
+    else if (tokenInConfig && LiveTokenToKeep(window.live) && WriteSecret(secrets, "LiveView", "Token", window.live.token))
+        return {}; // not moved: it stays where it was until a later start moves it
+
+    if (!window.live.lan)
+        window.live.token.clear();
+    if (tokenInConfig) {
+        WriteLiveViewSettings(*load.file, window.live);
+        rewrite = true;
+    }
     // A failure to erase shows again, with its reason, when the settings are saved.
-    if (ReadSettings(*load.file, g, window))
+    if (rewrite)
         SaveProfileFile(*load.file, path);
     return {};
 }
@@ -100,5 +123,7 @@ FileError SaveSettingsFile(const std::filesystem::path& path, const GameFields& 
         return load.error;
     ProfileFile file = load.file ? std::move(*load.file) : ProfileFile{};
     WriteSettings(file, g, window, size);
-    return SaveProfileFile(file, path);
+    if (const FileError error = SaveProfileFile(file, path))
+        return error;
+    return WriteSecret(SecretsFileBeside(path), "LiveView", "Token", LiveTokenToKeep(window.live));
 }

@@ -23,6 +23,8 @@ struct WindowSettings {
     // A name no keyboard has, or one the clock keeps, reads as that side's default.
     PlayerKeys playerKeys;
     LiveViewSettings live;                 // [LiveView]
+    // "[IsSpeakEachMove] Value=": 着手ごとに読み上げる, each move confirmed aloud.
+    bool speakEachMove = false;
     TournamentSettings tournament;         // [Tournament]
 };
 

@@ -120,9 +120,37 @@ void TBevelLabel::SetCaption(const QString& text)
 {
     if (text == this->text())
         return;
-    setText(text);
-    adjustSize();
-    RequestRepaint();
+    if (!isVisible() || !updatesEnabled() || devicePixelRatioF() != 1 || !SameFigureLayout(font(), this->text(), text)) {
+        setText(text);
+        adjustSize();
+        RequestRepaint();
+        return;
+    }
+    // A running clock's next second: the same size, and only the letters that changed (with
+    // the layers' reach around them) to repaint, not the whole label and the panel beneath.
+    WithoutRepaint(this, [&] {
+        setText(text);
+        adjustSize();
+    });
+    ++repaintRequests_;
+    const int margin = static_cast<int>(FBevelWidth) + 1;
+    const QRect changed = RefreshCoverage();
+    if (!changed.isEmpty())
+        update(changed.translated(-margin, -margin).adjusted(-margin, -margin, margin, margin) & rect());
+}
+
+QRect TBevelLabel::RefreshCoverage()
+{
+    const int margin = static_cast<int>(FBevelWidth) + 1;
+    const QRect changed = coverage_.Update(BevelText(text()), font(), size(), devicePixelRatioF(), margin);
+    for (Coloured& coloured : byColour_)
+        coloured.stale |= changed;
+    return changed;
+}
+
+QSize TBevelLabel::sizeHint() const
+{
+    return sizes_.Of(*this, [this] { return QLabel::sizeHint(); });
 }
 
 void TBevelLabel::paintEvent(QPaintEvent*)
@@ -133,9 +161,7 @@ void TBevelLabel::paintEvent(QPaintEvent*)
     if (autoFillBackground())
         painter.fillRect(rect(), palette().color(backgroundRole()));
     const int margin = static_cast<int>(FBevelWidth) + 1;
-    const QRect changed = coverage_.Update(BevelText(text()), font(), size(), devicePixelRatioF(), margin);
-    for (Coloured& coloured : byColour_)
-        coloured.stale |= changed;
+    RefreshCoverage();
     // Each layer is the text moved by whole pixels: its copy, moved, is the same pixels.
     // Outside the ink a layer is transparent, which leaves what it is drawn over as it is.
     const QRect ink = coverage_.Ink();

@@ -2,6 +2,7 @@
 // A label whose text looks raised or sunken: the text is drawn several times at small
 // diagonal offsets in a shadow and a highlight colour, then once on top.
 #pragma once
+#include "figure_measures.h"
 #include "text_coverage.h"
 
 #include <QColor>
@@ -48,6 +49,8 @@ public:
 
     // Sets the caption, fits the label to it and repaints.
     void SetCaption(const QString& text);
+    // Measured once for each pattern of figures (figure_measures.h).
+    QSize sizeHint() const override;
 
     // How many repaints the setters have asked for; a setter given the value it
     // already has asks for none.
@@ -58,11 +61,14 @@ protected:
 
 private:
     void RequestRepaint();
+    // Brings the coverage to the caption; the pixels of its image that changed.
+    QRect RefreshCoverage();
     // The text in each colour of its layers: its coverage coloured, made again only where
     // the caption changed. Laying out the text and filling its glyphs seven times over on
     // every tick was most of a running clock's work; each layer is a copy of one of these.
     const QImage& LayerIn(const QColor& colour);
 
+    mutable FigureSizes sizes_;
     TextCoverage coverage_;
     struct Coloured {
         QColor colour;

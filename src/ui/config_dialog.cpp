@@ -7,6 +7,7 @@
 
 #include "../clock/config_rules.h"
 #include "../clock/time_control.h"
+#include "../speech/speakable.h"
 #include "desktop_services.h"
 #include "live_view_group.h"
 #include "tournament_group.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -86,6 +88,11 @@ void TFormConfig::FormCreate()
     }
     connect(ComboBoxVoice, &QComboBox::activated, this, &TFormConfig::ComboBoxVoiceChange);
     connect(CheckBoxPlayerKeys, &QCheckBox::toggled, this, &TFormConfig::PlayerKeysChange);
+    connect(CheckBoxLongPressReads, &QCheckBox::toggled, this, &TFormConfig::PlayerKeysChange);
+    connect(CheckBoxSpeakEachMove, &QCheckBox::toggled, this, [this](bool on) {
+        if (!IsConfigLoading)
+            FormMain.SetSpeakEachMove(on);
+    });
     for (KeyCaptureButton* button : {BtnPlayerKeyLeft, BtnPlayerKeyRight}) {
         KeyCaptureButton* other = button == BtnPlayerKeyLeft ? BtnPlayerKeyRight : BtnPlayerKeyLeft;
         button->Refusal = [other](const std::string& name) {
@@ -187,6 +194,7 @@ void TFormConfig::FormShow()
     EditName0Change();
 
     LETaikyokuName->setText(FormMain.windowTitle());
+    titleAtOpen_ = FormMain.windowTitle();
 
     CheckBoxIsSetTaikyokuTime->setChecked(FormMain.IsSetTaikyokuTime);
     GroupBoxTaikyokuTime->setVisible(CheckBoxIsSetTaikyokuTime->isChecked());
@@ -209,7 +217,10 @@ void TFormConfig::FormShow()
     BtnPlayerKeyRight->SetKeyName(keys.right);
     BtnPlayerKeyLeft->setEnabled(keys.enabled);
     BtnPlayerKeyRight->setEnabled(keys.enabled);
+    CheckBoxLongPressReads->setChecked(keys.longPressReads);
+    CheckBoxLongPressReads->setEnabled(keys.enabled);
     LblPlayerKeyProblem->clear();
+    CheckBoxSpeakEachMove->setChecked(FormMain.SpeakEachMove());
     IsConfigLoading = false;
 }
 
@@ -217,12 +228,14 @@ void TFormConfig::PlayerKeysChange()
 {
     BtnPlayerKeyLeft->setEnabled(CheckBoxPlayerKeys->isChecked());
     BtnPlayerKeyRight->setEnabled(CheckBoxPlayerKeys->isChecked());
+    CheckBoxLongPressReads->setEnabled(CheckBoxPlayerKeys->isChecked());
     if (IsConfigLoading)
         return;
     PlayerKeys keys;
     keys.enabled = CheckBoxPlayerKeys->isChecked();
     keys.left = BtnPlayerKeyLeft->KeyName();
     keys.right = BtnPlayerKeyRight->KeyName();
+    keys.longPressReads = CheckBoxLongPressReads->isChecked();
     FormMain.SetPlayerKeys(keys);
 }
 
@@ -273,6 +286,26 @@ bool TFormConfig::HasPendingChanges() const
 
 void TFormConfig::PanelOKClick()
 {
+    // A reading the voice cannot say would silence every announcement with the name: it
+    // is refused before anything is applied, naming the character to retype.
+    if (IsConfig_TaikyokushaChanged) {
+        const Players players = ApplyPlayers(PlayersNow());
+        for (int side : {kSente, kGote}) {
+            const std::string& reading = players.readings[side];
+            const auto bad = UnspeakableInReading(reading);
+            if (!bad)
+                continue;
+            FormMain.Services().message(
+                this, QStringLiteral("%1の読み「%2」の「%3」は読み上げられません。ひらがなかカタカナで入力してください。")
+                          .arg(side == kSente ? QStringLiteral("先手") : QStringLiteral("後手"), Q(reading), Q(*bad)));
+            QLineEdit* edit = side == kSente ? EditYomi0 : EditYomi1;
+            for (int page = 0; page < PageControl1->count(); ++page)
+                if (PageControl1->widget(page)->isAncestorOf(edit))
+                    PageControl1->setCurrentIndex(page);
+            edit->setFocus();
+            return;
+        }
+    }
     if (IsConfig_TimeChanged) {
         const TimeCheck check = CheckTimeSettings(TimeInput());
         if (!check.settings) {
@@ -389,8 +422,11 @@ void TFormConfig::FormCloseQuery(bool& canClose)
 {
     if (!HasPendingChanges())
         return;
-    if (!FormMain.Services().question(this, kApplyQuestion))
+    if (!FormMain.Services().question(this, kApplyQuestion)) {
+        // The title shows at once as it is typed; いいえ takes it back with the rest.
+        FormMain.setWindowTitle(titleAtOpen_);
         return;
+    }
     closingFromQuery_ = true;
     PanelOKClick();
     closingFromQuery_ = false;

@@ -105,6 +105,8 @@ public:
     // One key and one half of the window per player.
     QGroupBox* GroupBoxPlayerKeys = nullptr;
     QCheckBox* CheckBoxPlayerKeys = nullptr;
+    QCheckBox* CheckBoxSpeakEachMove = nullptr;
+    QCheckBox* CheckBoxLongPressReads = nullptr;
     KeyCaptureButton* BtnPlayerKeyLeft = nullptr;
     KeyCaptureButton* BtnPlayerKeyRight = nullptr;
     QLabel* LblPlayerKeyProblem = nullptr;
@@ -193,6 +195,8 @@ private:
 
     TFormMain& FormMain;
     bool closingFromQuery_ = false;
+    // The main window's title when the dialog opened, for a いいえ to the question.
+    QString titleAtOpen_;
     static constexpr int kButtonRowHeight = 58;
     QWidget* buttonRow_ = nullptr;
     int ScrollBarExtent() const;

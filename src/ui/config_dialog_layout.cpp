@@ -3,10 +3,14 @@
 // and places, in the dialog's red and white.
 #include "config_dialog.h"
 
+#include <QAction>
+#include <utility>
+
 #include "config_tabs.h"
 #include "main_window.h"
 #include "window_style.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -25,6 +29,8 @@
 #include "live_view_group.h"
 #include "tournament_group.h"
 #include "one_line_validator.h"
+
+#include <utility>
 
 namespace {
 
@@ -199,6 +205,26 @@ TFormConfig::TFormConfig(TFormMain& formMain)
     setTabOrder(PanelOK, BtnCancel);
     PlaceButtonRow();
     ShowFocusRingIn(this);
+    // Ctrl+Tab and Ctrl+Shift+Tab (and Ctrl+PgDn, Ctrl+PgUp) turn the page from any control
+    // of the dialog; the focus goes to the tabs, so a screen reader says which page it is.
+    const auto turnPage = [this](int step) {
+        const int n = PageControl1->count();
+        PageControl1->setCurrentIndex((PageControl1->currentIndex() + step + n) % n);
+        PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
+    };
+    for (const auto& [keys, step] : {std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Tab),
+                                                                    QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+                                               1},
+                                     std::pair{QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                                                    QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+                                               -1}}) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [turnPage, step = step] { turnPage(step); });
+    }
 
     FormCreate();
 }
@@ -415,14 +441,16 @@ void TFormConfig::CreateTaikyokuPage()
     }
     GroupBoxTaikyokuTime->hide();
 
-    GroupBoxVoice = MakeGroup(page, QStringLiteral("音声の種類"), {3, 409, 212, 68}, false);
+    GroupBoxVoice = MakeGroup(page, QStringLiteral("音声の種類"), {3, 409, 362, 68}, false);
     ComboBoxVoice = MakeList(GroupBoxVoice,
                              {QStringLiteral("女声1"), QStringLiteral("女声2"), QStringLiteral("男声1"),
                               QStringLiteral("男声2"), QStringLiteral("ロボット")},
                              {12, 30, 188, 30}, QStringLiteral("音声の種類"));
+    CheckBoxSpeakEachMove = MakeCheckBox(GroupBoxVoice, QStringLiteral("着手ごとに読み上げる"), 208, 36,
+                                         QStringLiteral("着手ごとに手番を読み上げる"), 13);
 
     // Beside the timetable, in the room it leaves free.
-    GroupBoxPlayerKeys = MakeGroup(page, QStringLiteral("対局者ごとのキー"), {371, 306, 419, 96}, false);
+    GroupBoxPlayerKeys = MakeGroup(page, QStringLiteral("対局者ごとのキー"), {371, 306, 419, 120}, false);
     CheckBoxPlayerKeys = MakeCheckBox(GroupBoxPlayerKeys, QStringLiteral("自分のキーか自分の側の画面で手番を渡す"),
                                       12, 28, QStringLiteral("対局者ごとのキーと画面の半分で手番を渡す"), 15);
     BtnPlayerKeyLeft = Place(new KeyCaptureButton(QStringLiteral("左の対局者のキー")), 12, 56, 196, 32);
@@ -431,7 +459,9 @@ void TFormConfig::CreateTaikyokuPage()
         button->setParent(GroupBoxPlayerKeys);
         button->setFont(ControlFont(14));
     }
-    LblPlayerKeyProblem = MakeLabel(page, QString(), 371, 404, 13);
+    CheckBoxLongPressReads = MakeCheckBox(GroupBoxPlayerKeys, QStringLiteral("自分のキーの長押しで時計を読み上げる"), 12,
+                                          94, QStringLiteral("自分のキーを1秒押し続けると時計を読み上げる"), 14);
+    LblPlayerKeyProblem = MakeLabel(page, QString(), 371, 428, 13);
     LblPlayerKeyProblem->setStyleSheet(QStringLiteral("color: rgb(255, 160, 160)"));
     LblPlayerKeyProblem->setAccessibleName(QStringLiteral("キーを使えない理由"));
     LblPlayerKeyProblem->setWordWrap(true);

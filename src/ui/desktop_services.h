@@ -14,9 +14,10 @@ public:
 
     // A plain box with the message and an OK button.
     virtual void message(QWidget* owner, const QString& text) = 0;
-    // The same box, but it returns at once and leaves every window working: for reports
-    // that must not hold up the clock. The box is returned while it is open (it deletes
-    // itself when closed), so the caller can tell whether one is still on screen.
+    // A report that must not hold up the clock, shown at once as a line in the main window's
+    // notice strip: no window of its own, never the keyboard's, read by a screen reader. The
+    // line is returned while it is shown (it deletes itself when closed, by the caller or
+    // after a while), so the caller can tell whether one is still on screen.
     virtual QWidget* notice(QWidget* owner, const QString& text) = 0;
     // A box titled "くれない", kept above all windows, with Yes and No; true for Yes.
     virtual bool question(QWidget* owner, const QString& text) = 0;

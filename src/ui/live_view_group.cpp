@@ -28,6 +28,21 @@ W* Styled(W* widget, int left, int top, int pixels = 15)
 
 } // namespace
 
+namespace {
+
+// The view's problem as this group says it: the group is the live view and the settings
+// are open, so neither is named; what the clock does meanwhile is not this group's news.
+QString InGroup(const QString& problem)
+{
+    QString text = QString(problem).remove(u'\n');
+    for (const QString& part : {QStringLiteral("ライブ表示を始められません。"), QStringLiteral("設定の[ライブ表示]で"),
+                                QStringLiteral("時計はこのまま使えます。")})
+        text.remove(part);
+    return text;
+}
+
+} // namespace
+
 TLiveViewGroup::TLiveViewGroup(TFormMain& formMain, QWidget* parent)
     : QGroupBox(QStringLiteral("ライブ表示"), parent)
     , FormMain(formMain)
@@ -109,12 +124,15 @@ void TLiveViewGroup::ShowStatus(const QString& problem)
     BtnLiveAddress->setEnabled(!address.isEmpty());
     QString text;
     if (!problem.isEmpty())
-        text = QString(problem).replace(u'\n', u' ');
+        text = InGroup(problem);
     else if (!enabled)
         text = QStringLiteral("オフ");
     else
         text = address;
-    LblLiveStatus->setText(text);
+    // One line beside the title: a text still too long ends in "…", whole in its tip.
+    const QString shown = LblLiveStatus->fontMetrics().elidedText(text, Qt::ElideRight, LblLiveStatus->width());
+    LblLiveStatus->setText(shown);
     LblLiveStatus->setToolTip(text);
+    LblLiveStatus->setAccessibleDescription(text);
     SetTextColor(LblLiveStatus, problem.isEmpty() ? QColor(255, 232, 96) : QColor(255, 255, 255));
 }

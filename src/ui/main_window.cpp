@@ -3,6 +3,7 @@
 
 #include "../clock/time_display.h"
 #include "../schedule/wall_clock.h"
+#include "../clock/announcements.h"
 #include "../speech/speakable.h"
 #include "../storage/background_writer.h"
 #include "../storage/game_folder.h"
@@ -12,9 +13,11 @@
 #include "bevel_label.h"
 #include "desktop_services.h"
 #include "desktop_shortcut.h"
+#include "figure_measures.h"
 #include "hint_texts.h"
 #include "image_widget.h"
 #include "menu_button.h"
+#include "move_log_window.h"
 #include "silence_wait.h"
 #include "accessibility.h"
 #include "window_style.h"
@@ -51,9 +54,10 @@ void FitTextWidth(QLabel* label, const QString& text, int available)
     QFont natural = label->font();
     const int stretch = natural.stretch() > 0 ? natural.stretch() : 100;
     natural.setStretch(100);
-    // The label's own margins (the bevel's shadow) come on top of the text.
-    const int margins = label->sizeHint().width() - label->fontMetrics().horizontalAdvance(label->text());
-    const int needed = QFontMetrics(natural).horizontalAdvance(text) + std::max(0, margins);
+    // The label's own margins (the bevel's shadow) come on top of the text. The figures are
+    // measured once for each pattern of them (figure_measures.h), not every second.
+    const int margins = label->sizeHint().width() - FigureAdvance(label->font(), label->text());
+    const int needed = FigureAdvance(natural, text) + std::max(0, margins);
     const int wanted = needed <= available || available <= 0 ? 100 : std::max(1, 100 * available / needed);
     if (wanted == stretch)
         return;
@@ -69,9 +73,10 @@ W* Place(W* widget, int left, int top, int width, int height)
     return widget;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, int pixels, bool bold = false)
+template <typename Label = QLabel>
+Label* MakeLabel(QWidget* parent, const QString& text, int pixels, bool bold = false)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new Label(text, parent);
     label->setFont(KurenaiFont(pixels, bold));
     label->setMargin(0);
     label->setIndent(0);
@@ -164,7 +169,8 @@ void TFormMain::CreateControls()
         bar->setValue(60);
         bar->setTextVisible(false);
         bar->hide();
-        used = MakeLabel(panel, QStringLiteral("今回消費 00:00:00"), 27);
+        // Measured once for each pattern of figures, not every second.
+        used = MakeLabel<TFigureLabel>(panel, QStringLiteral("今回消費 00:00:00"), 27);
         SetTextColor(used, Qt::white);
         used->move(115, 230);
         FitToText(used);
@@ -186,6 +192,15 @@ void TFormMain::CreateControls()
     LblGote->setAutoFillBackground(true);
     ProgressBarGote->setStyleSheet(QStringLiteral(
         "QProgressBar{border:0px}QProgressBar::chunk{background:yellow}"));
+
+    // Tab reaches both clocks: a screen reader reads a clock when it gets the focus and
+    // whenever asked (Orca's "where am I"), from what the panel shows then, and hears
+    // nothing of the figures changing every second.
+    for (const int side : {kSente, kGote}) {
+        QFrame* panel = side == kSente ? PanelSente : PanelGote;
+        panel->setFocusPolicy(Qt::TabFocus);
+        SetNameOnDemand(panel, [this, side] { return PanelReading(side); });
+    }
 
     PanelTeban = Place(new QFrame(this), 13, 280, 84, 50);
     PanelTeban->setAutoFillBackground(true);
@@ -321,6 +336,9 @@ void TFormMain::CreateMenu()
     // Any time, also while the clock runs: the window stops nothing.
     MenuMoveLog = item(QStringLiteral("消費時間(&G)"), true, &TFormMain::MenuMoveLogClick,
                        {QKeySequence(Qt::CTRL | Qt::Key_G)});
+    // The clock read aloud, for players who cannot see it; also while it runs.
+    MenuReadClock = item(QStringLiteral("時計の読み上げ(&Y)"), true, &TFormMain::ReadClockAloud,
+                         {QKeySequence(Qt::Key_F5)});
     separator();
     MenuCreateShortcut = item(QStringLiteral("デスクトップにショートカットを作成(&D)"), true,
                               &TFormMain::MenuCreateShortcutClick);
@@ -342,9 +360,16 @@ void TFormMain::CreateMenu()
     // The stop button's caption is also the item's.
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
         LookForLauncher();
-        MenuStopTimer->setText(BtnStopTimer->text());
-        MenuCorrection->setEnabled(IsClockStopped());
+        RefreshCommands();
     });
+}
+
+QPoint TFormMain::MenuPlace() const
+{
+    // Under the menu button, its right edge at the button's: the window's own corner, on
+    // any screen and in full screen alike.
+    return PanelMenu->mapToGlobal(QPoint(PanelMenu->width(), PanelMenu->height())) -
+           QPoint(PopupMenu1->sizeHint().width(), 0);
 }
 
 void TFormMain::ShowMenuFromKeyboard()
@@ -357,9 +382,7 @@ void TFormMain::ShowMenuFromKeyboard()
             break;
         }
     }
-    PopupMenu1->popup(PanelMenu->mapToGlobal(QPoint(PanelMenu->width(), PanelMenu->height())) -
-                          QPoint(PopupMenu1->sizeHint().width(), 0),
-                      nullptr);
+    PopupMenu1->popup(MenuPlace(), nullptr);
     if (first)
         PopupMenu1->setActiveAction(first);
 }
@@ -413,6 +436,7 @@ void TFormMain::FormCreate()
     // The date line is right from the first paint, not from the first tick.
     LblNow->setText(QString::fromStdString(NowLabelText(time_.now())));
     TimerNow->start();
+    RefreshCommands();
     StartRecoveryWriter();
     if (recovered)
         RestoreRecoveredGame(*recovered);
@@ -503,11 +527,13 @@ void TFormMain::DrawLblInfo()
     const ControlTexts control = ControlInfoTexts(*this);
     const QString limitTime = QString::fromStdString(control.value);
     const QString caption = QString::fromStdString(control.caption);
-    FitTextWidth(Label2, caption, PanelInfo->width() - Label2->x() - kGap);
+    // Within the panel's raised border.
+    const int inner = PanelInfo->width() - PanelInfo->frameWidth();
+    FitTextWidth(Label2, caption, inner - Label2->x() - kGap);
     Label2->setText(caption);
     Label2->adjustSize();
     FitTextWidth(LblMaxTime, maxTime, LblLimitTime->x() - LblMaxTime->x() - kGap);
-    FitTextWidth(LblLimitTime, limitTime, PanelInfo->width() - LblLimitTime->x() - kGap);
+    FitTextWidth(LblLimitTime, limitTime, inner - LblLimitTime->x() - kGap);
     LblMaxTime->setText(maxTime);
     LblMaxTime->adjustSize();
     LblLimitTime->setText(limitTime);
@@ -543,9 +569,27 @@ void TFormMain::MenuChangePosClick()
     update();
 }
 
+void TFormMain::ShowTesu()
+{
+    // Right-aligned in its box: a count too long for it (10000手) is narrowed rather
+    // than cut at its first digit.
+    const QString text = QString::number(Tesu) + QStringLiteral("手");
+    QFont font = LblTesu->font();
+    font.setStretch(100);
+    const int needed = QFontMetrics(font).horizontalAdvance(text);
+    const int room = LblTesu->width();
+    const int stretch = needed <= room || room <= 0 ? 100 : std::max(1, 100 * room / needed);
+    const int now = LblTesu->font().stretch() > 0 ? LblTesu->font().stretch() : 100;
+    if (stretch != now) {
+        font.setStretch(stretch);
+        LblTesu->setFont(font);
+    }
+    LblTesu->setText(text);
+}
+
 void TFormMain::ImgMenuClick()
 {
-    PopupMenu1->popup(QCursor::pos());
+    PopupMenu1->popup(MenuPlace());
 }
 
 void TFormMain::CentreOnScreen()
@@ -600,8 +644,15 @@ bool TFormMain::LoadAquesTalkDLL()
 
 void TFormMain::SpeakTime(const std::string& text)
 {
-    if (!speech_.Speak(text))
-        NoticeAfterTick(speakFailureBox_, QString::fromStdString(SpeakFailureMessage(text)));
+    if (speech_.Speak(text))
+        return;
+    // A name the voice stumbles on must not cost the room the announcement: it is said
+    // again without the players' names. Only when that fails too is the failure told, in a
+    // notice that leaves the clock and the players' keys alone.
+    const std::string unnamed = WithoutPlayerNames(*this, text);
+    if (unnamed != text && speech_.Speak(unnamed))
+        return;
+    NoticeAfterTick(speakFailureBox_, QString::fromStdString(SpeakFailureMessage(text)));
 }
 
 void TFormMain::NoticeAfterTick(QPointer<QWidget>& box, const QString& text)
@@ -658,9 +709,13 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
     // Every mouse and key event reaches the window's own QWindow before any widget, so
     // watching that object alone sees each press exactly once.
     // The key of pause and resume acts exactly when the button does.
-    if (watched == BtnStopTimer && e->type() == QEvent::EnabledChange)
-        MenuStopTimer->setEnabled(BtnStopTimer->isEnabled());
-    if (watched != windowHandle())
+    // The 消費時間 window beside the clock leaves the players' presses to it: a player's
+    // key, or Enter, ends the move whichever of the two windows has the focus.
+    const bool clockWindow = watched == windowHandle();
+    const bool logWindow = FormMoveLog && FormMoveLog->windowHandle() && watched == FormMoveLog->windowHandle();
+    if (!clockWindow && !logWindow)
+        return false;
+    if (logWindow && e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
         return false;
     if (e->type() == QEvent::MouseButtonRelease) {
         const auto* me = static_cast<QMouseEvent*>(e);
@@ -672,17 +727,21 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
                 HandleClick(at);
         }
     } else if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+        // The keys that end moves are taken here and go no further: a screen reader's
+        // bridge behind this filter never holds them, so no copy of them comes back later.
         const auto* ke = static_cast<QKeyEvent*>(e);
         if (playerKeys_.enabled)
-            return HandlePlayerKey(ke);
+            return HandlePlayerKey(ke, KeyStamp(ke));
         if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
             return false;
         // Repeats flagged as such go through the filter too: they tell it the key is
         // still down.
+        const std::uint64_t stamp = KeyStamp(ke);
         if (e->type() == QEvent::KeyRelease)
-            enterKey_.Release(ke->timestamp());
-        else if (enterKey_.Press(ke->timestamp()) && !ke->isAutoRepeat() && IsTurnEnable)
+            enterKey_.Release(stamp);
+        else if (enterKey_.Press(stamp) && !ke->isAutoRepeat() && IsTurnEnable)
             ChangeTeban();
+        return true;
     } else if (e->type() == QEvent::FocusOut || e->type() == QEvent::Hide) {
         // Whatever key was down, its release may now go to another window.
         enterKey_.Reset();
@@ -692,6 +751,28 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
     return false;
 }
 
+std::uint64_t TFormMain::KeyStamp(const QKeyEvent* key)
+{
+    if (key->timestamp() != 0)
+        return key->timestamp();
+    // A copy delivered by a screen reader's bridge, which saw the key first (it was
+    // installed after this window, when the reader started). This filter goes in front of
+    // it again, once the event now being handled is done, so that the keyboard's own events
+    // reach it first from now on. The keys are taken as up then: a release the bridge
+    // still holds may come after the next press the keyboard sends.
+    if (!filterFirstPending_) {
+        filterFirstPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            filterFirstPending_ = false;
+            qApp->installEventFilter(this);
+            enterKey_.Reset();
+            for (HeldKeyFilter& k : playerKey_)
+                k.Reset();
+        });
+    }
+    return copyStamps_.Next(time_.tickCount());
+}
+
 QWidget* TFormMain::HitControl(QPoint clientPos) const
 {
     // Panels and buttons are searched before plain labels; the topmost one wins.
@@ -699,7 +780,9 @@ QWidget* TFormMain::HitControl(QPoint clientPos) const
     for (bool labels : {false, true}) {
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
             auto* w = qobject_cast<QWidget*>(*it);
-            if (!w || w->isWindow() || !w->isVisible() || !w->isEnabled())
+            // The notice strip lets clicks through to what it covers.
+            if (!w || w->isWindow() || !w->isVisible() || !w->isEnabled() ||
+                w->testAttribute(Qt::WA_TransparentForMouseEvents))
                 continue;
             if ((qobject_cast<QLabel*>(w) != nullptr) != labels)
                 continue;

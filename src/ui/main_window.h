@@ -110,6 +110,7 @@ public:
     // Keys without a caption of the design: pause and resume (the stop button's caption),
     // full screen, and the key that opens the menu.
     QAction* MenuStopTimer = nullptr;
+    QAction* MenuReadClock = nullptr;
     QAction* MenuFullScreen = nullptr;
     QAction* MenuOpenByKey = nullptr;
     // 時間の修正: the arbiter's correction, while the clock is stopped.
@@ -158,12 +159,15 @@ public:
     bool HandlePlayerPress(PanelSide panel);
     bool HandlePlayerClick(QPoint clientPos);
     // True when the key is a player's (and so taken, whatever it did).
-    bool HandlePlayerKey(const QKeyEvent* key);
+    bool HandlePlayerKey(const QKeyEvent* key, std::uint64_t stamp);
+    std::uint64_t KeyStamp(const QKeyEvent* key);
     // Paused, or stopped by a time over: the figures may be corrected.
     bool IsClockStopped() const;
     void MenuCorrectionClick();
-    // The item and its key follow the clock: on exactly while it is stopped.
-    void RefreshCorrectionItem();
+    // Every command that depends on the game (the stop button and its keys, the settings,
+    // the files, the replay, the correction, the reset) set from where the game stands;
+    // each path that moves the clock ends with it.
+    void RefreshCommands();
 
     // --- speech ---
     bool LoadAquesTalkDLL();
@@ -174,10 +178,23 @@ public:
     bool IsSpeaking() const;
     void WaitForSilence();
 
+    // --- for players who cannot see the clock (main_window_reading.cpp) ---
+    // F5: whose turn it is and both sides' time, in the clock's voice. The clock's own
+    // calls come first: a reading waits while the voice speaks, and is cut short or left
+    // out when a call is due before it could end.
+    void ReadClockAloud();
+    // 着手ごとに読み上げる: each move confirmed by the side now to move.
+    void SetSpeakEachMove(bool on) { speakEachMove_ = on; }
+    bool SpeakEachMove() const { return speakEachMove_; }
+    // What a screen reader reads for a clock panel.
+    QString PanelReading(int side) const;
+
     // --- layout (main_window.cpp, main_window_resize.cpp) ---
     void DrawLblInfo();
     void MenuChangePosClick();
     void ImgMenuClick();
+    // The move count in LblTesu, as "12手".
+    void ShowTesu();
     // The menu key, Shift+F10 and Space on the menu button: the menu under its button.
     void ShowMenuFromKeyboard();
     // F11: full screen and back to the window as it was.
@@ -321,6 +338,11 @@ protected:
 
 private:
     void FormCreate();
+    bool speakEachMove_ = false;
+    // A player's key held down this long reads the clock (players' keys, when chosen).
+    static constexpr int kLongPressMs = 1000;
+    std::array<QTimer*, 2> longPress_{};
+    QTimer* readWhenSilent_ = nullptr;
     TFormConfig* FormConfig = nullptr;
     TFormVersion* FormVersion = nullptr;
     // The site the version dialog names, as the environment gave it at start.
@@ -351,6 +373,8 @@ private:
     TimeSource& time_;
     // A held Enter is one move; so is a held player's key.
     HeldKeyFilter enterKey_;
+    CopyStamps copyStamps_;
+    bool filterFirstPending_ = false;
     std::array<HeldKeyFilter, 2> playerKey_;
     std::array<quint32, 2> playerKeyCode_{}; // the key codes last pressed as players' keys
     PlayerKeys playerKeys_;
@@ -365,12 +389,10 @@ private:
     // Asks whether the game is over once the tick that ran out of time has ended.
     void AskTimeOver(int side, int tesu);
     std::unique_ptr<BackgroundWriter> recoveryWriter_;
-    std::uint32_t lastRecoveryCopy_ = 0;
     // A copy left by a run that did not end normally: the question comes before
     // anything else at start-up, the restore once the window is built.
     std::unique_ptr<RecoveredGame> AskAboutRecoveryCopy();
     void RestoreRecoveredGame(const RecoveredGame& recovered);
-    void KeepRecoveryCopyWhileRunning();
     // This clock's own copy (recovery_copies.h), held by its lock for as long as the
     // window lives: another clock in the same folder keeps a copy of its own.
     int recoverySlot_ = 1;
@@ -396,6 +418,8 @@ private:
     void FitNormalWindow();
     // Shrinks the hint's font where its wrapped lines would not fit the hint's box.
     void FitHintToLine();
+    // Where the menu opens: under its button.
+    QPoint MenuPlace() const;
 
     struct LiveViewDeleter {
         void operator()(LiveView* live) const;

@@ -2,6 +2,8 @@
 // Moves, pause and resume, reset and the one-second tick of the running clock.
 #include "main_window.h"
 
+#include "../clock/clock_reading.h"
+
 #include "../clock/announcements.h"
 #include "../clock/tick.h"
 #include "../clock/time_control.h"
@@ -10,6 +12,7 @@
 #include "../schedule/timetable.h"
 #include "bevel_label.h"
 #include "desktop_services.h"
+#include "figure_measures.h"
 #include "hint_texts.h"
 #include "image_widget.h"
 #include "window_style.h"
@@ -57,8 +60,8 @@ void TFormMain::DrawTime(int n)
         SetBackground(PanelTeban, PanelTime[n]->palette().color(QPalette::Window));
     LblTime[n]->SetCaption(Q(t.figures));
     CentreFigures(n);
-    LblKeikaTime[n]->setText(Q(t.usedLine));
-    LblKeikaTime[n]->adjustSize();
+    // Only the letters that changed are repainted, with what lies beneath them.
+    SetFiguresText(LblKeikaTime[n], Q(t.usedLine));
     PublishLive();
 }
 
@@ -83,11 +86,13 @@ void TFormMain::ChangeTeban()
         }
         SetHint(RunningHint());
         BtnStopTimer->setText(kStopCaption);
-        BtnStopTimer->setEnabled(true);
     } else {
         services_.playMoveSound();
+        // A move after a time over goes on with the game: the hint of a running clock.
+        if (LblSpaceKey->text() != RunningHint())
+            SetHint(RunningHint());
         ++Tesu;
-        LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
+        ShowTesu();
         // The move is complete: its increment, and the rest of a unit it used is gone.
         EndMoveAndLog(*this, GameLog, LogNow());
         DrawTime(Teban);
@@ -99,13 +104,8 @@ void TFormMain::ChangeTeban()
     if (starting)
         LogStart(GameLog, *this, LogNow());
     MoveLogChanged();
-    // Off from the press itself: the start announcement below keeps the window alive,
-    // and the settings must not open beside a game shown as running.
-    MenuConfig->setEnabled(false);
-    MenuSaveData->setEnabled(false);
-    MenuLoadData->setEnabled(false);
-    MenuSennichite->setEnabled(false);
-    MenuCorrection->setEnabled(false);
+    // Off from the press itself: the settings must not open beside a game shown as running.
+    RefreshCommands();
     PanelTeban->show();
     SetPanelTebanTo(t);
     KeikaTime[t] = 0;
@@ -117,22 +117,15 @@ void TFormMain::ChangeTeban()
         DrawTime(t);
     else if (IsNoNokoriSecond)
         ProgressBarSecond[t]->setValue(ProgressBarSecond[t]->maximum());
+    // The first move is charged from the press like every other: the start is announced
+    // over the running clock, where it ends before the move's first call.
     if (!IsTaikyokuStartByTimer && Tesu == 0) {
-        SpeakTime(kStartText);
-        WaitForSilence();
-        if (closing_)
-            return;
-        // A pause, reset or further move while the announcement played has already
-        // decided what the clock does next; starting it here would undo that.
-        if (Teban != t || BtnStopTimer->text() != kStopCaption) {
-            TimerNow->start();
-            return;
-        }
-        // The first move's time starts when the announcement has ended.
-        Timer1->start();
-    } else {
-        Timer1->start(pressed);
+        if (const std::string start = StartAnnouncement(*this); !start.empty())
+            SpeakTime(start);
+    } else if (!starting && speakEachMove_) {
+        SpeakTime(MoveConfirmText(t));
     }
+    Timer1->start(pressed);
     TimerNow->start();
     KeepRecoveryCopy();
 }
@@ -161,12 +154,11 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
         BtnStopTimer->setText(kStartCaption);
         IsTurnEnable = false;
         SetHint(kPausedHint);
-        MenuConfig->setEnabled(true);
-        MenuSaveData->setEnabled(true);
-        MenuLoadData->setEnabled(true);
-        MenuSennichite->setEnabled(true);
-        LogPause(GameLog, *this, LogNow());
-        MoveLogChanged();
+        // The clock stopped for the end of the game is no pause: the result follows.
+        if (!IsTaikyokuEnd) {
+            LogPause(GameLog, *this, LogNow());
+            MoveLogChanged();
+        }
         if (byButton)
             SpeakTime(kPauseText);
     } else {
@@ -178,17 +170,13 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
             ShowNextStopTime();
         else
             LblStartCountDown->hide();
-        MenuConfig->setEnabled(false);
-        MenuSaveData->setEnabled(false);
-        MenuLoadData->setEnabled(false);
-        MenuSennichite->setEnabled(false);
         LogResume(GameLog, *this, LogNow());
         MoveLogChanged();
         if (byButton)
             SpeakTime(kResumeText);
         PanelInfo->setFocus();
     }
-    RefreshCorrectionItem();
+    RefreshCommands();
     KeepRecoveryCopy();
     PublishLive();
     QCoreApplication::processEvents();
@@ -209,9 +197,8 @@ void TFormMain::MenuResetClockClick()
     TimerNow->start();
     Teban = kNoSide;
     BtnStopTimer->setText(kStopCaption);
-    BtnStopTimer->setEnabled(false);
     Tesu = 0;
-    LblTesu->setText(QStringLiteral("0手"));
+    ShowTesu();
     PanelTeban->hide();
     SetPanelTebanTo(kSente);
     IsTurnEnable = true;
@@ -223,9 +210,7 @@ void TFormMain::MenuResetClockClick()
         ProgressBarSecond[i]->setValue(ProgressBarSecond[i]->maximum());
         DrawTime(i);
     }
-    MenuConfig->setEnabled(true);
-    MenuSennichite->setEnabled(false);
-    MenuCorrection->setEnabled(false);
+    RefreshCommands();
     GameLog.entries.clear(); // a new game
     MoveLogChanged();
     DropRecoveryCopy();
@@ -263,13 +248,9 @@ void TFormMain::Timer1Timer()
     const TickStep step = CountSecond(*this);
     if (step.progress >= 0)
         ProgressBarSecond[s]->setValue(step.progress);
-    // The moment the main time runs out, a unit is spent, or the time is over, is worth a
-    // copy of its own.
-    if (step.kind == TickCase::MainTimeSpent || step.kind == TickCase::TimeOver ||
-        step.kind == TickCase::KouryoStarted)
-        KeepRecoveryCopy();
-    else
-        KeepRecoveryCopyWhileRunning();
+    // Every second goes into the recovery copy (the writer thread does the disk's part):
+    // a crash then costs the thinking player less than the second under way.
+    KeepRecoveryCopy();
 
     switch (step.kind) {
     case TickCase::MainTime:
@@ -279,32 +260,27 @@ void TFormMain::Timer1Timer()
             SpeakTime(step.speech);
         break;
     case TickCase::MainTimeSpent:
-        TimerNow->stop();
-        Timer1->stop();
-        // The side now plays under the limit with nothing used yet: red panel, 000.
+        // The side now plays under the limit with nothing used yet: red panel, 000. The
+        // limit runs from this second while the voice says so, as a timekeeper speaks
+        // over a running clock.
         DrawTime(s);
         ProgressBarSecond[s]->hide();
-        QCoreApplication::processEvents();
-        SpeakTime(step.speech);
-        WaitForSilence();
-        if (closing_)
-            return;
-        // Whatever happened while the announcement played (a pause, a reset, a replay, a
-        // load, new settings, a move) has decided what the clock does next: only a game
-        // still running on this side's move and waiting for this tick goes on here.
-        if (Teban == s && BtnStopTimer->text() == kStopCaption && IsTurnEnable && !Timer1->isActive())
-            Timer1->start();
-        if (!TimerNow->isActive() && !IsTaikyokuEnd)
-            TimerNow->start();
+        if (!step.speech.empty())
+            SpeakTime(step.speech);
         break;
     case TickCase::TimeOver: {
-        TimerNow->stop();
+        // The wall clock goes on: with the game clock stopped and the players' keys still
+        // live, the timetable finds nothing to start, pause or resume.
         Timer1->stop();
         LogTimeOver(GameLog, *this, LogNow());
         MoveLogChanged();
         SpeakTime(step.speech);
+        // The room hears the result at once, as a timekeeper calls it; the question only
+        // lets the arbiter take it back.
+        SpeakTime(WinnerText(Tesu, WinnerCall(*this, 1 - s)));
         DrawTime(s);
-        RefreshCorrectionItem();
+        RefreshCommands();
+        SetHint(playerKeys_.enabled ? kTimeOverPlayerKeysHint : kTimeOverHint);
         // The question is a modal box: it waits until this tick has ended.
         QTimer::singleShot(0, this, [this, s, tesu = Tesu] { AskTimeOver(s, tesu); });
         return;
@@ -325,15 +301,24 @@ void TFormMain::AskTimeOver(int side, int tesu)
     if (!stillOver())
         return;
     const bool end = services_.question(this, QStringLiteral("タイムオーバー!\n対局を終了しますか?"));
-    if (!end || !stillOver())
+    if (!stillOver())
         return;
+    if (!end) {
+        // The game goes on (a wrong press, a faulty clock): what was announced is taken
+        // back aloud, and the log, which records a result only once it stands, has none.
+        SpeakTime(kResultWithdrawnText);
+        if (!TimerNow->isActive())
+            TimerNow->start();
+        return;
+    }
+    // The ended game must not be resumed by the timetable.
+    TimerNow->stop();
     IsTaikyokuEnd = true;
     BtnStopTimerClick(Timer1);
-    BtnStopTimer->setEnabled(false);
+    RefreshCommands();
     SetHint(kEndedHint);
     const int w = 1 - side;
     LogResult(GameLog, *this, w, LogNow());
     MoveLogChanged();
-    SpeakTime(WinnerText(Tesu, WinnerCall(*this, w)));
     services_.information(this, Q(ResultMessage(Tesu, LblSenGo[w]->text().toStdString(), IsAddSan)));
 }

@@ -4,6 +4,7 @@
 #include "main_window.h"
 
 #include "../clock/game_view.h"
+#include "../live/live_sound.h"
 #include "../live/live_view.h"
 #include "desktop_services.h"
 #include "hint_texts.h"
@@ -36,6 +37,8 @@ QString TFormMain::ApplyLiveView(LiveViewSettings settings)
     liveSettings_ = settings;
     if (!live_)
         live_.reset(new LiveView(Folda / "Data" / "live"));
+    // Pages that ask for it hear the clock's own voice.
+    speech_.SetSampleTap(&LiveSoundTap, nullptr);
     const QString problem = live_->Apply(settings);
     MenuLiveView->setEnabled(live_->IsRunning());
     if (live_->IsRunning())

@@ -4,6 +4,7 @@
 // file applies them to the window's events and controls.
 #include "main_window.h"
 
+#include "../clock/command_states.h"
 #include "../clock/time_control.h"
 #include "../clock/time_correction.h"
 #include "../storage/game_file.h"
@@ -87,7 +88,7 @@ bool TFormMain::HandlePlayerClick(QPoint clientPos)
     return half && HandlePlayerPress(*half);
 }
 
-bool TFormMain::HandlePlayerKey(const QKeyEvent* key)
+bool TFormMain::HandlePlayerKey(const QKeyEvent* key, std::uint64_t stamp)
 {
     std::optional<PanelSide> panel = PanelOfKey(KeyName(key->nativeVirtualKey()), playerKeys_);
     // A release may come when its key no longer has a name (a device's key map changed
@@ -102,11 +103,24 @@ bool TFormMain::HandlePlayerKey(const QKeyEvent* key)
     const int index = *panel == PanelSide::Left ? 0 : 1;
     HeldKeyFilter& filter = playerKey_[index];
     if (key->type() == QEvent::KeyRelease) {
-        filter.Release(key->timestamp());
+        filter.Release(stamp);
+        if (longPress_[index])
+            longPress_[index]->stop();
     } else {
         playerKeyCode_[index] = key->nativeScanCode();
-        if (filter.Press(key->timestamp()) && !key->isAutoRepeat())
+        if (filter.Press(stamp) && !key->isAutoRepeat()) {
             HandlePlayerPress(*panel);
+            // Still down a second later (its release stops the timer): the clock is read.
+            if (playerKeys_.longPressReads) {
+                if (!longPress_[index]) {
+                    longPress_[index] = new QTimer(this);
+                    longPress_[index]->setSingleShot(true);
+                    longPress_[index]->setInterval(kLongPressMs);
+                    connect(longPress_[index], &QTimer::timeout, this, &TFormMain::ReadClockAloud);
+                }
+                longPress_[index]->start();
+            }
+        }
     }
     return true;
 }
@@ -119,16 +133,27 @@ bool TFormMain::IsClockStopped() const
     return state == GamePhase::Paused || state == GamePhase::TimeOver;
 }
 
-void TFormMain::RefreshCorrectionItem()
+void TFormMain::RefreshCommands()
 {
-    MenuCorrection->setEnabled(IsClockStopped());
+    const bool paused = IsSide(Teban) && BtnStopTimer->text() == kStartCaption;
+    const bool afterReplay = !GameLog.empty() && GameLog.entries.back().kind == LogKind::Replay;
+    const CommandStates c = CommandsFor(PhaseNow(), paused, afterReplay);
+    BtnStopTimer->setEnabled(c.stopTimer);
+    MenuStopTimer->setEnabled(c.stopTimer);
+    MenuStopTimer->setText(BtnStopTimer->text());
+    MenuConfig->setEnabled(c.config);
+    MenuSaveData->setEnabled(c.saveData);
+    MenuLoadData->setEnabled(c.loadData);
+    MenuSennichite->setEnabled(c.sennichite);
+    MenuCorrection->setEnabled(c.correction);
+    MenuResetClock->setEnabled(c.resetClock);
 }
 
 void TFormMain::MenuCorrectionClick()
 {
     if (!IsClockStopped())
         return;
-    TimeCorrectionDialog dialog(*this, this);
+    TimeCorrectionDialog dialog(*this, this, SentePanelOnLeft());
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The dialog waited for the arbiter; the game may have changed meanwhile (a recovery
@@ -145,5 +170,6 @@ void TFormMain::MenuCorrectionClick()
     shown.fields = corrected;
     shown.window = {windowTitle().toStdString(), SentePanelOnLeft(), GameLog};
     ApplyLoadedGame(shown);
-    LogCorrection(CorrectionFigures(before, values)); // and the recovery copy
+    // What the clock took, not what was typed: a figure with no move under way stays.
+    LogCorrection(CorrectionFigures(before, CurrentValues(corrected))); // and the recovery copy
 }

@@ -66,7 +66,6 @@ void TFormMain::KeepRecoveryCopy()
 {
     if (!recoveryWriter_ || closing_)
         return;
-    lastRecoveryCopy_ = time_.tickCount();
     // Only the bytes are made here; the disk is the writer thread's business.
     recoveryWriter_->Write(RecoveryCopyBytes(*this, {windowTitle().toStdString(), PanelTime[kSente]->x() == PanelTimeLeftPos, GameLog},
                                              Timer1->isActive(), time_.now(), static_cast<int>(::getpid())));
@@ -82,12 +81,6 @@ void TFormMain::FlushRecoveryCopy()
 {
     if (recoveryWriter_)
         recoveryWriter_->Flush();
-}
-
-void TFormMain::KeepRecoveryCopyWhileRunning()
-{
-    if (static_cast<std::uint32_t>(time_.tickCount() - lastRecoveryCopy_) >= static_cast<std::uint32_t>(kRecoveryIntervalMs))
-        KeepRecoveryCopy();
 }
 
 std::unique_ptr<RecoveredGame> TFormMain::AskAboutRecoveryCopy()
@@ -202,12 +195,14 @@ void TFormMain::RestoreRecoveredGame(const RecoveredGame& recovered)
             ProgressBarSecond[i]->setVisible(IsNoNokoriSecond && NokoriTime[i] > 0);
             DrawTime(i);
         }
-        LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
+        ShowTesu();
     }
-    // As after a pause: the players may change settings, save, load or replay.
-    MenuConfig->setEnabled(true);
-    MenuSaveData->setEnabled(true);
-    MenuLoadData->setEnabled(true);
-    MenuSennichite->setEnabled(Teban != kNoSide);
+    // The clock stood from the last copy until the players resume: the log says so, and
+    // the time in between is charged to nobody.
+    if (recovered.clockRunning && IsSide(Teban)) {
+        LogDown(GameLog, *this, recovered.madeAt.empty() ? LogNow() : recovered.madeAt);
+        MoveLogChanged();
+    }
+    RefreshCommands();
     KeepRecoveryCopy();
 }

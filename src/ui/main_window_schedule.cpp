@@ -146,19 +146,18 @@ void TFormMain::MenuSennichiteClick()
         ProgressBarSecond[i]->setVisible(IsNoNokoriSecond && NokoriTime[i] > 0);
         DrawTime(i);
     }
-    LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
+    ShowTesu();
     DrawLblInfo(); // main times of their own went over with their players
     for (int i : {kSente, kGote}) {
         LblSenGo[i]->setText(QString::fromStdString(SenGoReplayCaption(i, Taikyokusha[i])));
         LblSenGo[i]->adjustSize();
     }
     BtnStopTimer->setText(kStopCaption);
-    BtnStopTimer->setEnabled(false);
     IsTurnEnable = true;
     MenuChangePosClick();
     // After the swap: the hint names the key of 後手's side.
     SetHint(StartHint());
-    MenuCorrection->setEnabled(false);
+    RefreshCommands();
     PanelTeban->hide();
     for (QProgressBar* bar : ProgressBarSecond)
         bar->setValue(bar->maximum());

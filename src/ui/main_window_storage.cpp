@@ -98,6 +98,7 @@ void TFormMain::ReadConfigFile()
     setWindowTitle(Q(settings.caption));
     MenuIsTurnByClockClicked->setChecked(settings.isTurnByClockClicked);
     SetPlayerKeys(settings.playerKeys);
+    SetSpeakEachMove(settings.speakEachMove);
     liveSettings_ = settings.live;
     tournamentSettings_ = settings.tournament;
 }
@@ -108,6 +109,7 @@ WindowSettings TFormMain::CurrentWindowSettings() const
     settings.caption = windowTitle().toStdString();
     settings.isTurnByClockClicked = MenuIsTurnByClockClicked->isChecked();
     settings.playerKeys = playerKeys_;
+    settings.speakEachMove = speakEachMove_;
     settings.live = liveSettings_;
     settings.tournament = tournamentSettings_;
     return settings;
@@ -206,6 +208,12 @@ void TFormMain::MenuLoadDataClick()
         services_.message(this, kNotASavedGame);
         return;
     }
+    // A paused game (with its corrections, say) is not replaced without a word.
+    if (!ConfirmLosingGame(QStringLiteral("読み込むと、この対局の手数と残り時間は失われます。\n"
+                                          "対局状態を読み込みますか?"),
+                           QStringLiteral("読み込む(&L)")) ||
+        !MenuLoadData->isEnabled())
+        return;
     ApplyLoadedGame(file.game);
     if (Teban != kNoSide)
         KeepRecoveryCopy();
@@ -231,7 +239,7 @@ void TFormMain::ApplyLoadedGame(const LoadedGame& loaded)
     }
     DrawLblInfo();
     ShowSenGoCaptions();
-    LblTesu->setText(QString::number(Tesu) + QStringLiteral("手"));
+    ShowTesu();
 
     const bool senteLeft = loaded.window.isSentePosLeft;
     PanelTime[kSente]->move(senteLeft ? PanelTimeLeftPos : PanelTimeRightPos, PanelTime[kSente]->y());
@@ -244,7 +252,6 @@ void TFormMain::ApplyLoadedGame(const LoadedGame& loaded)
         MenuResetClockClick();
     } else {
         BtnStopTimer->setText(kStartCaption);
-        BtnStopTimer->setEnabled(true);
         IsTurnEnable = false;
         SetHint(kPausedHint);
         SetPanelTebanTo(Teban);
@@ -257,5 +264,5 @@ void TFormMain::ApplyLoadedGame(const LoadedGame& loaded)
     } else {
         LblStartCountDown->hide();
     }
-    RefreshCorrectionItem();
+    RefreshCommands();
 }

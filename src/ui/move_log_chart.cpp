@@ -49,19 +49,23 @@ QChart* NewChart(const QString& title, bool forPaper)
     auto* chart = new QChart;
     chart->setTheme(forPaper ? QChart::ChartThemeLight : QChart::ChartThemeDark);
     chart->setTitle(title);
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // The legend beside the plot and narrow margins leave the height to the plot, so
+    // that its axis titles and labels still read on a screen 600 pixels high.
+    chart->legend()->setAlignment(Qt::AlignRight);
+    chart->setMargins(QMargins(4, 4, 4, 4));
     chart->setAnimationOptions(QChart::NoAnimation);
     return chart;
 }
 
-// A step of 1, 2 or 5 times a power of ten giving at most about eight intervals up to
-// `top`, so that every tick falls on a round number.
+// A step of 1, 2 or 5 times a power of ten giving at most about six intervals up to
+// `top`, so that every tick falls on a round number and the labels keep apart on a
+// low chart.
 double NiceStep(double top)
 {
     double power = 1.0;
     while (true) {
         for (double m : {1.0, 2.0, 5.0})
-            if (top / (m * power) <= 8.0)
+            if (top / (m * power) <= 6.0)
                 return m * power;
         power *= 10.0;
     }
@@ -77,6 +81,28 @@ double SetRange(QValueAxis* axis, double value)
     axis->setTickInterval(step);
     axis->setRange(0.0, top);
     return top;
+}
+
+// "竜王戦第7局　先手 山田・後手 川口　2026/12/15", the parts there are.
+QString HeadingLine(const GameHeading& h)
+{
+    QStringList parts;
+    if (!h.title.empty())
+        parts << QString::fromStdString(h.title);
+    QStringList players;
+    for (int side : {kSente, kGote})
+        if (!h.players[side].empty())
+            players << QString::fromStdString(SideName(side) + " " + h.players[side]);
+    if (!players.isEmpty())
+        parts << players.join(QStringLiteral("・"));
+    if (!h.date.empty())
+        parts << QString::fromStdString(h.date);
+    return parts.join(QStringLiteral("　"));
+}
+
+QString Titled(const QString& chart, const QString& heading)
+{
+    return heading.isEmpty() ? chart : chart + QStringLiteral(" ― ") + heading;
 }
 
 } // namespace
@@ -117,8 +143,12 @@ MoveLogCharts::MoveLogCharts(bool forPaper)
     cumulativeX_->setLabelFormat(QStringLiteral("%d"));
 }
 
-void MoveLogCharts::Show(const std::vector<LoggedMove>& moves, std::array<int, 2> mainTime)
+void MoveLogCharts::Show(const std::vector<LoggedMove>& moves, std::array<int, 2> mainTime,
+                         const GameHeading& heading)
 {
+    const QString line = HeadingLine(heading);
+    perMove_->setTitle(Titled(QStringLiteral("1手ごとの消費時間"), line));
+    cumulative_->setTitle(Titled(QStringLiteral("累計消費時間"), line));
     int lastMove = 0;
     int longest = 0;
     int mostUsed = 0;
@@ -134,9 +164,22 @@ void MoveLogCharts::Show(const std::vector<LoggedMove>& moves, std::array<int, 2
     for (std::array<QList<QPointF>, 2>* list : {&used, &total})
         for (auto& l : *list)
             l.reserve(static_cast<qsizetype>(moves.size() / 2 + 1));
+    // The time each side has had so far: its main time, and under フィッシャー a step up
+    // at each of its moves.
+    std::array<QList<QPointF>, 2> allowance;
+    std::array<int, 2> allowed = mainTime;
+    bool increments = false;
+    for (int side : {kSente, kGote})
+        allowance[side].append(QPointF(0, allowed[side] / 60.0));
     for (const LoggedMove& m : moves) {
         used[m.side].append(QPointF(m.tesu, m.used / unit));
         total[m.side].append(QPointF(m.tesu, m.cumulative / 60.0));
+        if (m.increment > 0) {
+            increments = true;
+            allowance[m.side].append(QPointF(m.tesu, allowed[m.side] / 60.0));
+            allowed[m.side] += m.increment;
+            allowance[m.side].append(QPointF(m.tesu, allowed[m.side] / 60.0));
+        }
     }
     const double xMax = SetRange(perMoveX_, std::max(lastMove, 10));
     SetRange(cumulativeX_, xMax);
@@ -145,11 +188,12 @@ void MoveLogCharts::Show(const std::vector<LoggedMove>& moves, std::array<int, 2
         // A mark on every move helps a short game; in a long one the marks hide the line.
         used_[side]->setPointsVisible(moves.size() <= 120);
         total_[side]->replace(total[side]);
-        main_[side]->replace(QList<QPointF>{QPointF(0, mainTime[side] / 60.0), QPointF(xMax, mainTime[side] / 60.0)});
+        allowance[side].append(QPointF(xMax, allowed[side] / 60.0));
+        main_[side]->replace(allowance[side]);
     }
-    // One main time for both is one line; different main times are one each, in the
-    // side's colour.
-    const bool same = mainTime[kSente] == mainTime[kGote];
+    // One main time for both is one line; different main times, or main times that grow
+    // move by move, are one each, in the side's colour.
+    const bool same = mainTime[kSente] == mainTime[kGote] && !increments;
     main_[kGote]->setVisible(!same);
     for (int side : {kSente, kGote}) {
         QPen pen = main_[side]->pen();
@@ -164,12 +208,12 @@ void MoveLogCharts::Show(const std::vector<LoggedMove>& moves, std::array<int, 2
     }
     perMoveY_->setTitleText(inMinutes ? QStringLiteral("消費時間(分)") : QStringLiteral("消費時間(秒)"));
     SetRange(perMoveY_, std::max(longest / unit * 1.05, inMinutes ? 1.0 : 10.0));
-    const double mainMinutes = std::max(mainTime[kSente], mainTime[kGote]) / 60.0;
+    const double mainMinutes = std::max(allowed[kSente], allowed[kGote]) / 60.0;
     SetRange(cumulativeY_, std::max({mostUsed / 60.0 * 1.05, mainMinutes * 1.1, 1.0}));
 }
 
 void PaintMoveLogCharts(QPainter& painter, const QRectF& target, const std::vector<LoggedMove>& moves,
-                        std::array<int, 2> mainTime, bool forPaper)
+                        std::array<int, 2> mainTime, const GameHeading& heading, bool forPaper)
 {
     const QSize size = kExportPictureSize;
     QGraphicsScene scene;
@@ -179,7 +223,7 @@ void PaintMoveLogCharts(QPainter& painter, const QRectF& target, const std::vect
     const qreal half = size.height() / 2.0;
     charts.perMove()->setGeometry(QRectF(0, 0, size.width(), half));
     charts.cumulative()->setGeometry(QRectF(0, half, size.width(), half));
-    charts.Show(moves, mainTime);
+    charts.Show(moves, mainTime, heading);
     // The charts and their legends lay themselves out on posted layout requests; only
     // those are handled here (no input, no timers), so nothing else runs meanwhile.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -32,8 +32,10 @@ public:
     QChart* perMove() const { return perMove_; }
     QChart* cumulative() const { return cumulative_; }
 
-    // The moves of the game on the clock, and each side's main time (seconds).
-    void Show(const std::vector<LoggedMove>& moves, std::array<int, 2> mainTime);
+    // The moves of the game on the clock, and each side's main time (seconds); with
+    // increments (フィッシャー) each side's main time grows by them, move by move. The
+    // titles name the game, its players and its day.
+    void Show(const std::vector<LoggedMove>& moves, std::array<int, 2> mainTime, const GameHeading& heading = {});
 
 private:
     std::array<QColor, 2> colors_;
@@ -56,4 +58,4 @@ inline constexpr QSize kExportPictureSize{1200, 900};
 // `target`, keeping their proportions: the time per move above, the time used so far
 // below. Vector output where the painter keeps it (a PDF).
 void PaintMoveLogCharts(QPainter& painter, const QRectF& target, const std::vector<LoggedMove>& moves,
-                        std::array<int, 2> mainTime, bool forPaper = false);
+                        std::array<int, 2> mainTime, const GameHeading& heading = {}, bool forPaper = false);

@@ -36,40 +36,6 @@ QString Q(const std::string& s)
     return QString::fromStdString(s);
 }
 
-// What happened, in words, for the table's last column.
-QString Details(const LogEntry& e)
-{
-    switch (e.kind) {
-    case LogKind::Move: {
-        QString text;
-        if (e.kouryoUsed > 0)
-            text += QStringLiteral("考慮時間 %1回").arg(e.kouryoUsed);
-        if (e.increment > 0)
-            text += (text.isEmpty() ? QString() : QStringLiteral("、")) + QStringLiteral("加算 %1秒").arg(e.increment);
-        return text;
-    }
-    case LogKind::TimeOver:
-        return Q(SideName(e.side)) + QStringLiteral("の時間切れ");
-    case LogKind::Result:
-        return Q(SideName(e.side)) + QStringLiteral("の勝ち");
-    case LogKind::Correction: {
-        QStringList parts;
-        for (const FigureChange& c : e.changes) {
-            const bool seconds = c.figure == Figure::Nokori || c.figure == Figure::Keika;
-            const auto value = [&](int v) {
-                if (c.figure == Figure::Teban)
-                    return Q(SideName(v));
-                return seconds ? Q(LogDuration(v)) : QString::number(v);
-            };
-            parts << Q(FigureName(c)) + u' ' + value(c.before) + QStringLiteral("→") + value(c.after);
-        }
-        return parts.join(QStringLiteral("、"));
-    }
-    default:
-        return {};
-    }
-}
-
 } // namespace
 
 // The log as rows: every entry, the moves with their times, the events between them.
@@ -86,6 +52,7 @@ public:
     void Reload()
     {
         beginResetModel();
+        takenBack_ = TakenBackMoves(log_);
         endResetModel();
     }
 
@@ -126,9 +93,10 @@ public:
         case Side:
             return e.kind == LogKind::Replay ? QString() : Q(SideName(e.side));
         case Kind:
-            return Q(KindName(e.kind));
+            return Q(KindName(e.kind)) + (IsTakenBack(index.row()) ? QStringLiteral("(取り消し)") : QString());
         case Used:
-            return move || e.kind == LogKind::TimeOver || e.kind == LogKind::Pause || e.kind == LogKind::Resume
+            return move || e.kind == LogKind::TimeOver || e.kind == LogKind::Pause || e.kind == LogKind::Resume ||
+                           e.kind == LogKind::Down
                        ? Q(LogDuration(e.used))
                        : QString();
         case Sente:
@@ -138,14 +106,19 @@ public:
         case At:
             return Q(e.at);
         case Detail:
-            return Details(e);
+            return Q(EntryDetails(e));
         default:
             return {};
         }
     }
 
 private:
+    bool IsTakenBack(int row) const
+    {
+        return row >= 0 && static_cast<std::size_t>(row) < takenBack_.size() && takenBack_[static_cast<std::size_t>(row)];
+    }
     const MoveLog& log_;
+    std::vector<bool> takenBack_;
 };
 
 TFormMoveLog::TFormMoveLog(const MoveLog& log, const GameFields& fields, DesktopServices& services,
@@ -159,6 +132,7 @@ TFormMoveLog::TFormMoveLog(const MoveLog& log, const GameFields& fields, Desktop
 {
     setWindowTitle(QStringLiteral("消費時間"));
     setAccessibleName(QStringLiteral("消費時間"));
+    // The main window places it beside itself, sized to the screen.
     resize(1240, 700);
 
     model_ = new MoveLogTableModel(log_, this);
@@ -247,7 +221,7 @@ void TFormMoveLog::Refresh()
     if (atEnd)
         Table->scrollToBottom();
     const std::vector<LoggedMove> moves = CurrentGameMoves(log_);
-    charts_->Show(moves, fields_.MaxTime);
+    charts_->Show(moves, fields_.MaxTime, Heading());
     // What a screen reader says of the charts: the sums a sighted reader takes from them.
     std::array<int, 2> count{0, 0}, total{0, 0};
     for (const LoggedMove& m : moves) {
@@ -283,10 +257,19 @@ void TFormMoveLog::Export(const QString& title, const QString& filter, const QSt
     LblStatus->setText(QStringLiteral("書き出しました: %1").arg(name));
 }
 
+GameHeading TFormMoveLog::Heading() const
+{
+    const LocalDateTime t = time_.now();
+    char today[16];
+    std::snprintf(today, sizeof today, "%04d/%02d/%02d", t.year, t.month, t.day);
+    const QWidget* clock = parentWidget();
+    return HeadingOf(fields_, log_, clock ? clock->windowTitle().toStdString() : std::string(), today);
+}
+
 void TFormMoveLog::ExportCsv()
 {
     Export(QStringLiteral("消費時間をCSVで書き出す"), QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("csv"),
-           MoveLogCsv(log_));
+           MoveLogCsv(log_, Heading()));
 }
 
 void TFormMoveLog::ExportPng()
@@ -309,7 +292,7 @@ std::string TFormMoveLog::PngBytes() const
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         PaintMoveLogCharts(painter, QRectF(QPointF(0, 0), kExportPictureSize), CurrentGameMoves(log_),
-                           fields_.MaxTime);
+                           fields_.MaxTime, Heading());
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -325,14 +308,16 @@ std::string TFormMoveLog::PdfBytes() const
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&buffer);
-        pdf.setTitle(QStringLiteral("消費時間"));
+        const GameHeading heading = Heading();
+        pdf.setTitle(heading.title.empty() ? QStringLiteral("消費時間")
+                                           : QStringLiteral("消費時間 ") + Q(heading.title));
         pdf.setCreator(QStringLiteral("くれない"));
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                                       QPageLayout::Millimeter));
         QPainter painter(&pdf);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF page(0, 0, pdf.width(), pdf.height());
-        PaintMoveLogCharts(painter, page, CurrentGameMoves(log_), fields_.MaxTime, true);
+        PaintMoveLogCharts(painter, page, CurrentGameMoves(log_), fields_.MaxTime, Heading(), true);
     }
     return bytes.toStdString();
 }

@@ -61,6 +61,8 @@ private:
     void AddRecordCommand(QLayout* buttons);
     // Asks for the record and the copy, writes it and says what was matched.
     void MergeWith(const MoveLog& log, const GameFields& fields, const std::string& title);
+    // The game the log belongs to: the main window's caption, the players, the date.
+    GameHeading Heading() const;
 
     const MoveLog& log_;
     const GameFields& fields_;

@@ -2,23 +2,18 @@
 #include "qt_desktop_services.h"
 
 #include "byte_paths.h"
+#include "notice_strip.h"
 
 #include <QApplication>
-#include <QAudioOutput>
-#include <QBuffer>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
-
-#include <algorithm>
 
 namespace {
 
@@ -38,57 +33,79 @@ QMessageBox::StandardButton ShowBox(QWidget* owner, QMessageBox::Icon icon, cons
 QtDesktopServices::QtDesktopServices(const std::filesystem::path& soundFile)
     : soundFile_(soundFile)
 {
-    // The file is read now, so that a missing one is reported as early as ever; the player
-    // waits for prepareMoveSound (the media back end takes longer to start than the window).
+    // The file is read and decoded now (a few kilobytes), so that a missing or broken one is
+    // reported as early as ever; the player and its connection wait for prepareMoveSound.
     const std::optional<QByteArray> bytes = ReadFileBytes(soundFile_);
-    if (!bytes) {
+    std::string error; // the decoder's own words, not for the user
+    if (bytes)
+        sound_ = DecodeMp3(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), error);
+    if (!sound_) {
+        const QString reason = bytes ? QStringLiteral("ファイルの中身がMP3の音になっていません。") : QString();
         // Wait for the event loop, so the report comes with the window.
-        QTimer::singleShot(0, this, [this] { ReportSoundProblem(); });
-        return;
+        QTimer::singleShot(0, this, [this, reason] { ReportSoundProblem(reason); });
     }
-    sound_ = new QBuffer(this);
-    sound_->setData(*bytes);
-    sound_->open(QIODevice::ReadOnly);
 }
 
 void QtDesktopServices::prepareMoveSound()
 {
-    if (player_)
+    if (player_ || !sound_)
         return;
-    player_ = new QMediaPlayer(this);
-    output_ = new QAudioOutput(this);
-    player_->setAudioOutput(output_);
-    connect(player_, &QMediaPlayer::errorOccurred, this, [this] { ReportSoundProblem(); });
-    if (sound_)
-        player_->setSourceDevice(sound_, FileUrl(soundFile_));
+    player_ = std::make_unique<MoveSound>(*sound_, koe::open_sound_output, [this](bool present) {
+        // From the player's thread; a report still queued when the services go is dropped.
+        QMetaObject::invokeMethod(this, [this, present] { SoundServerChanged(present); }, Qt::QueuedConnection);
+    });
+    player_->Open();
 }
 
-QtDesktopServices::~QtDesktopServices()
-{
-    // Qt 6.4's GStreamer player, destroyed with its sound still set, tears down its decoder
-    // from its own destructor, and the decoder's last signal reaches the half-destroyed
-    // player: a crash on quitting, now and then. Emptied first, the decoder goes while the
-    // player is whole.
-    if (player_) {
-        player_->stop();
-        player_->setSourceDevice(nullptr);
-        delete player_;
-        player_ = nullptr;
-    }
-}
+QtDesktopServices::~QtDesktopServices() = default;
 
-void QtDesktopServices::ReportSoundProblem()
+void QtDesktopServices::ReportSoundProblem(const QString& reason)
 {
     if (soundReported_)
         return;
     // Never on top of another box (the missing-voice message comes first at start-up).
     if (QApplication::activeModalWidget()) {
-        QTimer::singleShot(200, this, [this] { ReportSoundProblem(); });
+        QTimer::singleShot(200, this, [this, reason] { ReportSoundProblem(reason); });
         return;
     }
     soundReported_ = true;
-    message(QApplication::activeWindow(),
-            QStringLiteral("着手音のファイルを再生できません。時計は音なしで動きます。\n%1").arg(ShownPath(soundFile_)));
+    // Found at start-up, before any game: an installation without its move sound.
+    QString text = QStringLiteral("着手音のファイルを再生できません。時計は音なしで動きます。\n%1").arg(ShownPath(soundFile_));
+    if (!reason.isEmpty())
+        text += u'\n' + reason;
+    message(QApplication::activeWindow(), text);
+}
+
+namespace {
+
+// The clock's own window, where the notices go whichever window was active.
+QWidget* MainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("TFormMain"))
+            return w;
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+void QtDesktopServices::SoundServerChanged(bool present)
+{
+    if (soundLostNotice_)
+        soundLostNotice_->close();
+    QWidget* window = MainWindow();
+    NoticeStrip* strip = window ? NoticeStrip::Of(window) : nullptr;
+    if (!strip)
+        return;
+    if (!present) {
+        // The file is fine: the sound server has gone, and the clock goes on without sound.
+        // It stands until the sound is back, not for a while.
+        soundLostNotice_ = strip->Add(QStringLiteral("サウンドサーバーに接続できなくなりました。時計はそのまま動いています。"
+                                                     "着手音と読み上げは、サウンドサーバーが戻りしだい自動で再開します。"),
+                                      NoticeStrip::Lasting::UntilClosed);
+    } else {
+        strip->Add(QStringLiteral("音が戻りました。着手音と読み上げがまた聞こえます。"));
+    }
 }
 
 void QtDesktopServices::message(QWidget* owner, const QString& text)
@@ -98,28 +115,11 @@ void QtDesktopServices::message(QWidget* owner, const QString& text)
 
 QWidget* QtDesktopServices::notice(QWidget* owner, const QString& text)
 {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, owner);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::NonModal);
-    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    // The players' Enter keeps ending moves: a report that comes during a game must not
-    // take the keyboard from the clock.
-    box->setAttribute(Qt::WA_ShowWithoutActivating);
-    box->show();
-    // Beside the clock rather than over its figures, where the screen has room for it.
-    if (owner && owner->window()->isVisible()) {
-        box->adjustSize();
-        const QRect clock = owner->window()->frameGeometry();
-        const QRect screen = owner->window()->screen()->availableGeometry();
-        const QSize size = box->frameGeometry().size();
-        const int x = std::clamp(clock.center().x() - size.width() / 2, screen.left(),
-                                 std::max(screen.left(), screen.right() - size.width()));
-        if (clock.bottom() + 16 + size.height() <= screen.bottom())
-            box->move(x, clock.bottom() + 16);
-        else if (clock.top() - 16 - size.height() >= screen.top())
-            box->move(x, clock.top() - 16 - size.height());
-    }
-    return box;
+    // Inside the main window, never a window of its own: a report that comes during a game
+    // must not take the keyboard from the clock, and no desktop can give a new window the
+    // focus there.
+    NoticeStrip* strip = NoticeStrip::Of(owner ? owner : MainWindow());
+    return strip ? strip->Add(text) : nullptr;
 }
 
 bool QtDesktopServices::question(QWidget* owner, const QString& text)
@@ -209,11 +209,8 @@ QString QtDesktopServices::exportFileName(QWidget* owner, const QString& title, 
 void QtDesktopServices::playMoveSound()
 {
     prepareMoveSound();
-    if (!player_->sourceDevice())
-        return;
-    player_->stop();
-    player_->setPosition(0);
-    player_->play();
+    if (player_)
+        player_->Play();
 }
 
 void QtDesktopServices::keepAwake()

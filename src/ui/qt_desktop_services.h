@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The real desktop: Qt message boxes and file dialogs, the move sound through Qt
-// Multimedia, the keep-awake request over the session bus and QDesktopServices for
-// opening files and web pages.
+// The real desktop: Qt message boxes and file dialogs, notices in the main window's strip,
+// the move sound through the voice's own sound output, the keep-awake request over the
+// session bus and QDesktopServices for opening files and web pages.
 #pragma once
 #include "desktop_services.h"
 
+#include "speech/move_sound.h"
+
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <filesystem>
 #include <memory>
-
-class QAudioOutput;
-class QBuffer;
-class QMediaPlayer;
+#include <optional>
 
 class QtDesktopServices final : public QObject, public DesktopServices {
     Q_OBJECT
@@ -40,16 +40,17 @@ public:
     void openUrl(const QUrl& url) override;
 
 private:
-    void ReportSoundProblem();
+    void ReportSoundProblem(const QString& reason);
+    // On the window thread, from the player's report.
+    void SoundServerChanged(bool present);
 
-    // Made by prepareMoveSound.
-    QMediaPlayer* player_ = nullptr;
-    QAudioOutput* output_ = nullptr;
-    // The sound's bytes, which the player reads: Qt could not open a file in a folder
-    // whose name is not UTF-8.
-    QBuffer* sound_ = nullptr;
+    // Decoded at start-up; the player (and its connection to the sound server) is made by
+    // prepareMoveSound.
+    std::optional<koe::Sound> sound_;
+    std::unique_ptr<MoveSound> player_;
     std::filesystem::path soundFile_;
     bool soundReported_ = false;
+    QPointer<QWidget> soundLostNotice_;
     bool busChecked_ = false;
     bool busAvailable_ = false;
     QElapsedTimer lastActivity_; // when the screen saver was last told of activity

@@ -12,6 +12,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace {
 
 QSpinBox* NumberBox(int most, const QString& name, const QString& unit)
@@ -57,7 +59,9 @@ void DurationBoxes::Set(int s)
     seconds->setValue(s % 60);
 }
 
-TimeCorrectionDialog::TimeCorrectionDialog(const GameFields& g, QWidget* parent) : QDialog(parent), game_(g)
+TimeCorrectionDialog::TimeCorrectionDialog(const GameFields& g, QWidget* parent, bool senteLeft)
+    : QDialog(parent)
+    , game_(g)
 {
     setWindowTitle(QStringLiteral("時間の修正"));
     setAccessibleName(QStringLiteral("時間の修正"));
@@ -66,7 +70,8 @@ TimeCorrectionDialog::TimeCorrectionDialog(const GameFields& g, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     auto* sides = new QHBoxLayout;
-    for (int i : {kSente, kGote}) {
+    const std::array<int, 2> order = senteLeft ? std::array<int, 2>{kSente, kGote} : std::array<int, 2>{kGote, kSente};
+    for (int i : order) {
         const QString side = SideName(i);
         auto* group = new QGroupBox(QString::fromStdString(g.Taikyokusha[i]).isEmpty()
                                         ? side
@@ -95,14 +100,16 @@ TimeCorrectionDialog::TimeCorrectionDialog(const GameFields& g, QWidget* parent)
     auto* tebanLayout = new QHBoxLayout(tebanRow);
     tebanLayout->setContentsMargins(0, 0, 0, 0);
     auto* tebanGroup = new QButtonGroup(this);
-    for (int i : {kSente, kGote}) {
+    for (int i : order) {
         Teban[i] = new QRadioButton(SideName(i));
         Teban[i]->setAccessibleName(QStringLiteral("手番 ") + SideName(i));
         tebanGroup->addButton(Teban[i], i);
         tebanLayout->addWidget(Teban[i]);
+        connect(Teban[i], &QRadioButton::toggled, this, &TimeCorrectionDialog::FollowTeban);
     }
     tebanLayout->addStretch();
     Teban[now.teban]->setChecked(true);
+    FollowTeban();
     common->addRow(QStringLiteral("手番"), tebanRow);
     layout->addLayout(common);
 
@@ -120,6 +127,20 @@ TimeCorrectionDialog::TimeCorrectionDialog(const GameFields& g, QWidget* parent)
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(Buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TimeCorrectionDialog::FollowTeban()
+{
+    const int toMove = Teban[kGote]->isChecked() ? kGote : kSente;
+    const CorrectionValues now = CurrentValues(game_);
+    for (int i : {kSente, kGote}) {
+        const bool underWay = i == toMove;
+        // The other side's figure is its last move's time, as the panel shows it.
+        if (!underWay)
+            Used[i].Set(now.used[i]);
+        for (QSpinBox* box : {Used[i].hours, Used[i].minutes, Used[i].seconds})
+            box->setEnabled(underWay);
+    }
 }
 
 CorrectionValues TimeCorrectionDialog::Values() const

@@ -24,8 +24,9 @@ struct DurationBoxes {
 class TimeCorrectionDialog : public QDialog {
     Q_OBJECT
 public:
-    // Filled from `g`, which stays as it is until the caller applies Values().
-    TimeCorrectionDialog(const GameFields& g, QWidget* parent = nullptr);
+    // Filled from `g`, which stays as it is until the caller applies Values(). Each side
+    // stands where its clock is: 先手 on the right when `senteLeft` is false.
+    TimeCorrectionDialog(const GameFields& g, QWidget* parent = nullptr, bool senteLeft = true);
 
     std::array<DurationBoxes, 2> Nokori;
     std::array<DurationBoxes, 2> Used;
@@ -41,5 +42,7 @@ public:
     void accept() override;
 
 private:
+    // Only the side to move has a move under way whose time can be set.
+    void FollowTeban();
     const GameFields& game_;
 };

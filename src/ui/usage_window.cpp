@@ -41,8 +41,13 @@ UsageWindow::UsageWindow(const std::filesystem::path& notes, QWidget* parent)
     Text = new QTextBrowser(this);
     Text->setAccessibleName(QStringLiteral("使い方の説明"));
     Text->setOpenLinks(false);
-    // The notes are laid out in columns of full-width text.
-    Text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The notes are laid out in columns of full-width text: a monospaced font whose
+    // Japanese characters are exactly two columns wide, where the system's fixed font
+    // would take them from another font of other widths.
+    QFont mono(QStringLiteral("Noto Sans Mono CJK JP"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPointSizeF(QFontDatabase::systemFont(QFontDatabase::FixedFont).pointSizeF());
+    Text->setFont(mono);
     Text->setLineWrapMode(QTextEdit::WidgetWidth);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -29,3 +29,17 @@ PixelSize FilledOffset(PixelSize client, double scale);
 // Whatever numbers a settings file holds: not below `floor`, not beyond the work area.
 // Where the work area is smaller than the floor, the floor wins.
 PixelSize UsableOuterSize(PixelSize stored, PixelSize floor, PixelSize workArea);
+
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// Where a window of the `wanted` size opens beside the clock's frame `clock` without
+// covering it: on the right, else on the left, else below, as large as the room there
+// allows but not below `floor`; where no room is that large, it fills the work area. It
+// always lies within the work area.
+PixelRect BesideRect(PixelRect workArea, PixelRect clock, PixelSize wanted, PixelSize floor);

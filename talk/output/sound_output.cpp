@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 // most `buffer` ahead of the clock, drain returns when it would have been heard to the end.
 class SilentOutput : public SoundOutput {
 public:
-    explicit SilentOutput(int rate) : rate_(rate) {}
+    SilentOutput(int rate, bool stand_in) : rate_(rate), stand_in_(stand_in) {}
 
     bool write(const std::int16_t*, std::size_t count) override
     {
@@ -42,10 +42,18 @@ public:
 
     void discard() override { end_ = Clock::now(); }
     std::string name() const override { return "silent"; }
+    bool stand_in() const override { return stand_in_; }
+
+    double queued_seconds() override
+    {
+        const auto now = Clock::now();
+        return end_ > now ? std::chrono::duration<double>(end_ - now).count() : 0.0;
+    }
 
 private:
     static constexpr auto buffer = std::chrono::milliseconds(60);
     int rate_;
+    bool stand_in_;
     Clock::time_point end_ = Clock::now();
 };
 
@@ -83,6 +91,7 @@ public:
         out->write_ = out->lib_.get<decltype(&pa_simple_write)>("pa_simple_write");
         out->drain_ = out->lib_.get<decltype(&pa_simple_drain)>("pa_simple_drain");
         out->flush_ = out->lib_.get<decltype(&pa_simple_flush)>("pa_simple_flush");
+        out->latency_ = out->lib_.get<decltype(&pa_simple_get_latency)>("pa_simple_get_latency");
         if (!out->new_ || !out->free_ || !out->write_ || !out->drain_ || !out->flush_)
             return nullptr;
         pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(rate), 1};
@@ -122,6 +131,12 @@ public:
         flush_(stream_, &error);
     }
     std::string name() const override { return "pulse"; }
+    double queued_seconds() override
+    {
+        int error = 0;
+        const pa_usec_t usec = latency_ ? latency_(stream_, &error) : 0;
+        return usec == static_cast<pa_usec_t>(-1) ? 0.0 : static_cast<double>(usec) / 1e6;
+    }
 
 private:
     PulseOutput() : lib_("libpulse-simple.so.0") {}
@@ -131,6 +146,7 @@ private:
     decltype(&pa_simple_write) write_ = nullptr;
     decltype(&pa_simple_drain) drain_ = nullptr;
     decltype(&pa_simple_flush) flush_ = nullptr;
+    decltype(&pa_simple_get_latency) latency_ = nullptr;
     pa_simple* stream_ = nullptr;
 };
 
@@ -152,6 +168,8 @@ public:
         out->drop_ = out->lib_.get<decltype(&snd_pcm_drop)>("snd_pcm_drop");
         out->prepare_ = out->lib_.get<decltype(&snd_pcm_prepare)>("snd_pcm_prepare");
         out->close_ = out->lib_.get<decltype(&snd_pcm_close)>("snd_pcm_close");
+        out->delay_ = out->lib_.get<decltype(&snd_pcm_delay)>("snd_pcm_delay");
+        out->rate_ = rate;
         if (!set_handler || !open_pcm || !set_params || !out->writei_ || !out->recover_ || !out->drain_ ||
             !out->drop_ || !out->prepare_ || !out->close_)
             return nullptr;
@@ -196,6 +214,13 @@ public:
         prepare_(pcm_);
     }
     std::string name() const override { return "alsa"; }
+    double queued_seconds() override
+    {
+        snd_pcm_sframes_t frames = 0;
+        if (!delay_ || delay_(pcm_, &frames) < 0 || frames < 0)
+            return 0.0;
+        return static_cast<double>(frames) / rate_;
+    }
 
 private:
     AlsaOutput() : lib_("libasound.so.2") {}
@@ -206,6 +231,8 @@ private:
     decltype(&snd_pcm_drop) drop_ = nullptr;
     decltype(&snd_pcm_prepare) prepare_ = nullptr;
     decltype(&snd_pcm_close) close_ = nullptr;
+    decltype(&snd_pcm_delay) delay_ = nullptr;
+    int rate_ = 0;
     snd_pcm_t* pcm_ = nullptr;
 };
 
@@ -213,7 +240,7 @@ private:
 
 std::unique_ptr<SoundOutput> make_silent_output(int rate)
 {
-    return std::make_unique<SilentOutput>(rate);
+    return std::make_unique<SilentOutput>(rate, false);
 }
 
 std::unique_ptr<SoundOutput> open_sound_output(int rate)
@@ -228,7 +255,7 @@ std::unique_ptr<SoundOutput> open_sound_output(int rate)
     if (wanted.empty() || wanted == "alsa")
         if (auto out = AlsaOutput::open(rate))
             return out;
-    return make_silent_output(rate);
+    return std::make_unique<SilentOutput>(rate, true);
 }
 
 }  // namespace koe

@@ -20,6 +20,13 @@ public:
     // Drops whatever is still buffered.
     virtual void discard() = 0;
     virtual std::string name() const = 0;
+    // True for the silence that stands in when no device could be opened: the caller asks for a
+    // real output again later, so the sound comes back once the sound server does.
+    virtual bool stand_in() const { return false; }
+
+    // How long until a sample written now is heard: what the device still holds (0 when it
+    // cannot say).
+    virtual double queued_seconds() { return 0; }
 };
 
 // PulseAudio/PipeWire, then ALSA, then silence. KOE_SOUND=silent|pulse|alsa picks one.

@@ -433,9 +433,10 @@ bool synthesize(HTS_Engine& engine, std::optional<HalfRate>& half_rate, std::opt
 }  // namespace
 
 // The library hands each sample it vocodes to an audio device through these five functions;
-// Debian builds it without one, so they do nothing there. Defined here, they take the library's
-// place (the linker then leaves its own out of koe-hts), and each sample announced means that
-// every sample before it is in the library's buffer and can be sent.
+// Debian builds it without one, so they do nothing there. Defined and exported here, they take
+// the shared library's place (it calls them through its linkage table, so the first definition
+// the dynamic linker finds, the program's, wins), and each sample announced means that every
+// sample before it is in the library's buffer and can be sent.
 extern "C" {
 void HTS_Audio_initialize(HTS_Audio* audio)
 {

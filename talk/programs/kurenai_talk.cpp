@@ -4,6 +4,7 @@
 #include "engine.h"
 #include "text/reading.h"
 #include "output/wav.h"
+#include "voices/voice_config.h"
 
 #include <chrono>
 #include <csignal>
@@ -30,7 +31,8 @@ int help()
     std::fputs(kUsage, stdout);
     std::fputs("Speaks TEXT (kana and the clock's own notation) with one of the clock's voices.\n"
                "\n"
-               "  --voice NAME  f1, f2 (female), m1, m2 (male) or r1 (robot); f1 when not given\n"
+               "  --voice NAME  f1, f2 (female), m1, m2 (male) or r1 (robot); when not given, f1, or\n"
+               "                the first of them installed when f1's data is not\n"
                "  --wav FILE    writes the sound to FILE instead of playing it\n"
                "  --reading     prints the reading of TEXT and speaks nothing\n"
                "  -h, --help    shows this text\n"
@@ -51,11 +53,34 @@ std::string program_folder()
     return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
+constexpr const char* kVoices[] = {"f1", "f2", "m1", "m2", "r1"};
+
+// Without --voice: f1, as the clock's first voice, unless its data is not installed (the MBROLA
+// voices are only recommended); then, as the clock does, the first voice of the list that is,
+// with a word on the error stream. f1 when none is: loading it then says what is missing.
+std::string default_voice(const std::string& folder)
+{
+    std::string error;
+    const auto wanted = koe::load_voice_config(folder + "/" + kVoices[0], error);
+    if (!wanted || koe::voice_data_installed(*wanted))
+        return kVoices[0];
+    for (const char* voice : kVoices) {
+        const auto config = koe::load_voice_config(folder + "/" + voice, error);
+        if (config && koe::voice_data_installed(*config)) {
+            std::fprintf(stderr, "kurenai-talk: %s (%s) is not installed%s%s; speaking with %s (%s)\n",
+                         wanted->name.c_str(), kVoices[0], wanted->package.empty() ? "" : ": package ",
+                         wanted->package.c_str(), config->name.c_str(), voice);
+            return voice;
+        }
+    }
+    return kVoices[0];
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::string voice = "f1";
+    std::string voice;
     std::string wav;
     bool reading_only = false;
     std::string text;
@@ -93,6 +118,8 @@ int main(int argc, char** argv)
         std::printf("%s\n", reading.text.c_str());
         return 0;
     }
+    if (voice.empty())
+        voice = default_voice(program_folder());
     if (voice != "f1" && voice != "f2" && voice != "m1" && voice != "m2" && voice != "r1") {
         std::fprintf(stderr, "kurenai-talk: unknown voice %s\n", voice.c_str());
         return 2;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace koe {
 namespace {
 
@@ -91,6 +93,12 @@ std::optional<VoiceConfig> load_voice_config(const std::string& folder, std::str
     if (config.program.empty())
         config.program = config.kind == VoiceConfig::Kind::Mbrola ? "/usr/bin/mbrola" : folder + "/koe-hts";
     return config;
+}
+
+bool voice_data_installed(const VoiceConfig& config)
+{
+    return !config.database.empty() && access(config.database.c_str(), R_OK) == 0 && !config.program.empty() &&
+           access(config.program.c_str(), X_OK) == 0;
 }
 
 }  // namespace koe

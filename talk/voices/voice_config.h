@@ -28,4 +28,8 @@ struct VoiceConfig {
 // Reads `folder`/voice.ini; relative paths in it are taken from `folder`.
 std::optional<VoiceConfig> load_voice_config(const std::string& folder, std::string& error);
 
+// Whether what the voice speaks with is on this machine: its database (from a package of its
+// own, which a distribution may leave out) and its helper program.
+bool voice_data_installed(const VoiceConfig& config);
+
 }  // namespace koe

@@ -49,7 +49,37 @@ TEST(SpokenTexts, NumbersGoInsideTags)
 TEST(ResultMessage, CaptionWithOptionalSan)
 {
     EXPECT_EQ(ResultMessage(42, "後手 川口", true), "42手で、後手 川口さんの勝ち!!");
-    EXPECT_EQ(ResultMessage(0, "先手", false), "0手で、先手の勝ち!!");
+    EXPECT_EQ(ResultMessage(1, "先手", false), "1手で、先手の勝ち!!");
+}
+
+// A loss before the first move is completed has no move count to give: the time ran out.
+TEST(ResultTexts, NoMoveCountBeforeTheFirstMove)
+{
+    EXPECT_EQ(WinnerText(0, "ご'て/かわぐちさん"), "じかんぎれで、ご'て/かわぐちさんの/か'ちです。");
+    EXPECT_EQ(ResultMessage(0, "後手 川口", true), "時間切れで、後手 川口さんの勝ち!!");
+    EXPECT_EQ(WinnerText(1, "せんて/やまださん"), "<NUMK VAL=1 COUNTER=て>で、せんて/やまださんの/か'ちです。");
+}
+
+// Whatever a reading holds, the calls carry only what the voice can say of it, and
+// never a tag.
+TEST(NamePhrases, CallsKeepOnlyWhatCanBeSaidOfAReading)
+{
+    const struct {
+        const char* reading;
+        const char* call;
+        const char* winner;
+    } cases[] = {
+        {"ふじいFUJII", "せんて、ふじいさん、", "せんて/ふじいさん"},
+        // Nothing left: as an empty reading.
+        {"藤井", "せんて、", "せんて/さん"},
+        {"<NUM VAL=99999999999>", "せんて、", "せんて/さん"},
+    };
+    for (const auto& c : cases) {
+        GameFields g;
+        g.TaiKyokushaYomi[kSente] = c.reading;
+        EXPECT_EQ(PlayerCall(g, kSente), c.call) << c.reading;
+        EXPECT_EQ(WinnerCall(g, kSente), c.winner) << c.reading;
+    }
 }
 
 } // namespace

@@ -162,7 +162,45 @@ TEST(GameViewControl, EachModeAsTheInfoPanelShowsIt)
     }
     GameFields g;
     g.MaxTime = {3600, 1800};
-    EXPECT_EQ(MakeGameView(g, Facts()).mainTime, "1時間00分/0時間30分");
+    EXPECT_EQ(MakeGameView(g, Facts()).mainTime, "1時間00分/30分");
+}
+
+// One line for a stream's overlay: the main time, then what follows it.
+TEST(GameViewControl, OneLineForAStreamsOverlay)
+{
+    struct Case {
+        TimeControl mode;
+        int maxSente, maxGote, limit;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {TimeControl::Byoyomi, 3600, 3600, 30, "持ち時間1時間 秒読み30秒"},
+        {TimeControl::Byoyomi, 5400, 5400, 60, "持ち時間1時間30分 秒読み60秒"},
+        {TimeControl::Byoyomi, 600, 600, 10, "持ち時間10分 秒読み10秒"},
+        {TimeControl::Byoyomi, 0, 0, 30, "持ち時間なし 秒読み30秒"},
+        {TimeControl::Byoyomi, 3600, 1800, 30, "持ち時間1時間/30分 秒読み30秒"},
+        {TimeControl::Byoyomi, 90, 90, 30, "持ち時間1分30秒 秒読み30秒"},
+        {TimeControl::Kiremake, 900, 900, 30, "持ち時間15分 切れ負け"},
+        {TimeControl::Kouryo, 0, 0, 30, "持ち時間なし 秒読み30秒 考慮時間1分×10回"},
+        {TimeControl::Fischer, 300, 300, 30, "持ち時間5分 1手ごとに+10秒"},
+    };
+    for (const Case& c : cases) {
+        GameFields g;
+        g.TimeMode = c.mode;
+        g.MaxTime = {c.maxSente, c.maxGote};
+        g.LimitTime = {c.limit, c.limit};
+        EXPECT_EQ(MakeGameView(g, Facts()).controlText, c.text) << c.text;
+    }
+}
+
+TEST(GameViewControl, UnitsLeftOnlyWithThem)
+{
+    GameFields g = Running(TimeControl::Kouryo);
+    g.KouryoNokori = {7, 10};
+    const GameView v = MakeGameView(g, Facts());
+    EXPECT_EQ(v.sides[kSente].unitsLeft, 7);
+    EXPECT_EQ(v.sides[kGote].unitsLeft, 10);
+    EXPECT_EQ(MakeGameView(Running(TimeControl::Byoyomi), Facts()).sides[kSente].unitsLeft, -1);
 }
 
 TEST(GameViewJsonText, TheWholeTextOfOneState)
@@ -173,10 +211,11 @@ TEST(GameViewJsonText, TheWholeTextOfOneState)
     EXPECT_EQ(GameViewJson(MakeGameView(g, Facts(true))),
               R"({"title":"名人戦第1局","phase":"paused","teban":0,"tesu":12,"tesuText":"12手","mode":"byoyomi",)"
               R"("wholeMinutes":false,"mainTime":"1時間00分","controlCaption":"消費後1手","controlValue":"30秒以内",)"
+              R"("controlText":"持ち時間1時間 秒読み30秒",)"
               R"("sides":[{"caption":"先手 山田","figures":"00:59:57","usedLine":"今回消費 00:00:03",)"
-              R"("underLimit":false,"toMove":true,"panel":"#4b0082","numbers":"#ffe860"},)"
+              R"("underLimit":false,"toMove":true,"panel":"#4b0082","numbers":"#ffe860","unitsLeft":-1},)"
               R"({"caption":"後手 川口","figures":"01:00:00","usedLine":"今回消費 00:00:00",)"
-              R"("underLimit":false,"toMove":false,"panel":"#4b0082","numbers":"#c0c0c0"}],"senteOnLeft":true})");
+              R"("underLimit":false,"toMove":false,"panel":"#4b0082","numbers":"#c0c0c0","unitsLeft":-1}],"senteOnLeft":true})");
     // Panels swapped in the window: the pages are told to swap theirs.
     WindowFacts swapped = Facts(true);
     swapped.senteOnLeft = false;

@@ -261,6 +261,69 @@ TEST(MoveLogGame, TheCorrectionDialogsValuesBecomeTheChangedFiguresOnly)
     EXPECT_EQ(game.last().changes.size(), 5u);
 }
 
+// The arbiter's correction as the window applies it: the dialog's values put on the
+// clock, and the figures they changed logged.
+void Correct(Game& game, void (*change)(CorrectionValues&))
+{
+    const CorrectionValues before = CurrentValues(game.g);
+    CorrectionValues after = before;
+    change(after);
+    ASSERT_FALSE(CheckCorrection(game.g, after)) << CheckCorrection(game.g, after).value_or("");
+    ApplyCorrection(game.g, after);
+    AppendCorrection(game.log, game.g, CorrectionFigures(before, CurrentValues(game.g)), game.at());
+}
+
+TEST(MoveLogGame, AUsedTimeCorrectedInMainTimeCountsAfterTheMainTimeRunsOut)
+{
+    // 1 minute and 秒読み 30 s: 20 s into the move the arbiter finds that the clock was
+    // started late and sets the move's time to 70 s; the main time stays.
+    Game game = NewGame(TimeControl::Byoyomi, 60);
+    game.press();
+    game.run(20);
+    Correct(game, [](CorrectionValues& v) { v.used[kSente] = 70; });
+    game.run(40 + 10); // the rest of the main time, then 10 s of the limit
+    ASSERT_TRUE(game.g.IsMaxTime0[kSente]);
+    game.press();
+    EXPECT_EQ(game.last().kind, LogKind::Move);
+    EXPECT_EQ(game.last().used, 70 + 40 + 10);
+}
+
+TEST(MoveLogGame, AMoveTakenBackByTheArbiterIsNotCountedTwice)
+{
+    Game game = NewGame(TimeControl::Byoyomi, 600);
+    game.press();
+    game.run(10);
+    game.press(); // move 1 by 先手
+    game.run(20);
+    game.press(); // move 2 by 後手, a press by mistake
+    game.run(3);
+    // The arbiter takes move 2 back: 後手 to move again, its time as it really was.
+    Correct(game, [](CorrectionValues& v) {
+        v.tesu = 1;
+        v.teban = kGote;
+        v.used[kGote] = 23;
+        v.nokori[kSente] = 590;
+    });
+    game.run(7);
+    game.press(); // move 2 again
+    const std::vector<LoggedMove> moves = LoggedMoves(game.log);
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[1].tesu, 2);
+    EXPECT_EQ(moves[1].used, 30);
+    EXPECT_EQ(moves[1].cumulative, 30) << "the move taken back is not in the total";
+    const std::vector<bool> back = TakenBackMoves(game.log);
+    ASSERT_EQ(back.size(), game.log.entries.size());
+    int takenBack = 0;
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        if (back[i]) {
+            ++takenBack;
+            EXPECT_EQ(game.log.entries[i].kind, LogKind::Move);
+            EXPECT_EQ(game.log.entries[i].tesu, 2);
+        }
+    }
+    EXPECT_EQ(takenBack, 1) << "the first move 2 stays in the record, marked";
+}
+
 TEST(MoveLogNames, FiguresAndKindsReadInJapanese)
 {
     EXPECT_EQ(FigureName({kGote, Figure::Nokori, 0, 1}), "後手の残り持ち時間");

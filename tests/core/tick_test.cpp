@@ -67,13 +67,51 @@ TEST(SecondsMode, FourHoursIsSpeltOutAndOtherHoursUseTags)
     EXPECT_TRUE(CountSecond(g).speech.empty()) << "7 minutes is no announcement point";
 }
 
-TEST(SecondsMode, FullMainTimeIsNotAnnounced)
+TEST(SecondsMode, FullMainTimeIsNotAnnouncedAtTheStart)
 {
-    // A 2-hour game whose first tick is 7199 says nothing; 7200 itself would only come
-    // back through a reset.
     GameFields g = SenteToMove(7200);
-    g.NokoriTime[kSente] = 7201;
     EXPECT_TRUE(CountSecond(g).speech.empty());
+}
+
+// A call point is said whenever the time passes it going down, however the time got
+// above it: increments in フィッシャー, or an arbiter's correction.
+struct PassedPointCase {
+    const char* what;
+    TimeControl mode;
+    int mainTime;
+    int nokori; // before the tick
+    std::string said;
+};
+
+TEST(SecondsMode, CallPointsReachedFromAboveTheMainTime)
+{
+    const PassedPointCase cases[] = {
+        {"1 min + 5 s, back at one minute", TimeControl::Fischer, 60, 61, MinutesText(kCall, 1)},
+        {"10 min + 10 s, back at ten minutes", TimeControl::Fischer, 600, 601, MinutesText(kCall, 10)},
+        {"5 min + 10 s, back at five minutes", TimeControl::Fischer, 300, 301, MinutesText(kCall, 5)},
+        {"1 hour + 30 s, back at the hour", TimeControl::Fischer, 3600, 3601, HoursText(kCall, 1)},
+        {"1 min + 5 s, above the main time", TimeControl::Fischer, 60, 63, ""},
+        {"2 hours 秒読み corrected upwards", TimeControl::Byoyomi, 7200, 7201, HoursText(kCall, 2)},
+    };
+    for (const PassedPointCase& c : cases) {
+        GameFields g = SenteToMove(c.mainTime);
+        g.TimeMode = c.mode;
+        g.NokoriTime[kSente] = c.nokori;
+        EXPECT_EQ(CountSecond(g).speech, c.said) << c.what;
+    }
+}
+
+TEST(Fischer, OneMinutePlusFiveNamesTheSideBeforeTheCount)
+{
+    // Sente plays a move of 3 s after the start (57 + 5 = 62), then thinks on.
+    GameFields g = SenteToMove(60);
+    g.TimeMode = TimeControl::Fischer;
+    g.IncrementTime = 5;
+    g.NokoriTime[kSente] = 62;
+    const auto said = RunTicks(g, 12);
+    ASSERT_TRUE(said.count(2)) << "no call when one minute was left";
+    EXPECT_EQ(said.at(2), MinutesText(kCall, 1));
+    EXPECT_EQ(said.at(12), SecondsLeftText(50));
 }
 
 TEST(WholeMinuteMode, SecondsShortOfAMinuteAreNeverCharged)
@@ -165,6 +203,82 @@ TEST(MainTimeSpent, LastSecondSwitchesToTheLimit)
     const TickStep next = CountSecond(g);
     EXPECT_EQ(next.kind, TickCase::Limit);
     EXPECT_EQ(g.KeikaTime[kSente], 1);
+}
+
+// The end of the main time is said over the running limit, in the longest form that ends
+// before the limit's first call; the limit's calls keep their seconds from the end of the
+// main time.
+struct EndOfMainTimeCase {
+    const char* what;
+    TimeControl mode;
+    bool wholeMinutes;
+    int limit;
+    std::string yomi;
+    std::string said;
+    int firstCall; // the used time of the limit's first call
+};
+
+const std::string kLongYomi = "じゅげむじゅげむごこうのすりきれかいじゃりすいぎょのすいぎょうまつ"; // 29 morae
+
+TEST(MainTimeSpent, TheAnnouncementEndsBeforeTheLimitsFirstCall)
+{
+    const std::string longCall = "せんて、" + kLongYomi + "さん、";
+    const std::string units = "こうりょじかんは、のこり<NUMK VAL=10 COUNTER=かい>です。";
+    const EndOfMainTimeCase cases[] = {
+        {"30 s", TimeControl::Byoyomi, false, 30, "やまだ", MainTimeSpentText(kCall, 30), 10},
+        {"60 s", TimeControl::Byoyomi, false, 60, "やまだ", MainTimeSpentText(kCall, 60), 10},
+        {"20 s", TimeControl::Byoyomi, false, 20, "やまだ", MainTimeSpentText(kCall, 20), 10},
+        {"whole minutes, 30 s", TimeControl::Byoyomi, true, 30, "やまだ", MainTimeSpentText(kCall, 30), 10},
+        {"15 s: the count starts at 6", TimeControl::Byoyomi, false, 15, "やまだ", MainTimeSpentShortText(kCall), 6},
+        {"12 s: the count starts at 3", TimeControl::Byoyomi, false, 12, "やまだ", MainTimeSpentShortText("せんて、"), 3},
+        {"10 s: the count starts at once", TimeControl::Byoyomi, false, 10, "やまだ", "", 1},
+        {"whole minutes, 10 s", TimeControl::Byoyomi, true, 10, "やまだ", "", 1},
+        {"a long name", TimeControl::Byoyomi, false, 30, kLongYomi, MainTimeSpentShortText(longCall), 10},
+        {"units follow", TimeControl::Kouryo, false, 30, "やまだ", MainTimeSpentShortText(kCall) + units, 10},
+        {"units follow a minute", TimeControl::Kouryo, false, 60, "やまだ", MainTimeSpentShortText(kCall) + units, 10},
+    };
+    for (const EndOfMainTimeCase& c : cases) {
+        GameFields g = SenteToMove(60, c.wholeMinutes);
+        g.TimeMode = c.mode;
+        g.LimitTime = {c.limit, c.limit};
+        g.TaiKyokushaYomi[kSente] = c.yomi;
+        for (int i = 1; i < 60; ++i)
+            CountSecond(g);
+        const TickStep spent = CountSecond(g);
+        ASSERT_EQ(spent.kind, TickCase::MainTimeSpent) << c.what;
+        EXPECT_EQ(spent.speech, c.said) << c.what;
+        EXPECT_EQ(g.KeikaTime[kSente], 0) << c.what << ": the limit starts on the second the main time ends";
+        const auto said = RunTicks(g, c.limit - 1);
+        ASSERT_FALSE(said.empty()) << c.what;
+        EXPECT_EQ(said.begin()->first, c.firstCall) << c.what;
+    }
+}
+
+struct StartCase {
+    const char* what;
+    TimeControl mode;
+    int mainTime;
+    int limit;
+    bool announced;
+};
+
+// The first move is charged from the press; the start is said only where it ends before
+// the move's first call.
+TEST(GameStart, TheStartIsSaidWhereItEndsBeforeTheFirstCall)
+{
+    const StartCase cases[] = {
+        {"an hour and 30 s", TimeControl::Byoyomi, 3600, 30, true},
+        {"no main time, 30 s", TimeControl::Byoyomi, 0, 30, true},
+        {"no main time, 10 s", TimeControl::Byoyomi, 0, 10, false},
+        {"切れ負け, a minute", TimeControl::Kiremake, 60, 30, true},
+        {"切れ負け, 10 s", TimeControl::Kiremake, 10, 30, false},
+    };
+    for (const StartCase& c : cases) {
+        GameFields g = SenteToMove(c.mainTime);
+        g.TimeMode = c.mode;
+        g.LimitTime = {c.limit, c.limit};
+        EXPECT_EQ(StartAnnouncement(g), c.announced ? kStartText : "") << c.what;
+    }
 }
 
 struct LimitCase {

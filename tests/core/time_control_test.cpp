@@ -204,15 +204,15 @@ TEST(Kouryo, AMoveEndingOnTheSecondItsUnitBeganHasSpentIt)
     EXPECT_EQ(g.KouryoNokori[kSente], g.KouryoCount - 1);
 }
 
-TEST(Kouryo, TheEndOfTheMainTimeTellsTheUnitsAndTheLimitStartsAfterIt)
+TEST(Kouryo, TheEndOfTheMainTimeTellsTheUnitsWhileTheLimitRuns)
 {
     GameFields g = Game(TimeControl::Kouryo, 60);
     g.Teban = kGote;
     const std::map<int, Second> ticks = Play(g, 60);
     ASSERT_EQ(ticks.at(60).kind, TickCase::MainTimeSpent);
+    // The whole instruction and the units would run past the limit's call at 10 s.
     EXPECT_EQ(ticks.at(60).speech,
-              kGoteCall + "もちじかんが/なくなりました。これより、い'って/<NUMK VAL=30 COUNTER=びょう>いないに/さ'して/"
-                          "ください。こうりょじかんは、のこり<NUMK VAL=10 COUNTER=かい>です。");
+              kGoteCall + "もちじかんが/なくなりました。こうりょじかんは、のこり<NUMK VAL=10 COUNTER=かい>です。");
     EXPECT_EQ(g.KeikaTime[kGote], 0);
     EXPECT_EQ(Said(Play(g, 30)).at(30).substr(0, kGoteCall.size()), kGoteCall);
 }

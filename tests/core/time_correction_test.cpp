@@ -20,11 +20,12 @@ GameFields Paused()
     return g;
 }
 
-// The same game in 考慮時間: 後手 is 17 seconds into the second of the units taken for
-// this move (3 of 5 left).
+// The same game in 考慮時間, 後手 to move: 17 seconds into the second of the units taken
+// for this move (3 of 5 left).
 GameFields InSecondUnit()
 {
     GameFields g = Paused();
+    g.Teban = kGote;
     g.TimeMode = TimeControl::Kouryo;
     g.KouryoTime = 60;
     g.KouryoCount = 5;
@@ -65,7 +66,8 @@ TEST(CheckCorrection, RefusesWhatTheClockCannotTake)
         {"no main time in 秒読み", TimeControl::Byoyomi, [](CorrectionValues& v) { v.nokori[0] = 0; v.used[0] = 29; }, nullptr},
         {"no main time, used up the limit", TimeControl::Byoyomi, [](CorrectionValues& v) { v.nokori[0] = 0; v.used[0] = 30; }, "30秒より短く"},
         {"under the limit: the last second", TimeControl::Byoyomi, [](CorrectionValues& v) { v.used[1] = 29; }, nullptr},
-        {"under the limit: past it", TimeControl::Byoyomi, [](CorrectionValues& v) { v.used[1] = 30; }, "後手は秒読み"},
+        {"under the limit: past it", TimeControl::Byoyomi, [](CorrectionValues& v) { v.teban = 1; v.used[1] = 30; }, "後手は秒読み"},
+        {"the side not to move: its last move's time is no figure to check", TimeControl::Byoyomi, [](CorrectionValues& v) { v.used[1] = 30; }, nullptr},
         {"back to main time, any use", TimeControl::Byoyomi, [](CorrectionValues& v) { v.nokori[1] = 60; v.used[1] = 500; }, nullptr},
         {"no main time in 切れ負け", TimeControl::Kiremake, [](CorrectionValues& v) { v.nokori[0] = 0; }, "時間切れ"},
         {"one second in 切れ負け", TimeControl::Kiremake, [](CorrectionValues& v) { v.nokori[0] = 1; }, nullptr},
@@ -113,6 +115,66 @@ TEST(CheckCorrection, AUnitInUseStaysTakenFromTheCount)
     EXPECT_FALSE(CheckCorrection(g, v));
     v.used[kGote] = 60;
     EXPECT_TRUE(CheckCorrection(g, v));
+}
+
+TEST(CheckCorrection, AfterATimeOverTheValuesAsTheyStandAreFine)
+{
+    // 先手 ran out of the limit and the players went on: 後手 moved at once, 先手's
+    // figures still show the whole limit spent.
+    GameFields g = Paused();
+    g.NokoriTime = {0, 0};
+    g.IsMaxTime0 = {true, true};
+    g.KeikaTime = {30, 4};
+    g.Teban = kGote;
+    CorrectionValues v = CurrentValues(g);
+    EXPECT_FALSE(CheckCorrection(g, v)) << CheckCorrection(g, v).value_or("");
+    // And with the time over on the side to move, a correction of the other side alone.
+    g.KeikaTime = {4, 30};
+    v = CurrentValues(g);
+    v.nokori[kSente] = 60;
+    EXPECT_FALSE(CheckCorrection(g, v)) << CheckCorrection(g, v).value_or("");
+    v.used[kGote] = 31;
+    EXPECT_TRUE(CheckCorrection(g, v)) << "a new figure beyond the limit is still refused";
+}
+
+TEST(CheckCorrection, UnderKouryoTheRefusalSpeaksOfTheUnits)
+{
+    GameFields g = InSecondUnit();
+    g.Teban = kGote;
+    CorrectionValues v = CurrentValues(g);
+    v.used[kGote] = 60;
+    const auto inUnit = CheckCorrection(g, v);
+    ASSERT_TRUE(inUnit);
+    EXPECT_EQ(inUnit->find("秒読み"), std::string::npos) << *inUnit;
+    EXPECT_NE(inUnit->find("考慮時間"), std::string::npos) << *inUnit;
+    EXPECT_NE(inUnit->find("60秒"), std::string::npos) << *inUnit;
+    // Not yet in a unit, units left: the limit, and the units to put the rest in.
+    g.KouryoUsing[kGote] = 0;
+    g.KeikaTime[kGote] = 10;
+    v = CurrentValues(g);
+    v.used[kGote] = 45;
+    const auto beforeUnit = CheckCorrection(g, v);
+    ASSERT_TRUE(beforeUnit);
+    EXPECT_EQ(beforeUnit->find("秒読みなので"), std::string::npos) << *beforeUnit;
+    EXPECT_NE(beforeUnit->find("30秒"), std::string::npos) << *beforeUnit;
+    EXPECT_NE(beforeUnit->find("考慮時間"), std::string::npos) << *beforeUnit;
+}
+
+TEST(ApplyCorrection, TheSideNotToMoveKeepsItsLastMovesTime)
+{
+    GameFields g = Paused(); // 先手 to move
+    CorrectionValues v = CurrentValues(g);
+    v.used[kGote] = 25;
+    EXPECT_TRUE(CorrectionChanges(g, v).empty()) << "nothing real changes";
+    ApplyCorrection(g, v);
+    EXPECT_EQ(g.KeikaTime[kGote], 12);
+    EXPECT_TRUE(g.Corrections.empty());
+    // Given the turn, the side's time is the move's it takes up.
+    v = CurrentValues(g);
+    v.teban = kGote;
+    v.used[kGote] = 25;
+    ApplyCorrection(g, v);
+    EXPECT_EQ(g.KeikaTime[kGote], 25);
 }
 
 TEST(ApplyCorrection, SetsEveryFigureAndRecordsWhatChanged)

@@ -76,10 +76,12 @@ TEST(DrawTimeTexts, NoMainTimeSaysSoUnderTheFigures)
     EXPECT_EQ(DrawTimeTexts(g, kSente).usedLine, KouryoLine(g, kSente));
 }
 
-TEST(InfoPanelText, MainTimeInHoursAndTwoDigitMinutes)
+TEST(InfoPanelText, MainTimeInHoursAndTwoDigitMinutesOrMinutesAlone)
 {
+    // Under an hour the minutes alone: 「2分」 reads better than 「0時間02分」.
     const std::pair<int, const char*> cases[] = {
-        {3600, "1時間00分"}, {5400, "1時間30分"}, {36000, "10時間00分"}, {0, "なし"}, {90, "0時間01分"},
+        {3600, "1時間00分"}, {5400, "1時間30分"}, {36000, "10時間00分"}, {0, "なし"}, {90, "1分"},
+        {120, "2分"}, {3599, "59分"}, {30, "0分"},
         {kMaxShownSeconds, "9999時間59分"}, {kMaxShownSeconds + 60, "9999時間59分"}};
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(MaxTimeText(seconds), text) << seconds;

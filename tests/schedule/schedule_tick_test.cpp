@@ -130,6 +130,22 @@ TEST_F(ScheduleTickTest, AGamePausedByHandResumesAtTheRestartTime)
     EXPECT_EQ(eventsNamed("resume").size(), 1u);
 }
 
+// After a time over answered いいえ the wall clock goes on, but the game is neither paused
+// nor running: no restart is counted down, and no interruption or restart acts on it.
+TEST_F(ScheduleTickTest, ATimeOverPlayedOnIsNeitherPausedNorResumed)
+{
+    host.fields.Teban = kSente;
+    host.fields.IsTurnEnable = true;
+    host.timerRunning = false;
+    tickAt(12, 30, 0);
+    EXPECT_EQ(host.countDown, std::nullopt);
+    tickAt(13, 0, 0, 100);
+    EXPECT_EQ(host.countDown, std::nullopt);
+    EXPECT_TRUE(eventsNamed("resume").empty());
+    EXPECT_TRUE(eventsNamed("pause").empty());
+    EXPECT_FALSE(host.timerRunning);
+}
+
 TEST(ScheduleTick, EventsInTheWrongStateAreIgnored)
 {
     const auto running = [](FakeScheduleHost& h) {

@@ -74,10 +74,10 @@ run() {
   [ -z "$unnamed" ] || { echo "controls without a name:"; echo "$unnamed"; echo "$tree"; exit 1; }
   echo "$tree" | grep -qE '^ *combo box\|持ち時間\|' || { echo "the main-time list is not named by its label:"; echo "$tree"; exit 1; }
   echo "$tree" | grep -qE '^ *push button\|メニュー\|' || { echo "no menu button:"; echo "$tree"; exit 1; }
-  echo "$tree" | grep -qE '^ *frame\|手番: 先手\|' || { echo "the turn marker says nothing:"; echo "$tree"; exit 1; }
+  echo "$tree" | grep -qE '^ *panel\|手番: 先手\|' || { echo "the turn marker says nothing:"; echo "$tree"; exit 1; }
 
   # Enter presses OK.
-  press_until_gone "$dialog" Return 'くれないの設定' || { echo "Enter did not press OK"; exit 1; }
+  press_until_gone "$dialog" Return || { echo "Enter did not press OK; the windows read:"; labels | tail -n 12; exit 1; }
 
   # Ctrl+Q, 保存せずに終了; the key once the window manager has given the clock the
   # keyboard back from the closed dialog.

@@ -27,7 +27,9 @@ class Browser:
             ["chromium", "--headless=new", "--remote-debugging-pipe", "--no-sandbox",
              "--user-data-dir=" + self.profile, "--no-first-run", "--no-default-browser-check",
              "--disable-gpu", "--disable-background-networking", "--disable-component-update",
-             "--disable-sync", "--metrics-recording-only", "--hide-scrollbars", "about:blank"],
+             "--disable-sync", "--metrics-recording-only", "--hide-scrollbars",
+             # As a stream program's browser source plays sound without a click.
+             "--autoplay-policy=no-user-gesture-required", "about:blank"],
             preexec_fn=wire, pass_fds=(3, 4, to_chrome_r, from_chrome_w),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_chrome_r)

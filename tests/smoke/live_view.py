@@ -121,6 +121,8 @@ try:
     step("opening the pages")
     full = browser.open(base + "/", 1280, 720)
     overlay = browser.open(base + "/overlay", 900, 120, transparent=True)
+    # A stream's browser source that plays the clock's voice.
+    speaking = browser.open(base + "/overlay?sound=1", 900, 120, transparent=True)
 
     # Before the game: what the window shows, and nothing moving.
     state, _ = wait_page(full, lambda s: s["phase"] == "対局開始前" and not s["offline"], 10, "the game before its start")
@@ -206,6 +208,23 @@ try:
     state, _ = wait_page(full, lambda s: s["sides"][0]["underLimit"], 75, "sente under the limit")
     if state["sides"][0]["panel"] != "rgb(255, 0, 0)":
         fail(f"the panel under the limit is not red: {state['sides'][0]}")
+    # The overlay names the title and the time control, and marks 秒読み on sente's side;
+    # on a phone's width too.
+    time.sleep(0.3)
+    bar = browser.evaluate(overlay, "document.body.innerText")
+    for want in ("名人戦第1局", "持ち時間1分 秒読み10秒", "秒読み"):
+        if want not in bar:
+            fail(f"the overlay in 秒読み lacks {want}: {bar!r}")
+    marked = browser.evaluate(overlay, '[...document.querySelectorAll(".side")].map(e => e.classList.contains("byoyomi-now")).join()')
+    if marked != "true,false":
+        fail(f"秒読み is marked on {marked}")
+    browser.screenshot(overlay, os.path.join(shots, "live-overlay-byoyomi.png"))
+    phone = browser.open(base + "/overlay", 390, 300)
+    wait_page(phone, lambda s: s["sides"][0]["underLimit"], 10, "the phone's overlay")
+    width = browser.evaluate(phone, 'document.querySelector(".bar").getBoundingClientRect().width')
+    if not 300 <= width <= 390:
+        fail(f"the overlay's bar on a phone is {width} px wide")
+    browser.screenshot(phone, os.path.join(shots, "live-overlay-phone.png"))
     state, _ = wait_page(full, lambda s: s["phase"] == "時間切れ", 30, "the time over")
     if not any(t.startswith("タイムオーバー!") for t in labels()):
         fail("the page shows a time over the window does not ask about")
@@ -242,7 +261,8 @@ try:
     corner = live_browser.png_pixel(overlay_png, 899, 119)
     if corner[3] != 0:
         fail(f"the overlay's background is not transparent: {corner}")
-    inside = live_browser.png_pixel(overlay_png, 20, 30)
+    top = int(browser.evaluate(overlay, 'document.querySelector(".bar").getBoundingClientRect().top'))
+    inside = live_browser.png_pixel(overlay_png, 20, top + 12)
     if inside[3] != 255:
         fail(f"the overlay's bar is not opaque: {inside}")
     if live_browser.png_pixel(full_png, 2, 2) != (0, 0, 0, 255):
@@ -257,6 +277,36 @@ try:
         except OSError:
             return False
 
+    # The overlay with sound played every text the clock spoke, each within 100 ms of it.
+    for _ in range(100):
+        with open(os.environ["KOE_PLAY_LOG"]) as f:
+            plays = [int(line.split("\t")[0]) for line in f if line.strip()]
+        heard = json.loads(browser.evaluate(speaking, "JSON.stringify(window.kurenaiSound.heard)"))
+        if len(heard) >= len(plays) and all(h["ended"] for h in heard):
+            break
+        time.sleep(0.1)
+    quiet = json.loads(browser.evaluate(full, "JSON.stringify(window.kurenaiSound.heard)"))
+    step(f"the clock spoke {len(plays)} texts; the overlay with sound heard {len(heard)}, the full view {len(quiet)}")
+    if len(plays) < 5 or len(heard) != len(plays):
+        fail(f"the overlay heard {len(heard)} of the clock's {len(plays)} texts")
+    if quiet:
+        fail("the full view without ?sound=1 played sound")
+    offsets = [page["startAt"] - clock_at for clock_at, page in zip(plays, heard) if page["startAt"] is not None]
+    step("the overlay's sound after the clock's, ms: " + ", ".join(f"{o:.0f}" for o in offsets))
+    step("its start message after the clock's first sample, ms: " +
+         ", ".join(f"{page['receivedAt'] - clock_at:.0f}" for clock_at, page in zip(plays, heard)) +
+         f"; the browser's output latency {heard[0]['latency'] * 1000:.0f} ms")
+    for page in heard:
+        if not page["ended"] or page["samples"] == 0 or page["startAt"] is None:
+            fail(f"a text was not played whole: {page}")
+    # In step: the pages play 20 ms behind the clock's own sound plus what the browser's
+    # output holds. A machine under load delays one text now and then (115 ms once beside
+    # seven other builds), so the typical offset is held to 100 ms and each one to a
+    # quarter of a second, which still catches a page that waits for the text's end.
+    typical = sorted(abs(o) for o in offsets)[len(offsets) // 2]
+    if typical > 100 or max(abs(o) for o in offsets) > 250:
+        fail(f"the overlay's sound is out of step with the clock's: {offsets}")
+
     key("ctrl+q")
     for _ in range(100):
         if not running(pid):
@@ -265,6 +315,17 @@ try:
     else:
         fail(f"the clock did not close; it shows {labels()}")
     wait_page(full, lambda s: s["offline"] and "時計との接続が切れました" in s["text"], 10, "the clock gone")
+    # The stream's overlay dims its figures instead of a banner, and no page says 対局中.
+    wait_page(overlay, lambda s: s["offline"], 10, "the overlay offline")
+    gone = browser.evaluate(overlay, 'JSON.stringify([getComputedStyle(document.querySelector(".gone")).display, '
+                                     'getComputedStyle(document.querySelector(".bar")).opacity])')
+    if json.loads(gone) != ["none", "0.4"]:
+        fail(f"the offline overlay shows {gone}")
+    for page in (full, overlay):
+        if "対局中" in shown(page)["text"]:
+            fail("a page offline still says 対局中")
+    browser.screenshot(overlay, os.path.join(shots, "live-overlay-offline.png"))
+    browser.screenshot(full, os.path.join(shots, "live-full-offline.png"))
     again = subprocess.Popen([os.path.join(app, "kurenai")], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         state, _ = wait_page(full, lambda s: not s["offline"] and s["phase"] == "対局開始前", 20, "the clock back")

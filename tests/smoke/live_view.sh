@@ -15,6 +15,9 @@ port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
 printf '[MaxTime]\nValue=60\n[LimitTime]\nValue=10\n[WindowSize]\nIsMaximized=0\n[LiveView]\nEnabled=1\nPort=%s\nLan=0\n' \
   "$port" > "$app/Config.ini"
 export port
+# The voice engine notes when each text's first sample goes to the device: the overlay
+# that plays the clock's voice is compared with it.
+export KOE_PLAY_LOG=$work/plays.log
 start_x 0 0 wm
 
 run() {

@@ -17,8 +17,13 @@ start_x 251 290 wm 1280x1024
 
 run() {
   start_accessibility
+  # A key xdotool presses to open a modal file dialog is now and then released late, and
+  # the server's repeat then types it into the dialog's file name ("ssss….ini"): this
+  # server repeats no key.
+  xset r off 2>/dev/null || true
   key() { xdotool key --window "$1" "$2"; sleep 0.4; }
-  csv_rows() { sed -n '2,$p' "$1" | tr -d '\r' | cut -d, -f1-4,6; }
+  # The moves of an exported CSV: game, move, side, seconds, sente's remaining time.
+  csv_rows() { tr -d '\r' < "$1" | grep -E '^[0-9]+,[0-9]+,[^,]*,指し手,' | cut -d, -f1-3,6,7; }
 
   # The log window and one export from it: $1 the button's Alt key, $2 the dialog's title.
   open_log() {
@@ -106,7 +111,21 @@ run() {
   # The CSV holds the twelve moves played, sides alternating, each as long as it took
   # (a second more where the key's press fell late in a second).
   head -c 3 "$work/first.csv" | od -An -tx1 | grep -q 'ef bb bf' || { echo "the CSV has no UTF-8 mark"; exit 1; }
-  sed -n 1p "$work/first.csv" | grep -q '^.*局,手数,手番,消費時間(秒)' || { echo "no header"; head -n2 "$work/first.csv"; exit 1; }
+  grep -q '^局,手数,手番,内容,消費時間,消費時間(秒)' "$work/first.csv" || { echo "no header"; head -n8 "$work/first.csv"; exit 1; }
+  for want in '^.?対局名,' '^先手,' '^後手,' '^日付,[0-9]{4}/[0-9]{2}/[0-9]{2}' '^対局方式,秒読み'; do
+    tr -d '\r' < "$work/first.csv" | grep -qE "$want" || { echo "the CSV does not begin with $want"; head -n8 "$work/first.csv"; exit 1; }
+  done
+  # A spreadsheet reads every move's time as hours, minutes and seconds.
+  if command -v libreoffice >/dev/null; then
+    libreoffice -env:UserInstallation="file://$work/office-profile" --headless --infilter="CSV:44,34,76,1" \
+      --convert-to fods --outdir "$work" "$work/first.csv" >"$work/office.log" 2>&1 ||
+      { echo "LibreOffice did not open the CSV"; cat "$work/office.log"; exit 1; }
+    "$here/spreadsheet_times.py" "$work/first.fods" > "$work/office-times.txt" ||
+      { echo "LibreOffice reads the CSV's times wrongly"; exit 1; }
+    [ "$(wc -l < "$work/office-times.txt")" -eq 12 ] || { echo "LibreOffice found not twelve moves"; cat "$work/office-times.txt"; exit 1; }
+  else
+    echo "libreoffice is missing (scripts/setup installs it): the spreadsheet's reading is not checked"
+  fi
   [ "$(csv_rows "$work/first.csv" | wc -l)" -eq 12 ] || { echo "not twelve rows:"; cat "$work/first.csv"; exit 1; }
   n=0
   while IFS=, read -r game tesu side used nokori; do
@@ -132,7 +151,7 @@ run() {
   sleep 0.4
   wait_for_named '現在の対局状態を保存' 6 || { echo "Ctrl+S opened no file dialog"; exit 1; }
   sleep 0.5
-  press_until_gone "$found" Return '現在の対局状態を保存' || { echo "Return did not save from the file dialog"; exit 1; }
+  press_until_gone "$found" Return || { echo "Return did not save from the file dialog"; exit 1; }
   find_box 3 || true
   # What the box said, for the report when the file is not there.
   local said
@@ -143,7 +162,7 @@ run() {
     [ -n "$saved" ] && break
     sleep 0.2
   done
-  [ -n "$saved" ] || { echo "no saved game; the box after Ctrl+S said:"; echo "$said"; exit 1; }
+  [ -n "$saved" ] || { echo "no saved game; the box after Ctrl+S said:"; echo "$said"; ls -la "$app/TaikyokuData" "$app"; exit 1; }
   grep -q '^\[MoveLog\]' "$saved" || { echo "the saved game holds no log"; cat "$saved"; exit 1; }
 
   # A crash, and the recovered game's log.

@@ -69,7 +69,8 @@ run() {
   printf '[WindowSize]\nIsMaximized=0\n' > "$app/Config.ini"
   start_program
   wait_for_window
-  xdotool key --window "$main" Return; sleep 1.5
+  # Sente's first move is charged from the press: a second under load makes 00:59:59.
+  xdotool key --window "$main" Return; sleep 0.6
   xdotool key --window "$main" Return; sleep 0.8
   xdotool key --window "$main" Escape
   wait_for_label '^\[時計スタート\]ボタンを押せば対局を再開します。$' 5 || { echo "no pause"; echo "$seen"; exit 1; }
@@ -79,8 +80,11 @@ run() {
   activate "$correction"
   sleep 0.5
   if [ -n "$shots" ]; then import -window root "$shots/correction.png" 2>/dev/null || true; fi
-  # The first box is 先手's hours: two hours, then OK with Enter.
+  # The first boxes are 先手's hours, minutes and seconds: two hours, then OK with Enter.
   xdotool key --window "$correction" ctrl+a; xdotool type --window "$correction" 2; sleep 0.2
+  for _ in 1 2; do
+    xdotool key --window "$correction" Tab ctrl+a; xdotool type --window "$correction" 0; sleep 0.2
+  done
   xdotool key Return; sleep 1
   xdotool search --all --pid "$pid" --onlyvisible --name '^時間の修正$' >/dev/null 2>&1 &&
     { echo "Enter did not apply the correction"; exit 1; }
@@ -99,7 +103,7 @@ run() {
   xdotool key Return
   answer_box Return
   saved=$(ls "$app/TaikyokuData/"TaikyokuData_*.ini | head -n1)
-  grep -q '^\[Corrections\]' "$saved" && grep -qx '1=1,先手の残り時間,01:00:00,02:00:00' "$saved" ||
+  grep -q '^\[Corrections\]' "$saved" && grep -qxE '1=1,先手の残り時間,(01:00:00|00:59:5[0-9]),02:00:00' "$saved" ||
     { echo "the saved game does not show the correction:"; cat "$saved"; exit 1; }
   quit_program
 

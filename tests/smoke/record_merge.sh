@@ -63,17 +63,15 @@ run() {
   activate "$found"
   # The name proposed beside the record.
   xdotool key Return
-  find_box 6 || { echo "no message after the copy"; ls -la "$work/kifu"; exit 1; }
-  sleep 0.5
+  # The message is a notice inside the clock's window, which leaves the keys to the clock.
+  wait_for_text '時計の記録と合った指し手: 1〜4手目（4手）' 6 ||
+    { echo "no message after the copy; the windows read:"; echo "$seen"; ls -la "$work/kifu"; exit 1; }
   [ -n "$shots" ] && import -window root "$shots/record-merged.png" 2>/dev/null || true
-  said=$(labels)
-  echo "$said" | grep -q '時計の記録と合った指し手: 1〜4手目（4手）' || { echo "the message said:"; echo "$said"; exit 1; }
   # The clock ran on all the while.
   before=$(labels | grep -E '^今回消費' | head -n1)
   sleep 1.2
   after=$(labels | grep -E '^今回消費' | head -n1)
   [ "$before" != "$after" ] || { echo "the clock stopped: $before"; exit 1; }
-  answer_box Return
 
   copy="$work/kifu/game_消費時間.kif"
   [ -f "$copy" ] || { echo "no copy beside the record"; ls -la "$work/kifu"; exit 1; }

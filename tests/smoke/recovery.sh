@@ -3,7 +3,7 @@
 # A game killed in the middle comes back: the program is killed with SIGKILL while
 # sente's clock runs, started again, and the players answer the question. Yes brings the
 # game back paused (names, move count, side to move, read as a screen reader reads them)
-# and it plays on; No keeps it among the saved games. Then the program is killed at
+# and it plays on, paused and resumed by Esc and Pause; No keeps it among the saved games. Then the program is killed at
 # random moments KILLS times in a row (200 for a long run): every start must find a whole
 # recovery copy or none.
 #   recovery.sh PROGRAM_DIR [KILLS]
@@ -28,7 +28,11 @@ run() {
   enter
   sleep 2
   enter; enter; enter; enter
-  sleep 1.5
+  # Long enough for a copy every few seconds to fall behind: what the window shows at the
+  # kill must come back to within a second.
+  sleep 13
+  local shown
+  shown=$(labels | grep -E '^0[01]:[0-9]{2}:[0-9]{2}$' | sort | tr '\n' ' ')
   kill -9 "$pid"; wait "$pid" 2>/dev/null || true
   [ -f "$copy" ] || { echo "no recovery copy after the kill"; exit 1; }
 
@@ -41,12 +45,29 @@ run() {
     echo "$seen" | grep -qxF "$want" || { echo "restored game lacks $want:"; echo "$seen"; exit 1; }
   done
   local before after
-  before=$(echo "$seen" | grep -E '^00:59:[0-9]{2}$' | sort | tr '\n' ' ')
-  # The players resume with the stop button and play on.
-  xdotool mousemove --window "$main" $((WIDTH - 60)) $((HEIGHT - 70)) click 1
+  before=$(echo "$seen" | grep -E '^0[01]:[0-9]{2}:[0-9]{2}$' | sort | tr '\n' ' ')
+  seconds() { local h m s; IFS=: read -r h m s <<<"$1"; echo $((10#$h * 3600 + 10#$m * 60 + 10#$s)); }
+  local a b i
+  read -ra a <<<"$shown"; read -ra b <<<"$before"
+  [ "${#a[@]}" -eq 2 ] && [ "${#b[@]}" -eq 2 ] || { echo "figures: shown '$shown', restored '$before'"; exit 1; }
+  for i in 0 1; do
+    local d=$(( $(seconds "${a[$i]}") - $(seconds "${b[$i]}") ))
+    [ "${d#-}" -le 1 ] || { echo "restored $before, but the window showed $shown at the kill"; exit 1; }
+  done
+  echo "the window showed $shown at the kill; restored $before"
+  # The players resume with Esc and play on; Esc pauses again and Pause resumes, as the
+  # button would.
+  activate "$main"
+  xdotool key Escape
   sleep 2.5
-  after=$(labels | grep -E '^00:59:[0-9]{2}$' | sort | tr '\n' ' ')
-  [ "$before" != "$after" ] || { echo "the restored clock does not run: $before"; exit 1; }
+  seen=$(labels)
+  after=$(echo "$seen" | grep -E '^0[01]:[0-9]{2}:[0-9]{2}$' | sort | tr '\n' ' ')
+  [ "$before" != "$after" ] || { echo "Esc did not resume the restored clock: $before"; echo "$seen"; exit 1; }
+  xdotool key Escape
+  wait_for_label '^\[時計スタート\]ボタンを押せば対局を再開します。$' 5 || { echo "Esc did not pause the restored game"; labels; exit 1; }
+  xdotool key Pause
+  sleep 0.8
+  labels | grep -qxF '[時計スタート]ボタンを押せば対局を再開します。' && { echo "Pause did not resume the restored game"; exit 1; }
   kill -9 "$pid"; wait "$pid" 2>/dev/null || true
 
   # No keeps the game as a saved game and starts afresh.

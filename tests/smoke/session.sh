@@ -99,9 +99,10 @@ wait_for_named() {
   return 1
 }
 
-# Presses the key $2 in window $1 (a dialog whose title matches $3) until the dialog has
-# gone, at most three times: under load the window manager may not have handed the dialog
-# the keyboard yet, and one key then goes nowhere. Fails when the dialog stays.
+# Presses the key $2 in window $1 (a dialog or a box) until that window has gone, at
+# most three times: under load the window manager may not have handed it the keyboard
+# yet, and one key then goes nowhere. Fails when the window stays. Another window that
+# the key brings (a box after a save) is not mistaken for this one: it has its own id.
 press_until_gone() {
   local _
   for _ in 1 2 3; do
@@ -110,8 +111,20 @@ press_until_gone() {
     xdotool key "$2"
     for _ in $(seq 15); do
       sleep 0.2
-      xdotool search --all --pid "$pid" --onlyvisible --name "$3" >/dev/null 2>&1 || return 0
+      xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' || return 0
     done
+  done
+  return 1
+}
+
+# Like wait_for_label, over everything a screen reader can read of the clock's windows
+# (a notice line is an alert, not a label).
+wait_for_text() {
+  local tries=$(( ${2:-15} * 5 ))
+  for _ in $(seq "$tries"); do
+    sleep 0.2
+    seen=$("$here/read_tree.py" kurenai 2>/dev/null || true)
+    echo "$seen" | grep -qE "$1" && return 0
   done
   return 1
 }
@@ -156,9 +169,7 @@ find_box() {
 # when no box came.
 answer_box() {
   find_box 3 || { echo "no question came"; exit 1; }
-  activate "$box"
-  sleep 0.2
-  xdotool key "$@"
+  press_until_gone "$box" "$1" || echo "the box stayed after $1" >&2
   sleep 0.3
 }
 

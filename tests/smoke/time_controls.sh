@@ -54,7 +54,7 @@ run() {
     local box
     box=$(xdotool search --all --pid "$pid" --onlyvisible --name '^くれない$' | head -n1)
     activate "$box"; xdotool key Return
-    wait_for_label '手で、' 5 || { echo "no result after the time over:"; echo "$seen"; exit 1; }
+    wait_for_label '勝ち!!$' 5 || { echo "no result after the time over:"; echo "$seen"; exit 1; }
     box=$(xdotool search --all --pid "$pid" --onlyvisible --name '^くれない$' | head -n1)
     activate "$box"; xdotool key Return
     sleep 0.5

@@ -41,19 +41,23 @@ TEST(LiveViewSettingsRead, EachKeyAndItsBounds)
     }
 }
 
-TEST(LiveViewSettingsWrite, TheTokenOnlyWithTheNetwork)
+TEST(LiveViewSettingsWrite, TheTokenNeverGoesIntoConfigIni)
 {
     ProfileFile f = ProfileFile::Parse("[LiveView]\nEnabled=1\nPort=9000\nLan=1\nToken=" + kToken + "\n");
     WriteLiveViewSettings(f, {true, 9000, false, kToken});
     EXPECT_EQ(f.Value("LiveView", "Lan"), "0");
-    // The token of the earlier network choice is gone from the file.
+    // The token an earlier version kept here is gone from the file.
     EXPECT_FALSE(f.Value("LiveView", "Token").has_value());
     EXPECT_EQ(f.EntryCount("LiveView"), 3u);
 
     WriteLiveViewSettings(f, {true, 9001, true, kToken});
-    EXPECT_EQ(f.Value("LiveView", "Token"), kToken);
+    EXPECT_FALSE(f.Value("LiveView", "Token").has_value());
     EXPECT_EQ(f.Value("LiveView", "Port"), "9001");
     EXPECT_EQ(f.Value("LiveView", "Enabled"), "1");
+    // It is kept elsewhere only with the network choice.
+    EXPECT_EQ(LiveTokenToKeep({true, 9001, true, kToken}), kToken);
+    EXPECT_FALSE(LiveTokenToKeep({true, 9001, false, kToken}).has_value());
+    EXPECT_FALSE(LiveTokenToKeep({true, 9001, true, "guess"}).has_value());
 }
 
 TEST(LiveViewSettingsWrite, AFileWithoutTheSectionGetsNoneWhileTheSettingIsOff)
@@ -81,7 +85,9 @@ TEST(LiveViewSettingsWrite, ReadsBackThroughTheWholeSettingsFile)
         GameFields g;
         WindowSettings read;
         ReadSettings(again, g, read);
-        EXPECT_EQ(read.live, s) << s.port << " lan " << s.lan;
+        LiveViewSettings withoutToken = s;
+        withoutToken.token.clear();
+        EXPECT_EQ(read.live, withoutToken) << s.port << " lan " << s.lan;
     }
 }
 

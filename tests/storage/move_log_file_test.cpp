@@ -179,25 +179,76 @@ TEST(MoveLogFile, SaveGameFileAndLoadGameFileBringTheLogBack)
     EXPECT_EQ(load.game.window.moveLog.entries, SmallLog().entries);
 }
 
-TEST(MoveLogCsv, OneRowPerMoveWithAHeader)
+const GameHeading kHeading{"竜王戦第7局", {"山田", "川口"}, "2026/12/15", "秒読み 持ち時間10分、1手30秒"};
+
+TEST(MoveLogCsv, TheGameFirstThenARowForEveryEntryWithTimesAsASpreadsheetReadsThem)
 {
-    EXPECT_EQ(MoveLogCsv(SmallLog()),
+    EXPECT_EQ(MoveLogCsv(SmallLog(), kHeading),
               "\xEF\xBB\xBF"
-              "局,手数,手番,消費時間(秒),消費時間,残り持ち時間(秒),累計消費時間(秒),考慮時間(回),加算(秒),時刻\r\n"
-              "1,1,先手,12,00:12,588,12,0,0,2026/12/15 10:00:12\r\n"
-              "1,2,後手,75,01:15,525,75,1,10,2026/12/15 10:31:27\r\n"
-              "2,1,先手,3,00:03,3597,3,0,0,\r\n");
+              "対局名,竜王戦第7局\r\n"
+              "先手,山田\r\n"
+              "後手,川口\r\n"
+              "日付,2026/12/15\r\n"
+              "対局方式,秒読み 持ち時間10分、1手30秒\r\n"
+              "\r\n"
+              "局,手数,手番,内容,消費時間,消費時間(秒),先手の残り,後手の残り,累計消費時間,考慮時間(回),加算(秒),時刻,備考\r\n"
+              "1,0,先手,対局開始,,,0:10:00,0:10:00,,,,2026/12/15 10:00:00,\r\n"
+              "1,1,先手,指し手,0:00:12,12,0:09:48,0:10:00,0:00:12,0,0,2026/12/15 10:00:12,\r\n"
+              "1,1,後手,中断,0:00:05,5,0:09:48,0:09:55,,,,2026/12/15 10:00:17,\r\n"
+              "1,1,後手,再開,0:00:05,5,0:09:48,0:09:55,,,,2026/12/15 10:30:17,\r\n"
+              "1,2,後手,指し手,0:01:15,75,0:09:48,0:08:45,0:01:15,1,10,2026/12/15 10:31:27,考慮時間 1回、加算 10秒\r\n"
+              "1,2,先手,時間の修正,,,0:10:48,0:08:45,,,,2026/12/15 10:31:40,"
+              "先手の残り持ち時間 09:48→10:48、手数 2→3、手番 後手→先手\r\n"
+              "1,3,先手,時間切れ,1:01:40,3700,0:00:00,0:08:45,,,,2026/12/15 11:33:20,先手の時間切れ\r\n"
+              "1,3,後手,終局,,,0:00:00,0:08:45,,,,2026/12/15 11:33:25,後手の勝ち\r\n"
+              "2,0,,千日手指し直し,,,1:00:00,1:00:00,,,,2026/12/15 11:40:00,\r\n"
+              "2,1,先手,指し手,0:00:03,3,0:59:57,1:00:00,0:00:03,0,0,,\r\n");
 }
 
-TEST(MoveLogCsv, AnHourOrMoreShowsItsHoursAndAnEmptyLogIsTheHeaderAlone)
+TEST(MoveLogCsv, AMoveTakenBackIsMarkedAndLeftOutOfTheTotal)
 {
     MoveLog log;
-    log.entries = {Entry(LogKind::Move, kGote, 2, 3725, {0, 0}, "")};
+    log.entries = {Entry(LogKind::Move, kSente, 1, 10, {590, 600}, ""), Entry(LogKind::Move, kGote, 2, 20, {590, 580}, "")};
+    LogEntry c = Entry(LogKind::Correction, kGote, 1, 0, {590, 580}, "");
+    c.changes = {{kNoSide, Figure::Tesu, 2, 1}, {kNoSide, Figure::Teban, kSente, kGote}};
+    log.entries.push_back(c);
+    log.entries.push_back(Entry(LogKind::Move, kGote, 2, 25, {590, 575}, ""));
     const std::string csv = MoveLogCsv(log);
-    EXPECT_NE(csv.find("\r\n1,2,後手,3725,1:02:05,0,3725,0,0,\r\n"), std::string::npos) << csv;
-    EXPECT_EQ(MoveLogCsv(MoveLog{}),
-              "\xEF\xBB\xBF"
-              "局,手数,手番,消費時間(秒),消費時間,残り持ち時間(秒),累計消費時間(秒),考慮時間(回),加算(秒),時刻\r\n");
+    EXPECT_NE(csv.find("\r\n1,2,後手,指し手(取り消し),0:00:20,20,0:09:50,0:09:40,,,,,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n1,2,後手,指し手,0:00:25,25,0:09:50,0:09:35,0:00:25,0,0,,\r\n"), std::string::npos) << csv;
+}
+
+TEST(MoveLogCsv, ATextWithACommaOrAQuoteStaysOneField)
+{
+    const GameHeading heading{"第1局, \"決勝\"", {"山田,太郎", "川口"}, "2026/12/15", "切れ負け 持ち時間10分"};
+    const std::string csv = MoveLogCsv(MoveLog{}, heading);
+    EXPECT_NE(csv.find("対局名,\"第1局, \"\"決勝\"\"\"\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("先手,\"山田,太郎\"\r\n"), std::string::npos) << csv;
+}
+
+TEST(MoveLogCsv, TheHeadingNamesTheTimeControlAndTheDayTheGameBegan)
+{
+    GameFields g;
+    g.Taikyokusha = {"羽生", "藤井"};
+    struct Case {
+        TimeControl mode;
+        std::array<int, 2> main;
+        const char* text;
+    } cases[] = {
+        {TimeControl::Byoyomi, {3600, 3600}, "秒読み 持ち時間1時間00分、1手30秒"},
+        {TimeControl::Kiremake, {600, 600}, "切れ負け 持ち時間10分"},
+        {TimeControl::Kouryo, {0, 0}, "考慮時間 持ち時間なし、1手30秒、考慮時間60秒×10回"},
+        {TimeControl::Fischer, {300, 120}, "フィッシャー 持ち時間先手5分/後手2分、1手ごとに10秒加算"},
+    };
+    for (const Case& c : cases) {
+        g.TimeMode = c.mode;
+        g.MaxTime = c.main;
+        EXPECT_EQ(TimeControlText(g), c.text);
+    }
+    const GameHeading h = HeadingOf(g, SmallLog(), "名人戦", "2027/01/04");
+    EXPECT_EQ(h.date, "2026/12/15") << "the day of the log's first entry";
+    EXPECT_EQ(h.players, (std::array<std::string, 2>{"羽生", "藤井"}));
+    EXPECT_EQ(HeadingOf(g, MoveLog{}, "名人戦", "2027/01/04").date, "2027/01/04") << "no entry yet: today";
 }
 
 } // namespace

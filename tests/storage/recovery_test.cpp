@@ -284,6 +284,61 @@ TEST_F(RecoveryFolder, EachClockKeepsACopyOfItsOwnAndOnlyCopiesOfClocksGoneAreOf
     EXPECT_EQ(ClaimRecoverySlot(folder, mine), 3);
 }
 
+// A clock that ends cleanly leaves no lock file beside the saved games; one whose copy is
+// still there keeps it, and another clock's lock is never touched.
+TEST_F(RecoveryFolder, ReleasingTheLockOfAnEndedGameRemovesItsLockFile)
+{
+    struct Case {
+        const char* what;
+        bool copyStays;
+    };
+    for (const Case& c : {Case{"the game ended", false}, Case{"the copy is still there", true}}) {
+        SCOPED_TRACE(c.what);
+        int other = 0;
+        const pid_t running = StartClock(folder, other);
+        ASSERT_GT(running, 0);
+        ASSERT_EQ(other, 1);
+
+        CopyLock mine;
+        ASSERT_EQ(ClaimRecoverySlot(folder, mine), 2);
+        const fs::path copy = RecoveryCopyPath(folder, 2);
+        Put(copy, RecoveryCopyBytes(Running(), {"竜王戦", true}, true, kAt));
+        if (!c.copyStays) {
+            ASSERT_FALSE(EndRecoveryCopy(copy, {}));
+        }
+        mine.Release();
+        EXPECT_EQ(fs::exists(RecoveryLockPath(folder, 2)), c.copyStays);
+        EXPECT_TRUE(fs::exists(RecoveryLockPath(folder, 1))) << "the running clock's lock file stays";
+
+        // Slot 2 is free again for a new game once its copy has been dealt with.
+        fs::remove(copy);
+        CopyLock next;
+        EXPECT_EQ(ClaimRecoverySlot(folder, next), 2);
+        EXPECT_TRUE(fs::exists(RecoveryLockPath(folder, 2)));
+        EXPECT_TRUE(FindLeftoverCopies(folder, {}).empty());
+        next.Release();
+        Kill(running);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+}
+
+// A copy dealt with at a start (set aside as a saved game) takes its lock file along.
+TEST_F(RecoveryFolder, ACopySetAsideLeavesNoLockFile)
+{
+    int slot = 0;
+    const pid_t gone = StartClock(folder, slot);
+    ASSERT_GT(gone, 0);
+    Kill(gone);
+    std::vector<LeftoverCopy> left = FindLeftoverCopies(folder, {});
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_FALSE(left[0].legacy);
+    EXPECT_FALSE(SetRecoveryCopyAside(left[0].path, kAt).path.empty());
+    left.clear();
+    EXPECT_FALSE(fs::exists(RecoveryLockPath(folder, slot)));
+    EXPECT_TRUE(FindLeftoverCopies(folder, {}).empty());
+}
+
 TEST_F(RecoveryFolder, AGameEndedWhereItsCopyCannotBeRemovedIsNeverOfferedAgain)
 {
     const fs::path copy = RecoveryCopyPath(folder, 1);

@@ -126,7 +126,7 @@ TEST(SettingsWrite, ANewFileHasEveryKeyInOrder)
     g.IsNoNokoriSecond = true;
     g.VoiceNo = 2;
     ProfileFile f;
-    WriteSettings(f, g, {"竜王戦第7局", true, {}, {}, {}}, {false, 800, 480});
+    WriteSettings(f, g, {"竜王戦第7局", true, {}, {}, {}, {}}, {false, 800, 480});
     EXPECT_EQ(f.Serialize(), "[MaxTime]\nValue=5400\n"
                              "[LimitTime]\nValue=30\n"
                              "[IsNoNokoriSecond]\nValue=1\n"
@@ -162,7 +162,7 @@ TEST(SettingsWrite, WhatIsWrittenReadsBackTheSame)
     g.IsAddSan = false;
     g.VoiceNo = 4;
     ProfileFile f;
-    WriteSettings(f, g, {"棋聖戦", true, {}, {}, {}}, {false, 900, 500});
+    WriteSettings(f, g, {"棋聖戦", true, {}, {}, {}, {}}, {false, 900, 500});
     const Read r = ReadText(f.Serialize());
     EXPECT_EQ(r.g.MaxTime, g.MaxTime);
     EXPECT_EQ(r.g.LimitTime, g.LimitTime);
@@ -172,6 +172,34 @@ TEST(SettingsWrite, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(r.g.VoiceNo, 4);
     EXPECT_EQ(r.window.caption, "棋聖戦");
     EXPECT_TRUE(r.window.isTurnByClockClicked);
+}
+
+// 着手ごとに読み上げる: off by default and absent from a file that never had it; on, it is
+// kept under its own key.
+TEST(SettingsWrite, SpeakEachMoveIsKeptOnlyOnceChosen)
+{
+    GameFields g;
+    ProfileFile off;
+    WriteSettings(off, g, {}, {false, 900, 500});
+    EXPECT_EQ(off.Serialize().find("IsSpeakEachMove"), std::string::npos);
+    EXPECT_FALSE(ReadText(off.Serialize()).window.speakEachMove);
+    WindowSettings on;
+    on.speakEachMove = true;
+    ProfileFile f;
+    WriteSettings(f, g, on, {false, 900, 500});
+    EXPECT_NE(f.Serialize().find("[IsSpeakEachMove]\nValue=1"), std::string::npos) << f.Serialize();
+    EXPECT_TRUE(ReadText(f.Serialize()).window.speakEachMove);
+}
+
+TEST(SettingsWrite, LongPressOfThePlayersKeysIsKept)
+{
+    GameFields g;
+    WindowSettings on;
+    on.playerKeys = {true, "F13", "F14", true};
+    ProfileFile f;
+    WriteSettings(f, g, on, {false, 900, 500});
+    EXPECT_EQ(ReadText(f.Serialize()).window.playerKeys, on.playerKeys);
+    EXPECT_FALSE(ReadText("[PlayerKeys]\nEnabled=1\n").window.playerKeys.longPressReads) << "off unless chosen";
 }
 
 // Settings files of the earlier program, in Shift_JIS with CRLF, whose names used to be

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include <dlfcn.h>
 #include <poll.h>
@@ -115,6 +116,61 @@ TEST_F(LoadedVoice, TextsHandedOverWhileSpeakingFollowInOrder)
     const double took = seconds_until_silent(lib_, engine_) + 0.1;
     EXPECT_GT(took, expected - 0.05);
     EXPECT_LT(took, expected + kSlack);
+}
+
+// Whoever listens through the tap hears exactly what the device gets: each text framed by
+// its start and end, as many samples as the text's sound, at its rate, while it plays.
+struct TapRecord {
+    std::vector<int> events;
+    std::size_t samples = 0;
+    int rate = 0;
+    std::vector<double> startedAt; // seconds after the play
+    Clock::time_point played;
+};
+
+void Record(void* user, int event, const std::int16_t*, int count, int rate)
+{
+    auto* r = static_cast<TapRecord*>(user);
+    if (event == 0) {
+        r->rate = rate;
+        r->startedAt.push_back(std::chrono::duration<double>(Clock::now() - r->played).count());
+    }
+    if (event == 1)
+        r->samples += static_cast<std::size_t>(count);
+    if (r->events.empty() || r->events.back() != event)
+        r->events.push_back(event);
+}
+
+TEST_F(LoadedVoice, TheTapHearsEachTextAsItIsPlayed)
+{
+    const auto set_tap = reinterpret_cast<TKoe_SetSampleTap>(dlsym(lib_.handle, "Koe_SetSampleTap"));
+    ASSERT_NE(set_tap, nullptr);
+    TapRecord record;
+    set_tap(engine_, &Record, &record);
+    const std::string first = "たいきょくを/かいしします。";
+    const std::string second = "<NUMK VAL=10 COUNTER=びょう>。";
+    std::string error;
+    auto renderer = koe::Engine::create(program_dir + "/f1", error, koe::make_silent_output, false);
+    ASSERT_TRUE(renderer) << error;
+    const auto a = renderer->render(first, koe::normal_speed, error);
+    const auto b = renderer->render(second, koe::normal_speed, error);
+    ASSERT_TRUE(a && b) << error;
+    record.played = Clock::now();
+    ASSERT_EQ(lib_.play(engine_, first.c_str(), 110, 0, 0, 0), 0);
+    ASSERT_EQ(lib_.play(engine_, second.c_str(), 110, 0, 0, 0), 0);
+    seconds_until_silent(lib_, engine_);
+    set_tap(engine_, nullptr, nullptr);
+    EXPECT_EQ(record.events, (std::vector<int>{0, 1, 2, 0, 1, 2}));
+    EXPECT_EQ(record.samples, a->samples.size() + b->samples.size());
+    EXPECT_EQ(record.rate, a->rate);
+    ASSERT_EQ(record.startedAt.size(), 2u);
+    // The second starts as the first ends: the tap keeps the device's pace.
+    EXPECT_GT(record.startedAt[1], a->seconds() - 0.1);
+    // Once the tap is taken away, nothing more comes.
+    const std::size_t heard = record.samples;
+    ASSERT_EQ(lib_.play(engine_, second.c_str(), 110, 0, 0, 0), 0);
+    seconds_until_silent(lib_, engine_);
+    EXPECT_EQ(record.samples, heard);
 }
 
 // The silence signal becomes readable when the last queued text has been played, not before:
@@ -345,6 +401,82 @@ TEST(Playback, NextGroupIsReadyInTime)
         // group boundaries; one is allowed for a machine too busy to keep any schedule.
         EXPECT_LE(dry->load(), 1) << voice << ": the sound ran dry between breath groups";
     }
+}
+
+// Where the samples of one output went, and whether it is the silence that stands in for a
+// missing sound server.
+class CountingOutput : public koe::SoundOutput {
+public:
+    CountingOutput(bool stand_in, std::shared_ptr<std::atomic<std::size_t>> samples)
+        : stand_in_(stand_in), samples_(std::move(samples))
+    {
+    }
+    bool write(const std::int16_t*, std::size_t count) override
+    {
+        *samples_ += count;
+        return true;
+    }
+    void drain(const std::atomic<bool>&) override {}
+    void discard() override {}
+    std::string name() const override { return stand_in_ ? "stand-in" : "counting"; }
+    bool stand_in() const override { return stand_in_; }
+
+private:
+    bool stand_in_;
+    std::shared_ptr<std::atomic<std::size_t>> samples_;
+};
+
+TEST(Playback, TheVoiceReturnsWhenTheSoundServerDoes)
+{
+    // The first text finds no server (the stand-in silence), the second finds it back.
+    auto silenced = std::make_shared<std::atomic<std::size_t>>(0);
+    auto heard = std::make_shared<std::atomic<std::size_t>>(0);
+    auto opened = std::make_shared<std::atomic<int>>(0);
+    std::string error;
+    auto engine = koe::Engine::create(
+        program_dir + "/m1", error,
+        [=](int) -> std::unique_ptr<koe::SoundOutput> {
+            return std::make_unique<CountingOutput>((*opened)++ == 0, *opened == 1 ? silenced : heard);
+        },
+        false);
+    ASSERT_TRUE(engine) << error;
+    for (const char* text : {"いち。", "に。"}) {
+        ASSERT_EQ(engine->play(text, koe::normal_speed), 0);
+        while (engine->is_playing())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GT(silenced->load(), 0u);
+    EXPECT_GT(heard->load(), 0u) << "the voice stayed with the silence that stood in for the server";
+    EXPECT_EQ(opened->load(), 2);
+}
+
+// A stream of a sound server that went away while it stood idle: every write fails.
+class DeadOutput : public koe::SoundOutput {
+public:
+    bool write(const std::int16_t*, std::size_t) override { return false; }
+    void drain(const std::atomic<bool>&) override {}
+    void discard() override {}
+    std::string name() const override { return "dead"; }
+};
+
+TEST(Playback, TheFirstTextAfterTheServerCameBackIsHeard)
+{
+    auto heard = std::make_shared<std::atomic<std::size_t>>(0);
+    auto opened = std::make_shared<std::atomic<int>>(0);
+    std::string error;
+    auto engine = koe::Engine::create(
+        program_dir + "/m1", error,
+        [=](int) -> std::unique_ptr<koe::SoundOutput> {
+            if ((*opened)++ == 0)
+                return std::make_unique<DeadOutput>();
+            return std::make_unique<CountingOutput>(false, heard);
+        },
+        false);
+    ASSERT_TRUE(engine) << error;
+    ASSERT_EQ(engine->play("いち。", koe::normal_speed), 0);
+    while (engine->is_playing())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(heard->load(), 0u) << "the text went to the stream of the server that had gone";
 }
 
 TEST(SoundCache, StaysWithinItsBudget)

@@ -17,9 +17,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -314,6 +317,62 @@ TEST(KurenaiTalk, WritesWavAndPrintsReadings)
 
     EXPECT_NE(std::system((talk + " --reading 漢字 2>/dev/null").c_str()), 0);
     EXPECT_NE(std::system((talk + " --voice zz --wav /dev/null あ 2>/dev/null").c_str()), 0);
+}
+
+// Without --voice, kurenai-talk speaks with 女声1; where that voice's data is not installed (a
+// system without non-free), with the first voice that is, as the clock does, and says so. A voice
+// asked for by name is never replaced.
+TEST(KurenaiTalk, DefaultVoiceGivesWayToTheFirstInstalledOne)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::vector<std::string> missing;  // voices whose database is gone
+        std::string args;
+        int status;
+        std::string said;  // on the error stream; empty: nothing
+    };
+    const std::vector<Case> cases{
+        {"every voice installed", {}, "", 0, ""},
+        {"no MBROLA voices", {"f1", "f2", "m2", "r1"}, "", 0, "speaking with 男声1 (m1)"},
+        {"女声1 alone missing", {"f1"}, "", 0, "speaking with 女声2 (f2)"},
+        {"女声1 asked for by name", {"f1", "f2", "m2", "r1"}, "--voice f1", 1, "voice f1 cannot speak"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = ProcessTempPath("koe_talk_folder");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy_file(program_dir + "/kurenai-talk", folder / "kurenai-talk");
+        for (const char* voice : {"f1", "f2", "m1", "m2", "r1"}) {
+            fs::copy(program_dir + "/" + voice, folder / voice, fs::copy_options::recursive);
+            if (std::find(c.missing.begin(), c.missing.end(), voice) == c.missing.end())
+                continue;
+            std::ifstream in(folder / voice / "voice.ini");
+            std::string text, line;
+            while (std::getline(in, line))
+                text += (line.starts_with("database=") ? "database=/nonexistent/voice" : line) + "\n";
+            in.close();
+            std::ofstream(folder / voice / "voice.ini") << text;
+        }
+        const fs::path wav = folder / "out.wav", err = folder / "err.txt";
+        const std::string command = (folder / "kurenai-talk").string() + " " + c.args + " --wav " + wav.string() +
+                                    " \"たいきょくを/かいしします。\" 2>" + err.string();
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        std::ifstream errors(err);
+        const std::string said((std::istreambuf_iterator<char>(errors)), {});
+        if (c.said.empty()) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+        if (c.status == 0) {
+            EXPECT_GT(fs::file_size(wav), 44u + 16000u) << "half a second of speech at least";
+        }
+        fs::remove_all(folder);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <QFrame>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
+
 
 namespace {
 
@@ -61,21 +63,22 @@ TEST_F(Accessibility, TheMainWindowAsAReaderMeetsIt)
         {&w, {"名人戦第1局", QAccessible::Window, {}}},
         {w.PanelMenu, {"メニュー", QAccessible::ButtonMenu, {}}},
         {w.BtnStopTimer, {"時計ストップ", QAccessible::Button, {}}},
-        {w.PanelTeban, {"手番: 先手", QAccessible::Border, {}}},
-        {w.PanelInfo, {"持ち時間: 1時間00分、消費後1手 30秒以内", QAccessible::Border, {}}},
-        {w.PanelSente, {"先手の時計", QAccessible::Border, {}}},
+        // Inner panels are panels: a reader takes a frame for a window of its own.
+        {w.PanelTeban, {"手番: 先手", QAccessible::Grouping, {}}},
+        {w.PanelInfo, {"持ち時間: 1時間00分、消費後1手 30秒以内", QAccessible::Grouping, {}}},
+        {w.PanelSente, {"先手 山田、手番、0手、01:00:00、今回消費 00:00:00", QAccessible::Grouping, {}}},
+        {w.PanelGote, {"後手 川口、01:00:00、今回消費 00:00:00", QAccessible::Grouping, {}}},
         {w.PopupMenu1, {"メニュー", QAccessible::PopupMenu, {}}},
     };
     for (const auto& row : table) {
         const Spoken got = read(row.object);
         EXPECT_EQ(got.name, row.expected.name) << row.object->metaObject()->className();
-        // Frames are described as the style draws them; only the controls' roles are fixed.
-        if (row.expected.role != QAccessible::Border) {
-            EXPECT_EQ(got.role, row.expected.role) << got.name.toStdString();
-        }
+        EXPECT_EQ(got.role, row.expected.role) << got.name.toStdString();
     }
     pressEnter(w);
     EXPECT_EQ(read(w.PanelTeban).name, "手番: 後手") << "follows the turn";
+    EXPECT_EQ(read(w.PanelGote).name, "後手 川口、手番、1手、01:00:00、今回消費 00:00:00")
+        << "a clock is read as it is when the reader asks";
     EXPECT_TRUE(unnamedControls(QAccessible::queryAccessibleInterface(&w)).isEmpty())
         << unnamedControls(QAccessible::queryAccessibleInterface(&w)).join(", ").toStdString();
 
@@ -90,10 +93,53 @@ TEST_F(Accessibility, TheMainWindowAsAReaderMeetsIt)
         else
             items << item->text(QAccessible::Name);
     }
-    EXPECT_EQ(items.size(), 16);
+    EXPECT_EQ(items.size(), 17);
     EXPECT_EQ(separators, 13);
-    EXPECT_TRUE(items.contains("消費時間(G)")) << items.join(", ").toStdString();
+    // Each with its key, and a check mark item with its state (Orca says "checked").
+    EXPECT_TRUE(items.contains("消費時間(G) Ctrl+G")) << items.join(", ").toStdString();
+    EXPECT_TRUE(items.contains("時計の読み上げ(Y) F5")) << items.join(", ").toStdString();
+    EXPECT_TRUE(items.contains("使い方(H) F1")) << items.join(", ").toStdString();
     EXPECT_FALSE(items.contains(" ")) << "no item without a name";
+    QAccessibleInterface* check = QAccessible::queryAccessibleInterface(w.MenuIsTurnByClockClicked);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->role(), QAccessible::MenuItem);
+    EXPECT_TRUE(check->state().checkable);
+    EXPECT_FALSE(check->state().checked);
+    w.MenuIsTurnByClockClicked->setChecked(true);
+    EXPECT_TRUE(check->state().checked);
+    EXPECT_EQ(check->parent()->object(), w.PopupMenu1);
+}
+
+// Qt sends no change of a list's value to the reader: the value is the list's description
+// too, which readers speak when it changes (the change itself is heard in the Orca test: the
+// offscreen platform has no accessibility bridge to send it to).
+TEST_F(Accessibility, AListsChoiceIsItsDescriptionToo)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    d.show();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(d.ComboBoxMaxTime);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->text(QAccessible::Description), d.ComboBoxMaxTime->currentText());
+    d.ComboBoxMaxTime->setCurrentIndex(d.ComboBoxMaxTime->currentIndex() + 1);
+    EXPECT_EQ(list->text(QAccessible::Description), d.ComboBoxMaxTime->currentText());
+    EXPECT_EQ(list->text(QAccessible::Name), "持ち時間") << "the name stays the label's";
+}
+
+// A page of the settings is a panel named by its tab, not a layered pane.
+TEST_F(Accessibility, ASettingsPageIsAPanelNamedByItsTab)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    d.show();
+    QWidget* stack = d.TabSheetMaxTime->parentWidget();
+    ASSERT_NE(stack, nullptr);
+    for (int page : {0, 1}) {
+        d.PageControl1->setCurrentIndex(page);
+        const Spoken got = read(stack);
+        EXPECT_EQ(got.role, QAccessible::Grouping);
+        EXPECT_EQ(got.name, d.PageControl1->tabText(page));
+    }
 }
 
 TEST_F(Accessibility, ListsAreNamedByTheirLabelWithTheChoiceAsTheirValue)

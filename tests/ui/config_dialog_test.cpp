@@ -535,6 +535,44 @@ TEST_F(ConfigDialog, ARefusedUnitCountPointsAtItsEditAndChangesNothing)
     EXPECT_EQ(w.TimeMode, TimeControl::Byoyomi);
 }
 
+// A reading is checked like the times: one the voice cannot say is refused, naming the
+// character, and nothing of the players is applied; katakana of either width is read.
+TEST_F(ConfigDialog, AReadingTheVoiceCannotSayIsRefusedByItsCharacter)
+{
+    const struct {
+        const char* reading;
+        const char* refusal; // nullptr: accepted
+    } cases[] = {
+        {"ふじいFUJII", "先手の読み「ふじいFUJII」の「F」は読み上げられません。ひらがなかカタカナで入力してください。"},
+        {"藤井", "先手の読み「藤井」の「藤」は読み上げられません。ひらがなかカタカナで入力してください。"},
+        {"<NUM VAL=99999999999>",
+         "先手の読み「<NUM VAL=99999999999>」の「<」は読み上げられません。ひらがなかカタカナで入力してください。"},
+        {"フジイ", nullptr},
+        {"ﾌｼﾞｲ", nullptr},
+    };
+    for (const auto& c : cases) {
+        TFormConfig& d = opened();
+        TFormMain& w = *window;
+        type(d.EditName0, "藤井");
+        type(d.EditYomi0, c.reading);
+        d.PageControl1->setCurrentWidget(d.TabSheetMaxTime);
+        const qsizetype before = services.messages.size();
+        d.PanelOK->click();
+        if (c.refusal) {
+            ASSERT_EQ(services.messages.size(), before + 1) << c.reading;
+            EXPECT_EQ(services.messages.last(), QString::fromUtf8(c.refusal));
+            EXPECT_EQ(d.focusWidget(), d.EditYomi0) << c.reading;
+            EXPECT_TRUE(d.isVisible()) << c.reading;
+            EXPECT_EQ(w.Taikyokusha[kSente], "山田") << "nothing of the players is applied";
+        } else {
+            EXPECT_EQ(services.messages.size(), before) << c.reading;
+            EXPECT_EQ(w.TaiKyokushaYomi[kSente], c.reading);
+        }
+        d.close();
+        window.reset();
+    }
+}
+
 // --- closing ---
 
 TEST_F(ConfigDialog, ClosingWithNothingPendingAsksNothing)
@@ -562,6 +600,24 @@ TEST_F(ConfigDialog, ClosingWithChangesAsksAndNoKeepsOnlyTheAtOnceValues)
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(w.Taikyokusha[kSente], "山田");
     EXPECT_TRUE(w.IsNoSpeakNokoriTime[kGote]);
+}
+
+TEST_F(ConfigDialog, NoToTheQuestionTakesATypedTitleBackToo)
+{
+    TFormMain& w = shown();
+    w.setWindowTitle("竜王戦第1局");
+    TFormConfig& d = w.SettingsDialog();
+    d.show();
+    d.LETaikyokuName->setText("叡王戦");
+    type(d.EditName0, "大山");
+    services.answers = {false};
+    d.BtnCancel->click();
+    ASSERT_EQ(services.questions, QStringList{"変更を反映しますか?"});
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(w.windowTitle(), "竜王戦第1局") << "いいえ: the title as it was";
+    d.show();
+    EXPECT_EQ(d.LETaikyokuName->text(), "竜王戦第1局");
+    d.hide();
 }
 
 TEST_F(ConfigDialog, YesWithAFailingCheckStaysOpenAtTheEditAtFault)
@@ -894,6 +950,34 @@ TEST_F(ConfigDialog, TabGoesThroughTheFieldsThenOkAndCancel)
     EXPECT_EQ(stops[stops.size() - 2], d.PanelOK);
     EXPECT_EQ(stops.last(), d.BtnCancel);
     EXPECT_FALSE(stops.contains(d.ScrollBox1)) << "no stop without a name";
+}
+
+} // namespace
+
+namespace {
+
+class ConfigDialogKeys : public WindowFixture {};
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn the page from any control, and the tabs take the focus.
+TEST_F(ConfigDialogKeys, CtrlTabTurnsThePageFromAnyControl)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QCoreApplication::processEvents();
+    d.PageControl1->setCurrentIndex(0);
+    d.ComboBoxMaxTime->setFocus();
+    QTest::keyClick(d.ComboBoxMaxTime, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), d.PageControl1->tabBar());
+    d.PanelOK->setFocus();
+    QTest::keyClick(d.PanelOK, Qt::Key_Tab, Qt::ControlModifier);
+    // The next page, or the first again after the last.
+    EXPECT_EQ(d.PageControl1->currentIndex(), 2 % d.PageControl1->count()) << "from the buttons below the pages too";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(d.PageControl1->currentIndex(), 1);
+    d.hide();
 }
 
 } // namespace

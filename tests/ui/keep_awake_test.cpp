@@ -7,7 +7,6 @@
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QObject>
-#include <QTemporaryFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -30,12 +29,8 @@ TEST(KeepAwake, TheScreenSaverHearsOfActivityNotEverySecond)
     ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &saver, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
 
-    // A sound file that can be read, so that no box reports a missing one.
-    QTemporaryFile sound;
-    ASSERT_TRUE(sound.open());
-    sound.write("ID3");
-    sound.flush();
-    QtDesktopServices services(sound.fileName().toStdString());
+    // The program's own move sound, so that no box reports a missing or broken one.
+    QtDesktopServices services(std::filesystem::path(KURENAI_DIR) / "Data" / "decision2.mp3");
     // A running clock asks at every tick.
     for (int tick = 0; tick < 5; ++tick) {
         services.keepAwake();

@@ -166,18 +166,24 @@ TEST_F(Keyboard, F11FillsTheScreenAndComesBack)
     EXPECT_FALSE(w.MenuFullScreen->isChecked());
 }
 
-TEST_F(Keyboard, TabReachesTheStopButtonAndTheMenuButton)
+// Both clocks are stops of their own, for a screen reader to read them there.
+TEST_F(Keyboard, TabReachesBothClocksTheStopButtonAndTheMenuButton)
 {
     TFormMain& w = shown();
     pressEnter(w);
     QSet<QWidget*> reached;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 8; ++i) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Tab);
         reached.insert(QApplication::focusWidget());
     }
+    EXPECT_TRUE(reached.contains(w.PanelSente));
+    EXPECT_TRUE(reached.contains(w.PanelGote));
     EXPECT_TRUE(reached.contains(w.BtnStopTimer));
     EXPECT_TRUE(reached.contains(w.PanelMenu));
-    EXPECT_EQ(reached.size(), 2) << "no stop that does nothing";
+    EXPECT_EQ(reached.size(), 4) << "no stop that does nothing";
+    w.PanelSente->setFocus();
+    pressEnter(w);
+    EXPECT_EQ(w.Tesu, 1) << "Enter still ends the move from a clock";
     w.BtnStopTimer->setFocus();
     QTest::keyClick(w.BtnStopTimer, Qt::Key_Space);
     EXPECT_FALSE(running(w)) << "Space presses the button that has the focus";

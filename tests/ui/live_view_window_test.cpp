@@ -155,10 +155,15 @@ TEST_F(LiveViewWindow, ANewTokenTurnsTheOldAddressAwayAndIsKept)
     EXPECT_EQ(State("?token=" + QByteArray::fromStdString(renewed))["phase"].toString(), "ready");
     EXPECT_TRUE(window->LblFullAddress->text().endsWith(QString::fromStdString("?token=" + renewed)));
 
+    // Kept in the user's own secrets file, never in Config.ini.
     std::ifstream in((folda + "Config.ini").toStdString());
     const std::string config{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_NE(config.find("Token=" + renewed), std::string::npos) << config;
+    EXPECT_EQ(config.find(renewed), std::string::npos) << config;
     EXPECT_EQ(config.find(first), std::string::npos) << config;
+    std::ifstream secretsIn((folda + "Secrets.ini").toStdString());
+    const std::string secrets{std::istreambuf_iterator<char>(secretsIn), std::istreambuf_iterator<char>()};
+    EXPECT_NE(secrets.find("Token=" + renewed), std::string::npos) << secrets;
+    EXPECT_EQ(secrets.find(first), std::string::npos) << secrets;
 }
 
 TEST_F(LiveViewWindow, NoTokenToRenewOnThisComputerOnly)
@@ -218,7 +223,7 @@ TEST_F(LiveViewWindow, TheSettingsGroupStartsItAndShowsWhereToOpenIt)
     EXPECT_EQ(g.LblLiveStatus->text(), QStringLiteral("http://127.0.0.1:%1/").arg(port));
     EXPECT_EQ(State()["phase"].toString(), "ready");
 
-    // The network: a token is made, asked for, and kept in Config.ini.
+    // The network: a token is made, asked for, and kept in Secrets.ini.
     g.RadioLan->setChecked(true);
     const std::string token = w.LiveSettings().token;
     ASSERT_TRUE(IsWellFormedToken(token));
@@ -247,8 +252,12 @@ TEST_F(LiveViewWindow, TheSettingsGroupStartsItAndShowsWhereToOpenIt)
     w.WriteConfigFile();
     std::ifstream in((folda + "Config.ini").toStdString());
     const std::string config{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_NE(config.find("[LiveView]\nEnabled=1\nPort=" + std::to_string(port) + "\nLan=1\nToken=" + token), std::string::npos)
+    EXPECT_NE(config.find("[LiveView]\nEnabled=1\nPort=" + std::to_string(port) + "\nLan=1\n"), std::string::npos)
         << config;
+    EXPECT_EQ(config.find(token), std::string::npos) << config;
+    std::ifstream secretsIn((folda + "Secrets.ini").toStdString());
+    const std::string secrets{std::istreambuf_iterator<char>(secretsIn), std::istreambuf_iterator<char>()};
+    EXPECT_NE(secrets.find("[LiveView]\nToken=" + token), std::string::npos) << secrets;
 
     // Off: the server stops and the item with it.
     g.CheckBoxLiveView->setChecked(false);
@@ -266,7 +275,13 @@ TEST_F(LiveViewWindow, ThePortOfTheGroupInUseIsShownInTheGroup)
     TLiveViewGroup& g = *d.GroupBoxLiveView;
     g.EditLivePort->setValue(port);
     g.CheckBoxLiveView->setChecked(true);
-    EXPECT_TRUE(g.LblLiveStatus->text().contains(QStringLiteral("ほかのプログラムが使っています")));
+    const QString status = g.LblLiveStatus->text();
+    EXPECT_TRUE(status.contains(QStringLiteral("ほかのプログラムが使っています"))) << status.toStdString();
+    // Said where the user is: not sent to the settings they have open, and whole.
+    EXPECT_FALSE(status.contains(QStringLiteral("設定の"))) << status.toStdString();
+    EXPECT_LE(g.LblLiveStatus->fontMetrics().horizontalAdvance(status), g.LblLiveStatus->width())
+        << status.toStdString();
+    EXPECT_LE(g.LblLiveStatus->x() + g.LblLiveStatus->width(), g.width());
     EXPECT_FALSE(g.BtnLiveAddress->isEnabled());
     EXPECT_FALSE(w.MenuLiveView->isEnabled());
 }

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -148,14 +149,18 @@ TEST_F(ClockWindow, FirstPressStartsWithSenteAndSpeaks)
     EXPECT_EQ(w.LblGoteKeikaTime->text(), "今回消費 00:00:00");
 }
 
-TEST_F(ClockWindow, StartWaitsForTheAnnouncementToEnd)
+TEST_F(ClockWindow, StartIsAnnouncedOverTheRunningClock)
 {
     voice->setPolls(40);
     TFormMain& w = shown();
     const auto before = time.tickCount();
     pressEnter(w);
-    EXPECT_FALSE(w.IsSpeaking());
-    EXPECT_GE(time.tickCount() - before, 40u * 3) << "the wait sleeps between speaking tests";
+    EXPECT_EQ(voice->texts().back(), kStartText);
+    EXPECT_TRUE(w.IsSpeaking()) << "the press does not wait for the announcement";
+    EXPECT_TRUE(w.Timer1->isActive()) << "the first move is charged from the press";
+    EXPECT_LT(time.tickCount() - before, 40u * 3);
+    w.Timer1Timer();
+    EXPECT_EQ(w.KeikaTime[kSente], 1);
 }
 
 TEST_F(ClockWindow, SecondClickWithinLockOutIsIgnoredButEnterIsNot)
@@ -281,7 +286,7 @@ TEST_F(ClockWindow, PauseByTheProgramIsSilent)
     EXPECT_EQ(voice->texts(), std::vector<std::string>{kStartText});
 }
 
-TEST_F(ClockWindow, ResetMidGameKeepsSaveAndLoadDisabled)
+TEST_F(ClockWindow, ResetMidGameOffersTheFilesAgain)
 {
     TFormMain& w = shown();
     pressEnter(w);
@@ -299,8 +304,9 @@ TEST_F(ClockWindow, ResetMidGameKeepsSaveAndLoadDisabled)
     EXPECT_EQ(w.PanelTeban->x(), w.PanelSente->x() + 5);
     EXPECT_FALSE(w.BtnStopTimer->isEnabled());
     EXPECT_TRUE(w.MenuConfig->isEnabled());
-    EXPECT_FALSE(w.MenuSaveData->isEnabled());
-    EXPECT_FALSE(w.MenuLoadData->isEnabled());
+    // A clock at rest, as at start-up: a game can be loaded over it.
+    EXPECT_TRUE(w.MenuSaveData->isEnabled());
+    EXPECT_TRUE(w.MenuLoadData->isEnabled());
     EXPECT_EQ(figureColor(w, kSente), QColor(192, 192, 192));
 }
 
@@ -328,21 +334,23 @@ TEST_F(ClockWindow, TimeOverConfirmedEndsTheGame)
 {
     TFormMain& w = runOutOfTime(true);
     EXPECT_TRUE(services.questions.isEmpty()) << "no modal box from inside the tick";
+    // The room hears the time over and the result at once, whoever answers the question.
+    const auto said = voice->texts();
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[said.size() - 2], kTimeOverText);
+    EXPECT_EQ(said.back(), "じかんぎれで、ご'て/かわぐちさんの/か'ちです。");
     QCoreApplication::processEvents();
     ASSERT_EQ(services.questions, QStringList{"タイムオーバー!\n対局を終了しますか?"});
     EXPECT_EQ(figures(w, kSente), "030");
     EXPECT_TRUE(w.IsTaikyokuEnd);
     EXPECT_FALSE(w.Timer1->isActive());
-    EXPECT_FALSE(w.TimerNow->isActive());
+    EXPECT_FALSE(w.TimerNow->isActive()) << "the timetable must not resume an ended game";
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_FALSE(w.BtnStopTimer->isEnabled());
     EXPECT_FALSE(w.IsTurnEnable);
     EXPECT_EQ(w.LblSpaceKey->text(), "メニューの[時計リセット]をクリックすれば対局を開始できます。");
-    const auto said = voice->texts();
-    ASSERT_GE(said.size(), 2u);
-    EXPECT_EQ(said[said.size() - 2], kTimeOverText);
-    EXPECT_EQ(said.back(), "<NUMK VAL=0 COUNTER=て>で、ご'て/かわぐちさんの/か'ちです。");
-    EXPECT_EQ(services.informations.back(), "0手で、後手 川口さんの勝ち!!");
+    EXPECT_EQ(voice->texts().size(), said.size()) << "the result is not said twice";
+    EXPECT_EQ(services.informations.back(), "時間切れで、後手 川口さんの勝ち!!");
 }
 
 TEST_F(ClockWindow, TimeOverQuestionIsDroppedWhenTheClockWasResetFirst)
@@ -359,13 +367,20 @@ TEST_F(ClockWindow, TimeOverQuestionIsDroppedWhenTheClockWasResetFirst)
 TEST_F(ClockWindow, TimeOverContinuedWaitsForTheNextMove)
 {
     TFormMain& w = runOutOfTime(false);
+    const std::size_t saidAtTheTimeOver = voice->texts().size();
     QCoreApplication::processEvents();
     EXPECT_EQ(services.questions.size(), 1);
+    // The result was announced; the arbiter's いいえ takes it back aloud.
+    ASSERT_EQ(voice->texts().size(), saidAtTheTimeOver + 1);
+    EXPECT_EQ(voice->texts().back(), kResultWithdrawnText);
     EXPECT_FALSE(w.Timer1->isActive());
-    EXPECT_FALSE(w.TimerNow->isActive());
+    // The date line and the timetable go on while the players decide.
+    EXPECT_TRUE(w.TimerNow->isActive());
     EXPECT_TRUE(w.IsTurnEnable);
     EXPECT_FALSE(w.IsTaikyokuEnd);
     EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
+    ASSERT_FALSE(w.GameLog.entries.empty());
+    EXPECT_EQ(w.GameLog.entries.back().kind, LogKind::TimeOver) << "no result in the log";
     pressEnter(w);
     EXPECT_EQ(w.Teban, kGote);
     EXPECT_TRUE(w.Timer1->isActive());
@@ -386,11 +401,45 @@ TEST_F(ClockWindow, MainTimeRunningOutAnnouncesTheLimit)
     EXPECT_FALSE(w.ImgBack[kSente]->isVisible());
     EXPECT_EQ(panelColor(w.PanelTeban), QColor(255, 0, 0));
     EXPECT_EQ(voice->texts().back(), MainTimeSpentText("せんて、やまださん、", 30));
-    EXPECT_FALSE(w.IsSpeaking()) << "the tick waited for the announcement";
-    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.IsSpeaking()) << "the tick does not wait for the announcement";
+    EXPECT_TRUE(w.Timer1->isActive()) << "the limit runs while it is said";
     EXPECT_TRUE(w.TimerNow->isActive());
     w.Timer1Timer();
     EXPECT_EQ(figures(w, kSente), "001");
+}
+
+// A text the voice refuses is said again without the players' names: no announcement is
+// lost because of a name, and nothing opens in the middle of the game.
+TEST_F(ClockWindow, ARefusedAnnouncementIsSaidWithoutTheName)
+{
+    TFormMain& w = shown();
+    w.MaxTime = {2, 2};
+    w.MenuResetClockClick();
+    pressEnter(w);
+    w.Timer1Timer();
+    voice->refuseNext();
+    w.Timer1Timer();
+    EXPECT_EQ(voice->texts().back(), MainTimeSpentText("せんて、", 30));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(services.notices.isEmpty()) << services.notices.join("|").toStdString();
+    EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join("|").toStdString();
+}
+
+// A reading from a file that the voice cannot say in full is said as far as it can be.
+TEST_F(ClockWindow, AReadingFromAFileIsSaidAsFarAsItCanBe)
+{
+    TFormMain& w = shown();
+    w.TaiKyokushaYomi = {"ふじいFUJII", "<NUM VAL=99999999999>"};
+    w.MaxTime = {2, 2};
+    w.MenuResetClockClick();
+    pressEnter(w);
+    w.Timer1Timer();
+    w.Timer1Timer();
+    EXPECT_EQ(voice->texts().back(), MainTimeSpentText("せんて、ふじいさん、", 30));
+    pressEnter(w);
+    w.Timer1Timer();
+    w.Timer1Timer();
+    EXPECT_EQ(voice->texts().back(), MainTimeSpentText("ご'て、", 30));
 }
 
 TEST_F(ClockWindow, WholeMinuteModeFillsTheBarAtEveryMove)
@@ -415,17 +464,26 @@ TEST_F(ClockWindow, WholeMinuteModeFillsTheBarAtEveryMove)
 
 namespace {
 
-// A pause pressed while an announcement is still playing must not be undone when the
-// announcement ends.
-class PauseDuringAnnouncement : public ClockWindow {};
+// A pause or reset pressed while an announcement is still playing holds when the
+// announcement ends: nothing waits for the voice to start the clock afterwards.
+class PauseDuringAnnouncement : public ClockWindow {
+protected:
+    void untilSilent(TFormMain& w)
+    {
+        QCoreApplication::processEvents();
+        w.WaitForSilence();
+        QCoreApplication::processEvents();
+    }
+};
 
 TEST_F(PauseDuringAnnouncement, StartAnnouncement)
 {
     voice->setPolls(50);
     TFormMain& w = shown();
     QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.BtnStopTimer->click(); });
-    w.IsSetTaikyokuTime = true; // the start stops the wall clock for its announcement
+    w.IsSetTaikyokuTime = true; // the start stops the wall clock for a moment
     pressEnter(w);
+    untilSilent(w);
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_FALSE(w.IsTurnEnable);
@@ -441,6 +499,7 @@ TEST_F(PauseDuringAnnouncement, MainTimeSpentAnnouncement)
     voice->setPolls(50);
     QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.BtnStopTimer->click(); });
     w.Timer1Timer();
+    untilSilent(w);
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_FALSE(w.Timer1->isActive()) << "paused stays paused";
     EXPECT_TRUE(w.TimerNow->isActive()) << "the wall clock goes on for the timetable";
@@ -453,9 +512,81 @@ TEST_F(PauseDuringAnnouncement, ResetDuringTheStartLeavesTheClockReady)
     services.proceedAnswers = {true};
     QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.MenuResetClock->trigger(); });
     pressEnter(w);
+    untilSilent(w);
     EXPECT_EQ(w.Teban, kNoSide);
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_TRUE(w.MenuConfig->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClockWindow, TenThousandMovesShowEveryDigit)
+{
+    TFormMain& w = shown();
+    pressEnter(w);
+    w.Tesu = 9998;
+    pressEnter(w);
+    pressEnter(w);
+    ASSERT_EQ(w.LblTesu->text(), "10000手");
+    EXPECT_LE(QFontMetrics(w.LblTesu->font()).horizontalAdvance(w.LblTesu->text()), w.LblTesu->width())
+        << "the first digit is not cut off";
+    w.MenuResetClockClick();
+    EXPECT_EQ(w.LblTesu->text(), "0手");
+    EXPECT_EQ(w.LblTesu->font().stretch() > 0 ? w.LblTesu->font().stretch() : 100, 100) << "full width again";
+}
+
+TEST_F(ClockWindow, TheInfoPanelsHeaderStaysInsideItsBorder)
+{
+    TFormMain& w = shown();
+    w.TimeMode = TimeControl::Kouryo;
+    w.LimitTime = {10, 10};
+    w.DrawLblInfo();
+    ASSERT_EQ(w.Label2->text(), "1手10秒・考慮");
+    const int inner = w.PanelInfo->width() - w.PanelInfo->frameWidth();
+    EXPECT_LE(w.Label2->x() + QFontMetrics(w.Label2->font()).horizontalAdvance(w.Label2->text()), inner);
+}
+
+TEST_F(ClockWindow, TheMenuOpensUnderItsButton)
+{
+    TFormMain& w = shown();
+    QCursor::setPos(w.mapToGlobal(QPoint(10, 10))); // wherever the pointer is
+    w.ImgMenuClick();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.PopupMenu1->isVisible());
+    const QPoint under = w.PanelMenu->mapToGlobal(QPoint(w.PanelMenu->width(), w.PanelMenu->height()));
+    EXPECT_EQ(w.PopupMenu1->geometry().right() + 1, under.x());
+    EXPECT_EQ(w.PopupMenu1->geometry().top(), under.y());
+    w.PopupMenu1->hide();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClockWindow, AfterATimeOverTheHintSaysWhatAPressDoesNow)
+{
+    TFormMain& w = runOutOfTime(false);
+    QCoreApplication::processEvents(); // いいえ: the game goes on
+    EXPECT_EQ(w.LblSpaceKey->text(), "時間切れです。画面のクリックか[Enter]キーで手番を変えると、対局を続けます。");
+    pressEnter(w);
+    EXPECT_EQ(w.LblSpaceKey->text(), w.RunningHint()) << "running again";
+}
+
+TEST_F(ClockWindow, AfterATimeOverThePlayersKeysHintSaysTheyDoNothing)
+{
+    TFormMain& w = shown();
+    w.SetPlayerKeys({true, "Shift_L", "Shift_R"});
+    w.MaxTime = {0, 0};
+    w.MenuResetClockClick();
+    w.ChangeTeban();
+    services.answers = {false};
+    for (int k = 1; k <= 30; ++k)
+        w.Timer1Timer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.LblSpaceKey->text(),
+              "時間切れです。対局を続けるときは、時計を止めて[時間の修正]で時間を直してから再開してください。");
 }
 
 } // namespace

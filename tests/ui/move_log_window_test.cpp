@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QScreen>
 #include <QChart>
 #include <QChartView>
 #include <QDialogButtonBox>
@@ -129,6 +130,25 @@ TEST_F(MoveLogWindow, FollowsTheGameWhileOpen)
     EXPECT_TRUE(perMovePoints(f, kSente).isEmpty());
 }
 
+TEST_F(MoveLogWindow, EnterInTheLogWindowEndsTheMoveAndTheWindowFitsTheScreen)
+{
+    TFormMain& w = play({3});
+    ASSERT_EQ(w.Teban, kGote);
+    TFormMoveLog& f = openLog(w);
+    static ulong stamp = 100000;
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier);
+        key.setTimestamp(stamp += 40);
+        QCoreApplication::sendEvent(f.windowHandle(), &key);
+    }
+    EXPECT_EQ(w.Teban, kSente) << "Enter is the clock's, whichever of its windows has the focus";
+    EXPECT_EQ(w.Tesu, 2);
+    const QRect work = w.screen()->availableGeometry();
+    EXPECT_TRUE(work.contains(f.geometry())) << "within the work area";
+    EXPECT_FALSE(f.geometry().intersects(w.geometry()) && work.width() >= w.width() + 640)
+        << "beside the clock where there is room";
+}
+
 TEST_F(MoveLogWindow, EveryControlHasAnAccessibleName)
 {
     TFormMain& w = play({});
@@ -142,16 +162,21 @@ TEST_F(MoveLogWindow, EveryControlHasAnAccessibleName)
 TEST_F(MoveLogWindow, ExportsTheCsvOfTheMovesPlayed)
 {
     TFormMain& w = play({5, 12, 3});
+    w.setWindowTitle("竜王戦");
     TFormMoveLog& f = openLog(w);
     services.nextFileName = exportPath("game.csv");
     f.BtnCsv->click();
     EXPECT_EQ(services.exportFilters.value(0), "CSVファイル(*.csv)");
     EXPECT_TRUE(services.proposedNames.value(0).endsWith(".csv"));
     const QByteArray csv = fileBytes(exportPath("game.csv"));
-    EXPECT_EQ(csv.toStdString(), MoveLogCsv(w.GameLog));
-    // The clock's own times, from the fake clock at 09:30 on 2023/12/15.
-    EXPECT_NE(csv.indexOf("1,2,後手,12,00:12,3588,12,0,0,2023/12/15 09:30:17\r\n"), -1) << csv.toStdString();
-    EXPECT_EQ(csv.count("\r\n"), 4) << "a header and three moves";
+    // The game as the window names it, then the clock's own times, from the fake clock
+    // at 09:30 on 2023/12/15.
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF対局名,竜王戦\r\n先手,山田\r\n後手,川口\r\n日付,2023/12/15\r\n"
+                               "対局方式,秒読み 持ち時間1時間00分、1手30秒\r\n"))
+        << csv.toStdString();
+    EXPECT_NE(csv.indexOf("1,2,後手,指し手,0:00:12,12,0:59:55,0:59:48,0:00:12,0,0,2023/12/15 09:30:17,\r\n"), -1)
+        << csv.toStdString();
+    EXPECT_EQ(csv.count(",指し手,"), 3) << "three moves";
     EXPECT_TRUE(f.LblStatus->text().contains("game.csv"));
     EXPECT_TRUE(services.messages.isEmpty());
 }
@@ -275,13 +300,14 @@ TEST_F(MoveLogWindow, ATimeOverAndTheResultAreRowsOfTheTable)
     std::vector<LogKind> kinds;
     for (const LogEntry& e : w.GameLog.entries)
         kinds.push_back(e.kind);
-    EXPECT_EQ(kinds, (std::vector<LogKind>{LogKind::Start, LogKind::TimeOver, LogKind::Pause, LogKind::Result}));
+    // The clock stops for the end of the game, which is no pause of it.
+    EXPECT_EQ(kinds, (std::vector<LogKind>{LogKind::Start, LogKind::TimeOver, LogKind::Result}));
     EXPECT_EQ(w.GameLog.entries[1].used, 10);
     TFormMoveLog& f = openLog(w);
     QAbstractItemModel* m = f.Table->model();
-    ASSERT_EQ(m->rowCount(), 4);
+    ASSERT_EQ(m->rowCount(), 3);
     EXPECT_EQ(m->index(1, 7).data().toString(), "先手の時間切れ");
-    EXPECT_EQ(m->index(3, 7).data().toString(), "後手の勝ち");
+    EXPECT_EQ(m->index(2, 7).data().toString(), "後手の勝ち");
 }
 
 TEST_F(MoveLogWindow, AnArbitersCorrectionIsARowWithWhatChanged)
@@ -346,6 +372,43 @@ TEST(MoveLogChartLines, TheMainTimeIsOneLineOrOnePerSide)
     EXPECT_EQ(visibleNames(), (QStringList{"先手", "後手", "持ち時間"}));
     const auto* line = static_cast<QLineSeries*>(cumulative->series()[2]);
     EXPECT_EQ(line->points(), (QList<QPointF>{{0, 60}, {10, 60}})) << "60 minutes across the chart";
+}
+
+TEST(MoveLogChartLines, UnderFischerEachSidesMainTimeGrowsWithItsIncrements)
+{
+    MoveLogCharts charts;
+    const std::unique_ptr<QChart> perMove(charts.perMove()), cumulative(charts.cumulative());
+    // 1 minute + 10 s: sente's moves 1 and 3, gote's move 2, each followed by its increment.
+    const std::vector<LoggedMove> moves{{1, 1, kSente, 20, 50, 20, 0, 10, ""},
+                                        {1, 2, kGote, 30, 40, 30, 0, 10, ""},
+                                        {1, 3, kSente, 5, 55, 25, 0, 10, ""}};
+    charts.Show(moves, {60, 60});
+    QList<QPointF> sente, gote;
+    for (QAbstractSeries* s : cumulative->series()) {
+        if (!s->isVisible())
+            continue;
+        if (s->name() == "先手の持ち時間")
+            sente = static_cast<QLineSeries*>(s)->points();
+        if (s->name() == "後手の持ち時間")
+            gote = static_cast<QLineSeries*>(s)->points();
+    }
+    // In minutes: 1, then 1 + 10 s after move 1, 1 + 20 s after move 3.
+    const double inc = 10.0 / 60.0;
+    EXPECT_EQ(sente, (QList<QPointF>{{0, 1}, {1, 1}, {1, 1 + inc}, {3, 1 + inc}, {3, 1 + 2 * inc}, {10, 1 + 2 * inc}}));
+    EXPECT_EQ(gote, (QList<QPointF>{{0, 1}, {2, 1}, {2, 1 + inc}, {10, 1 + inc}}));
+}
+
+TEST(MoveLogChartLines, TheChartsNameTheGame)
+{
+    MoveLogCharts charts;
+    const std::unique_ptr<QChart> perMove(charts.perMove()), cumulative(charts.cumulative());
+    charts.Show({}, {3600, 3600}, GameHeading{"竜王戦第7局", {"山田", "川口"}, "2026/12/15", "秒読み"});
+    for (QChart* chart : {perMove.get(), cumulative.get()}) {
+        EXPECT_TRUE(chart->title().contains("竜王戦第7局")) << chart->title().toStdString();
+        EXPECT_TRUE(chart->title().contains("山田")) << chart->title().toStdString();
+        EXPECT_TRUE(chart->title().contains("川口")) << chart->title().toStdString();
+        EXPECT_TRUE(chart->title().contains("2026/12/15")) << chart->title().toStdString();
+    }
 }
 
 } // namespace

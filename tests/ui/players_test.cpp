@@ -6,11 +6,13 @@
 #include "ui/bevel_label.h"
 #include "ui/config_dialog.h"
 #include "ui/key_capture_button.h"
+#include "ui/move_log_window.h"
 #include "ui/time_correction_dialog.h"
 #include "window_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -119,6 +121,42 @@ TEST_F(Players, AHeldKeyIsOneMove)
     EXPECT_EQ(w.Tesu, 2);
 }
 
+// A key held down for a second ends the move as always and then reads the clock, when the
+// players chose it; let go sooner, or with the setting off, it reads nothing.
+TEST_F(Players, ALongPressReadsTheClockWhenChosen)
+{
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "chosen" : "not chosen");
+        TFormMain& w = withKeys({true, "Shift_L", "Shift_R", chosen});
+        press(w, "Shift_R"); // 後手 starts
+        const auto wait = [](int ms) {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < ms)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        };
+        const std::size_t before = voice->texts().size();
+        press(w, "Shift_L"); // a short press
+        wait(1300);
+        EXPECT_EQ(voice->texts().size(), before) << "a short press reads nothing";
+        sendKey(w.windowHandle(), QEvent::KeyPress, "Shift_R");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.Tesu, 2) << "the move ends at the press";
+        wait(1300);
+        sendKey(w.windowHandle(), QEvent::KeyRelease, "Shift_R");
+        if (chosen) {
+            ASSERT_EQ(voice->texts().size(), before + 1);
+            // The clock ran on meanwhile: the reading is of the game as it stood then.
+            EXPECT_EQ(voice->texts().back().rfind("せんての/ばん、<NUMK VAL=3 COUNTER=て>め。", 0), 0u)
+                << voice->texts().back();
+        } else {
+            EXPECT_EQ(voice->texts().size(), before);
+        }
+        window.reset();
+        voice = std::make_unique<FakeVoice>((folda + "f1/libkoe.so").toStdString());
+    }
+}
+
 TEST_F(Players, ClicksAndTouchesCountOnlyOnTheHalfOfThePlayerToMove)
 {
     for (const bool touch : {false, true}) {
@@ -200,6 +238,27 @@ TEST_F(Players, TheSettingsDialogTakesAKeyByItsPressAndKeepsItInTheFile)
 
     TFormMain& again = shown();
     EXPECT_EQ(again.CurrentPlayerKeys(), (PlayerKeys{true, "F13", "z"}));
+}
+
+TEST_F(Players, WhileTheLogWindowHasTheFocusThePlayersKeysStillPlay)
+{
+    TFormMain& w = withKeys();
+    press(w, "Shift_R"); // 後手 starts 先手's clock
+    ASSERT_EQ(w.Teban, kSente);
+    w.MenuMoveLog->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_NE(w.FormMoveLog, nullptr);
+    QWindow* log = w.FormMoveLog->windowHandle();
+    ASSERT_NE(log, nullptr);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        sendKey(log, type, "Shift_L");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Teban, kGote) << "先手's key ended the move from the 消費時間 window";
+    EXPECT_EQ(w.Tesu, 1);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        sendKey(log, type, "z");
+    EXPECT_EQ(w.Teban, kGote) << "any other key stays the window's";
+    EXPECT_TRUE(w.FormMoveLog->isVisible());
 }
 
 // --- the correction ---
@@ -306,6 +365,72 @@ TEST_F(Correction, ARefusedValueSaysWhyAndChangesNothing)
     }, false);
     EXPECT_TRUE(shown.contains("30秒より短く")) << shown.toStdString();
     EXPECT_EQ(w.KeikaTime, before.KeikaTime);
+    EXPECT_TRUE(w.Corrections.empty());
+}
+
+TEST_F(Correction, TheDialogShowsTheSidesWhereThePanelsAreAndOnlyTheMoveUnderWay)
+{
+    TFormMain& w = shown();
+    pressEnter(w);
+    w.BtnStopTimerClick(w.BtnStopTimer);
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "panels swapped" : "sente on the left");
+        if (swapped)
+            w.MenuChangePosClick();
+        TimeCorrectionDialog d(w, &w, w.SentePanelOnLeft());
+        d.show();
+        QCoreApplication::processEvents();
+        const auto x = [&](int side) { return d.Nokori[side].hours->mapTo(&d, QPoint(0, 0)).x(); };
+        EXPECT_EQ(x(kSente) < x(kGote), !swapped) << "each side where its clock is";
+        // 先手 to move: 後手's time is its last move's, which nothing here changes.
+        EXPECT_TRUE(d.Used[kSente].seconds->isEnabled());
+        EXPECT_FALSE(d.Used[kGote].seconds->isEnabled());
+        d.Teban[kGote]->click();
+        EXPECT_TRUE(d.Used[kGote].seconds->isEnabled()) << "given the turn, 後手's move is under way";
+        EXPECT_FALSE(d.Used[kSente].seconds->isEnabled());
+    }
+}
+
+TEST_F(Correction, AfterATimeOverWentOnTheDialogTakesItsOwnValues)
+{
+    TFormMain& w = shown();
+    w.MaxTime = {0, 0};
+    w.MenuResetClockClick();
+    pressEnter(w);
+    for (int k = 1; k <= 30; ++k)
+        w.Timer1Timer();
+    QCoreApplication::processEvents(); // いいえ: the game goes on
+    ASSERT_TRUE(w.MenuCorrection->isEnabled());
+    bool closed = false;
+    correct(w, [&](TimeCorrectionDialog& d) {
+        d.Nokori[kGote].Set(60);
+        d.Buttons->button(QDialogButtonBox::Ok)->click();
+        closed = !d.isVisible();
+        EXPECT_FALSE(d.Problem->isVisible()) << d.Problem->text().toStdString();
+    }, false);
+    EXPECT_TRUE(closed) << "OK took the figures as they stood";
+    EXPECT_EQ(w.NokoriTime[kGote], 60);
+}
+
+TEST_F(Correction, LoadingOverACorrectedPausedGameAsksFirst)
+{
+    TFormMain& w = shown();
+    services.nextFileName = folda + "other.ini";
+    w.MenuSaveDataClick(); // a game not started, to load later
+    pressEnter(w);
+    for (int k = 1; k <= 20; ++k)
+        w.Timer1Timer();
+    w.BtnStopTimerClick(w.BtnStopTimer);
+    correct(w, [](TimeCorrectionDialog& d) { d.Nokori[kSente].Set(3000); });
+    ASSERT_EQ(w.Corrections.size(), 1u);
+    w.MenuLoadData->trigger(); // Ctrl+O, answered キャンセル
+    ASSERT_EQ(services.confirmations.size(), 1);
+    EXPECT_TRUE(services.confirmations[0].contains("読み込むと")) << services.confirmations[0].toStdString();
+    EXPECT_EQ(w.NokoriTime[kSente], 3000) << "the game stays";
+    EXPECT_EQ(w.Corrections.size(), 1u);
+    services.proceedAnswers = {true};
+    w.MenuLoadData->trigger();
+    EXPECT_EQ(w.Teban, kNoSide) << "loaded";
     EXPECT_TRUE(w.Corrections.empty());
 }
 

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QDir>
@@ -221,6 +222,20 @@ TEST_F(ProgramCommands, UsageNotesOpenInAWindowOfTheirOwnWithThisClocksFolders)
     const QString again = w.UsageNotes->Text->toPlainText();
     EXPECT_TRUE(again.startsWith("使い方の説明を読めませんでした。")) << again.toStdString();
     EXPECT_TRUE(again.contains("ファイルがありません。"));
+}
+
+TEST_F(ProgramCommands, TheUsageNotesColumnsLineUp)
+{
+    // The notes are written in columns: a full-width character takes two of a half-width
+    // one's, so a title and the rule under it end together.
+    UsageWindow notes(programFolder / "ReadMe.txt");
+    const QFontMetricsF metrics(notes.Text->font());
+    const double half = metrics.horizontalAdvance(QStringLiteral("="));
+    for (const QString& wide : {QStringLiteral("く"), QStringLiteral("漢"), QStringLiteral("■"), QStringLiteral("―"),
+                                QStringLiteral("「")})
+        EXPECT_NEAR(metrics.horizontalAdvance(wide), 2 * half, 0.5) << wide.toStdString();
+    for (const QString& narrow : {QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("["), QStringLiteral(" ")})
+        EXPECT_NEAR(metrics.horizontalAdvance(narrow), half, 0.5) << narrow.toStdString();
 }
 
 TEST_F(ProgramCommands, VersionDialogOpensModallyOverTheWindow)

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -249,15 +250,20 @@ TEST_F(SettingsQuestions, AppliedSettingsAreOnDiskBeforeTheWindowCloses)
     EXPECT_TRUE(ini.contains("Value=名人戦第7局")) << ini.toStdString();
 }
 
+// The start is announced over the running clock: the settings are off from the press, while
+// the voice still speaks and after.
 TEST_F(Questions, SettingsAreOffFromTheFirstPressThroughTheStartAnnouncement)
 {
     TFormMain& w = shown();
-    voice->setPolls(50);
-    bool offDuringAnnouncement = true;
-    QTimer::singleShot(0, w.BtnStopTimer, [&] { offDuringAnnouncement = !w.MenuConfig->isEnabled(); });
+    voice->setSpeakingMs(400);
     pressEnter(w);
-    EXPECT_TRUE(offDuringAnnouncement);
-    EXPECT_FALSE(w.MenuConfig->isEnabled());
+    ASSERT_EQ(voice->texts().size(), 1u) << "the start was not announced";
+    EXPECT_FALSE(w.MenuConfig->isEnabled()) << "on while the start is announced";
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 600)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(w.MenuConfig->isEnabled()) << "on after the announcement";
 }
 
 } // namespace

@@ -60,17 +60,14 @@ TEST_F(RecoveryWindow, ACopyIsKeptWhileTheGameRunsAndANormalCloseRemovesIt)
     w.ChangeTeban();
     w.FlushRecoveryCopy();
     ASSERT_TRUE(QFile::exists(copyPath()));
-    QFile::remove(copyPath());
-    for (int i = 0; i < 9; ++i) {
+    // Every second of a running clock is in the copy: a crash loses less than a second.
+    for (int i = 0; i < 3; ++i) {
+        QFile::remove(copyPath());
         time.advance(1000);
         w.Timer1Timer();
+        w.FlushRecoveryCopy();
+        EXPECT_TRUE(QFile::exists(copyPath())) << "at second " << i + 1;
     }
-    w.FlushRecoveryCopy();
-    EXPECT_FALSE(QFile::exists(copyPath())) << "not at every second";
-    time.advance(1000);
-    w.Timer1Timer();
-    w.FlushRecoveryCopy();
-    EXPECT_TRUE(QFile::exists(copyPath())) << "every ten seconds while a clock runs";
 
     w.MenuResetClockClick();
     w.FlushRecoveryCopy();
@@ -86,10 +83,10 @@ TEST_F(RecoveryWindow, YesRestoresTheGamePausedAsItStood)
     gameUnderWay();
     const int tesu = window->Tesu;
     crash();
-    // The last copy was made at gote's 90th second: the five seconds since are lost to
-    // nobody, and the clocks come back as they stood then.
-    const std::array<int, 2> nokori{3595, 3510};
-    const std::array<int, 2> keika{0, 90};
+    // The last copy was made at gote's last second: the clocks come back as the window
+    // showed them.
+    const std::array<int, 2> nokori{3595, 3505};
+    const std::array<int, 2> keika{0, 95};
 
     services.answers = {true};
     TFormMain& w = shown();
@@ -100,8 +97,17 @@ TEST_F(RecoveryWindow, YesRestoresTheGamePausedAsItStood)
     EXPECT_EQ(w.Tesu, tesu);
     EXPECT_EQ(w.NokoriTime, nokori);
     EXPECT_EQ(w.KeikaTime, keika);
-    EXPECT_EQ(w.LblTime[kGote]->text(), "00:58:30");
-    EXPECT_EQ(w.LblKeikaTime[kGote]->text(), "今回消費 00:01:30");
+    EXPECT_EQ(w.LblTime[kGote]->text(), "00:58:25");
+    EXPECT_EQ(w.LblKeikaTime[kGote]->text(), "今回消費 00:01:35");
+    // The log marks where the clock went down with the program, and the resume below
+    // where it came back.
+    ASSERT_FALSE(w.GameLog.entries.empty());
+    const LogEntry& down = w.GameLog.entries.back();
+    EXPECT_EQ(down.kind, LogKind::Down);
+    EXPECT_EQ(down.side, kGote);
+    EXPECT_EQ(down.used, 95);
+    EXPECT_EQ(down.nokori, nokori);
+    EXPECT_EQ(KindName(LogKind::Down), "時計停止(異常終了)");
     EXPECT_EQ(w.LblTesu->text(), "3手");
     EXPECT_EQ(w.windowTitle(), "竜王戦第7局");
     EXPECT_NE(w.PanelTime[kSente]->x(), w.PanelTimeLeftPos) << "sente stays on the right";
@@ -115,6 +121,8 @@ TEST_F(RecoveryWindow, YesRestoresTheGamePausedAsItStood)
     EXPECT_TRUE(w.Timer1->isActive());
     w.Timer1Timer();
     EXPECT_EQ(w.KeikaTime[kGote], keika[kGote] + 1);
+    EXPECT_EQ(w.GameLog.entries[w.GameLog.entries.size() - 2].kind, LogKind::Down);
+    EXPECT_EQ(w.GameLog.entries.back().kind, LogKind::Resume);
 }
 
 TEST_F(RecoveryWindow, AReplayInKouryoModeComesBackWithTheUnitsAsTheyStood)

@@ -6,6 +6,7 @@
 #include "ui/bevel_label.h"
 #include "ui/url_probe.h"
 #include "ui/version_dialog.h"
+#include "version/update_check.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -91,7 +92,18 @@ struct CheckCase {
     QList<QByteArray> paths; // what the server is asked, in order
 };
 
-class VersionCheck : public VersionDialog, public testing::WithParamInterface<CheckCase> {};
+// What the dialog does when it asks the site: only where the build has the check (a
+// distribution's package turns it off, and those tests then say so and are skipped).
+class UpdateCheckingDialog : public VersionDialog {
+protected:
+    void SetUp() override
+    {
+        if (!UpdateCheckBuiltIn())
+            GTEST_SKIP() << "built without the update check (KURENAI_UPDATE_CHECK=OFF)";
+    }
+};
+
+class VersionCheck : public UpdateCheckingDialog, public testing::WithParamInterface<CheckCase> {};
 
 TEST_P(VersionCheck, ShowsTheOutcomeInItsPlace)
 {
@@ -164,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"/", "/home.html", "/Kurenai171.zip"}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
-TEST_F(VersionDialog, ClosedPortMeansTheSiteCannotBeReached)
+TEST_F(UpdateCheckingDialog, ClosedPortMeansTheSiteCannotBeReached)
 {
     TFormVersion& d = checked(LocalHttpServer::closedPortBase());
     EXPECT_EQ(d.LblCheckUpdate->text(), kUnreachable);
@@ -172,7 +184,7 @@ TEST_F(VersionDialog, ClosedPortMeansTheSiteCannotBeReached)
     EXPECT_FALSE(d.BtnDownLoad->isVisible());
 }
 
-TEST_F(VersionDialog, SilentServerIsEndedByTheTimeLimitWhileTheDialogAnswers)
+TEST_F(UpdateCheckingDialog, SilentServerIsEndedByTheTimeLimitWhileTheDialogAnswers)
 {
     timeLimit = 1500ms;
     server.route("/", Answer{.never = true});
@@ -193,7 +205,7 @@ TEST_F(VersionDialog, SilentServerIsEndedByTheTimeLimitWhileTheDialogAnswers)
     EXPECT_EQ(d.LblCheckUpdate->text(), kUnreachable);
 }
 
-TEST_F(VersionDialog, LateAnswerOfAnEarlierOpeningChangesNothing)
+TEST_F(UpdateCheckingDialog, LateAnswerOfAnEarlierOpeningChangesNothing)
 {
     // The first opening's answer comes while the second opening still waits for its own.
     server.route("/", QList<Answer>{Answer{.delayMs = 300}, Answer{.status = 500, .delayMs = 1200}});
@@ -212,7 +224,7 @@ TEST_F(VersionDialog, LateAnswerOfAnEarlierOpeningChangesNothing)
     EXPECT_EQ(server.paths(), (QList<QByteArray>{"/", "/"})) << "the archive was never asked for";
 }
 
-TEST_F(VersionDialog, EachOpeningChecksAgainFromTheStart)
+TEST_F(UpdateCheckingDialog, EachOpeningChecksAgainFromTheStart)
 {
     server.route("/", Answer{});
     server.route("/Kurenai171.zip", QList<Answer>{Answer{.status = 404}, Answer{}});
@@ -228,7 +240,7 @@ TEST_F(VersionDialog, EachOpeningChecksAgainFromTheStart)
     EXPECT_FALSE(d.BtnDownLoad->isVisible());
 }
 
-TEST_F(VersionDialog, DownloadButtonOpensTheDownloadPageAndCloses)
+TEST_F(UpdateCheckingDialog, DownloadButtonOpensTheDownloadPageAndCloses)
 {
     server.route("/", Answer{}); // the site answers, the archive is missing: the button shows
     TFormVersion& d = checked(server.base());
@@ -289,6 +301,25 @@ TEST_F(VersionDialog, PackagedBuildAsksNoSiteAndSaysWhereUpdatesComeFrom)
     EXPECT_EQ(d.LblCheckUpdate->accessibleName(), d.LblCheckUpdate->text());
     EXPECT_FALSE(d.BtnDownLoad->isVisible());
     EXPECT_LE(d.LblCheckUpdate->geometry().right(), d.width()) << "the text fits in the dialog";
+}
+
+// Made as the program makes it, the dialog asks the site exactly when the build has the check.
+TEST_F(VersionDialog, AsksTheSiteOnlyWhenTheBuildHasTheCheck)
+{
+    server.route("/", Answer{});
+    server.route("/Kurenai171.zip", Answer{});
+    dialog = std::make_unique<TFormVersion>(services, std::filesystem::path(), server.base());
+    TFormVersion& d = *dialog;
+    d.show();
+    if (UpdateCheckBuiltIn()) {
+        ASSERT_TRUE(RunUntil([&] { return !d.IsChecking(); }));
+        EXPECT_EQ(server.paths(), (QList<QByteArray>{"/", "/Kurenai171.zip"}));
+        EXPECT_EQ(d.LblCheckUpdate->text(), kLatest);
+    } else {
+        RunFor(500ms);
+        EXPECT_TRUE(server.requests.isEmpty()) << "asked " << server.paths().size() << " addresses";
+        EXPECT_EQ(d.LblCheckUpdate->text(), "更新はパッケージ管理から届きます。");
+    }
 }
 
 TEST_F(VersionDialog, LicenceButtonShowsTheLicenceAndEveryVoicesCredits)

@@ -73,11 +73,13 @@ protected:
             pause(w);
             services.nextFileName = folda + "paused.ini";
             w.MenuSaveDataClick();
+            services.proceedAnswers = {true}; // the game under way may go
             w.MenuLoadData->trigger();
             break;
         case Change::LoadNotStarted:
             pause(w);
             services.nextFileName = folda + "ready.ini";
+            services.proceedAnswers = {true};
             w.MenuLoadData->trigger();
             break;
         case Change::Settings: {

@@ -287,3 +287,26 @@ TEST(WindowSizeRules, AFilledWindowShowsAllItsContentAsLargeAsItCan)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BesideTheClock, TheLogWindowTakesTheRoomBesideTheClockWithinTheWorkArea)
+{
+    const PixelSize wanted{1240, 700};
+    const PixelSize floor{640, 400};
+    struct Case {
+        const char* what;
+        PixelRect work, clock, placed;
+    } cases[] = {
+        {"room on the right", {0, 0, 1920, 1080}, {100, 100, 760, 480}, {860, 100, 1060, 700}},
+        {"room on the left only", {0, 0, 1920, 1080}, {1150, 50, 760, 480}, {0, 50, 1150, 700}},
+        {"a panel at the top of the screen", {0, 32, 1920, 1048}, {0, 32, 760, 480}, {760, 32, 1160, 700}},
+        {"room below only", {0, 0, 1280, 1024}, {260, 0, 760, 480}, {20, 480, 1240, 544}},
+        {"too small for both: the whole work area", {0, 0, 1024, 600}, {132, 60, 760, 480}, {0, 0, 1024, 600}},
+        {"kept inside at the bottom", {0, 0, 2560, 800}, {100, 500, 760, 280}, {860, 100, 1240, 700}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BesideRect(c.work, c.clock, wanted, floor), c.placed) << c.what;
+}
+
+} // namespace
