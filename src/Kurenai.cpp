@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // くれない: a talking game clock for shogi.
 #include "clock/time_source.h"
+#include "hall/hall_window.h"
 #include "shell/command_line.h"
 #include "shell/program_folder.h"
 #include "speech/speech_log.h"
 #include "storage/game_record.h"
+#include "storage/settings_file.h"
+#include "storage/user_folders.h"
 #include "ui/byte_paths.h"
 #include "ui/main_window.h"
 #include "ui/qt_desktop_services.h"
@@ -70,6 +73,7 @@ int main(int argc, char* argv[])
                      line.unknown.c_str());
         return 2;
     case CommandLineAction::Run:
+    case CommandLineAction::Hall:
         break;
     }
     // Opened before the window, so that a log asked for and not kept is known at once.
@@ -98,6 +102,18 @@ int main(int argc, char* argv[])
     // Not QApplication::applicationDirPath(): Qt decodes it as UTF-8, and a folder named in
     // another encoding would be lost.
     const std::filesystem::path folda = ProgramFolder();
+    if (line.action == CommandLineAction::Hall) {
+        HallSettings settings;
+        const QString problem = HallSettingsFrom(StorageFoldersFor(folda).config / kConfigFileName, settings);
+        if (!problem.isEmpty()) {
+            std::fprintf(stderr, "kurenai: %s\n", qPrintable(problem));
+            return 1;
+        }
+        HallWindow hall(settings);
+        hall.setWindowIcon(QIcon(LoadPicture(folda / "Data" / "emblem.png")));
+        hall.show();
+        return app.exec();
+    }
     QtDesktopServices services(folda / "Data" / "decision2.mp3");
     TFormMain window(services, SystemTimeSource(), folda);
     window.Speech().SetLog(speechLog.get());

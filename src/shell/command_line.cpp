@@ -50,6 +50,10 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
             i += 3;
             continue;
         }
+        if (arg == "--hall") {
+            line.action = CommandLineAction::Hall;
+            continue;
+        }
         const std::string_view name = arg.substr(0, arg.find('='));
         if (name == "--speech-log") {
             // The next argument is the file, whatever it looks like; a later one wins.
@@ -91,6 +95,7 @@ std::string CommandLineHelp()
            "      --speech-log ファイル\n"
            "                 声に渡したすべての文を、時刻（単調時計の秒）と受け付けられたかどうかとともに\n"
            "                 ファイルに追記する\n"
+           "      --hall     大会本部を開く（設定の大会のすべての盤を一画面に表示し、開始・停止・再開を指示する）\n"
            "\n"
            "Qt の共通オプション（-platform、-display、-style など）も使えます。\n"
            "設定と対局の保存先は、画面のメニューの［使い方］に書かれています。\n";

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class CommandLineAction { Run, Help, Version, MergeTimes, Unknown };
+enum class CommandLineAction { Run, Help, Version, MergeTimes, Hall, Unknown };
 
 struct CommandLine {
     CommandLineAction action = CommandLineAction::Run;

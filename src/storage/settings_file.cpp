@@ -37,6 +37,7 @@ bool ReadSettings(ProfileFile& file, GameFields& g, WindowSettings& window)
         keys.right = KeySymOf(defaults.right) == KeySymOf(keys.left) ? defaults.left : defaults.right;
     window.speakEachMove = ReadBoolean(file, "IsSpeakEachMove", "Value", false);
     window.live = ReadLiveViewSettings(file);
+    window.tournament = ReadTournamentSettings(file);
     return erased;
 }
 
@@ -78,6 +79,7 @@ void WriteSettings(ProfileFile& file, const GameFields& g, const WindowSettings&
         WriteBoolean(file, "IsSpeakEachMove", "Value", window.speakEachMove);
     WriteTimeControl(file, g);
     WriteLiveViewSettings(file, window.live);
+    WriteTournamentSettings(file, window.tournament);
     WriteBoolean(file, "WindowSize", "IsMaximized", size.isMaximized);
     if (!size.isMaximized) {
         WriteInteger(file, "WindowSize", "Width", size.width);

@@ -7,6 +7,7 @@
 #include "../clock/game_fields.h"
 #include "../clock/player_keys.h"
 #include "live_view_settings.h"
+#include "tournament_settings.h"
 #include "profile_file.h"
 
 #include <filesystem>
@@ -24,6 +25,7 @@ struct WindowSettings {
     LiveViewSettings live;                 // [LiveView]
     // "[IsSpeakEachMove] Value=": 着手ごとに読み上げる, each move confirmed aloud.
     bool speakEachMove = false;
+    TournamentSettings tournament;         // [Tournament]
 };
 
 struct WindowSize {

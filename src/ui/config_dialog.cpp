@@ -10,6 +10,7 @@
 #include "../speech/speakable.h"
 #include "desktop_services.h"
 #include "live_view_group.h"
+#include "tournament_group.h"
 #include "main_window.h"
 #include "voice_list.h"
 
@@ -129,6 +130,7 @@ void TFormConfig::FormShow()
     IsConfig_TimeChanged = false;
     IsConfig_TaikyokushaChanged = false;
     GroupBoxLiveView->Load();
+    GroupBoxTournament->Load();
 
     const MaxTimeChoice maxTime = MaxTimeChoiceFor(FormMain.MaxTime[kSente]);
     ComboBoxMaxTime->setCurrentIndex(maxTime.row);

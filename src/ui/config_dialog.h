@@ -35,6 +35,7 @@ class TFormMain;
 class TImage;
 class KeyCaptureButton;
 class TLiveViewGroup;
+class TTournamentGroup;
 
 class TFormConfig : public QDialog {
     Q_OBJECT
@@ -51,6 +52,7 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheetMaxTime = nullptr;
     QWidget* TabSheetTaikyoku = nullptr;
+    QWidget* TabSheetTournament = nullptr;
     QPushButton* PanelOK = nullptr; // a red panel that serves as the OK button
     // Closes like the close box: the question comes first where changes are pending.
     QPushButton* BtnCancel = nullptr;
@@ -98,6 +100,7 @@ public:
     QLineEdit* EditTaikyokuStartMinute = nullptr;
     QGroupBox* GroupBoxVoice = nullptr;
     TLiveViewGroup* GroupBoxLiveView = nullptr;
+    TTournamentGroup* GroupBoxTournament = nullptr;
     QComboBox* ComboBoxVoice = nullptr;
     // One key and one half of the window per player.
     QGroupBox* GroupBoxPlayerKeys = nullptr;

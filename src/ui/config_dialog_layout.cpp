@@ -27,6 +27,7 @@
 #include "focus_ring.h"
 #include "key_capture_button.h"
 #include "live_view_group.h"
+#include "tournament_group.h"
 #include "one_line_validator.h"
 
 #include <utility>
@@ -164,12 +165,15 @@ TFormConfig::TFormConfig(TFormMain& formMain)
     PageControl1->setStyleSheet(QStringLiteral("QTabWidget::pane{border:0px}"));
     TabSheetMaxTime = new QWidget;
     TabSheetTaikyoku = new QWidget;
-    for (QWidget* page : {TabSheetMaxTime, TabSheetTaikyoku}) {
+    TabSheetTournament = new QWidget;
+    for (QWidget* page : {TabSheetMaxTime, TabSheetTaikyoku, TabSheetTournament}) {
         page->setAutoFillBackground(true);
         SetBackground(page, Qt::black);
     }
     PageControl1->addTab(TabSheetMaxTime, QStringLiteral("持ち時間/秒読み時間"));
     PageControl1->addTab(TabSheetTaikyoku, QStringLiteral("対局名/対局者/対局開始時刻など"));
+    PageControl1->addTab(TabSheetTournament, QStringLiteral("大会"));
+    GroupBoxTournament = Place(new TTournamentGroup(FormMain, TabSheetTournament), 3, 8, 787, 300);
 
     CreateMaxTimePage();
     CreateTaikyokuPage();

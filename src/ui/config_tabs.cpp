@@ -21,9 +21,11 @@ TConfigTabBar::TConfigTabBar(QWidget* parent)
     setDrawBase(false);
 }
 
-QSize TConfigTabBar::tabSizeHint(int) const
+QSize TConfigTabBar::tabSizeHint(int index) const
 {
-    return {kTabWidth, kTabHeight};
+    // A short caption gets a narrow tab, so a third page fits beside the two wide ones.
+    const int caption = QFontMetrics(font()).horizontalAdvance(tabText(index));
+    return {caption + 40 <= kShortTabWidth ? kShortTabWidth : kTabWidth, kTabHeight};
 }
 
 QSize TConfigTabBar::minimumTabSizeHint(int index) const
@@ -60,6 +62,6 @@ TConfigTabs::TConfigTabs(QWidget* parent)
 
 QPoint TConfigTabs::CaptionPosition(const QRect& tab, QSize text)
 {
-    return {tab.left() + (TConfigTabBar::kTabWidth - text.width()) / 2,
+    return {tab.left() + (tab.width() - text.width()) / 2,
             (TConfigTabBar::kTabHeight - text.height()) / 2};
 }

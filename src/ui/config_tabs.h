@@ -11,6 +11,7 @@ public:
     explicit TConfigTabBar(QWidget* parent = nullptr);
 
     static constexpr int kTabWidth = 320;
+    static constexpr int kShortTabWidth = 140;
     static constexpr int kTabHeight = 40;
 
 protected:

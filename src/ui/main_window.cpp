@@ -441,6 +441,7 @@ void TFormMain::FormCreate()
     if (recovered)
         RestoreRecoveredGame(*recovered);
     StartLiveView();
+    StartTournament();
 }
 
 void TFormMain::FinishStartUp()

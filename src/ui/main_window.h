@@ -14,6 +14,7 @@
 #include "second_timer.h"
 #include "../storage/file_error.h"
 #include "../storage/live_view_settings.h"
+#include "../storage/tournament_settings.h"
 #include "../storage/recovery_copies.h"
 #include "window_size_rules.h"
 
@@ -46,6 +47,8 @@ class UsageWindow;
 class TFormMoveLog;
 class BackgroundWriter;
 class LiveView;
+class BoardClient;
+struct LinkStatus;
 struct LoadedGame;
 struct WindowSettings;
 struct RecoveredGame;
@@ -299,6 +302,14 @@ public:
     QString LivePageAddress(const QString& path) const;
     void MenuLiveViewClick();
 
+    // --- the event's broker (main_window_tournament.cpp) ---
+    // A new setting, applied at once; returns the problem for the user, or an empty text.
+    QString ApplyTournament(const TournamentSettings& settings);
+    const TournamentSettings& Tournament() const { return tournamentSettings_; }
+    // The broker's password in Secrets.ini; the problem for the user, or an empty text.
+    QString SetTournamentPassword(const std::string& password);
+    bool HasTournamentPassword() const;
+
     DesktopServices& Services() { return services_; }
     TimeSource& Time() { return time_; }
     SpeechBinding& Speech() { return speech_; }
@@ -420,6 +431,20 @@ private:
     QPointer<QWidget> liveWindow_;
     // Starts the view with the setting read from Config.ini; a problem is a notice.
     void StartLiveView();
+
+    struct TournamentDeleter {
+        void operator()(BoardClient* client) const;
+    };
+    std::unique_ptr<BoardClient, TournamentDeleter> tournament_;
+    TournamentSettings tournamentSettings_;
+    std::size_t tournamentLogSent_ = 0; // the log's events already on the broker
+    QLabel* LblTournament = nullptr;     // 大会本部と未接続, made when first shown
+    void StartTournament();
+    void PublishTournament(const std::string& viewJson);
+    void PublishTournamentLog();
+    void TournamentCommand(const std::string& payload, bool retained);
+    void StartByHall();
+    void ShowTournamentSign(const LinkStatus& status);
 };
 
 // The window's colours and fonts in one place.

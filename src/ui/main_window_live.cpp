@@ -48,7 +48,9 @@ QString TFormMain::ApplyLiveView(LiveViewSettings settings)
 
 void TFormMain::PublishLive()
 {
-    if (!live_ || !live_->IsRunning() || livePending_)
+    if ((!live_ || !live_->IsRunning()) && !tournament_)
+        return;
+    if (livePending_)
         return;
     // Many changes of one handler (a move redraws both sides, recolours, counts) make
     // one state, built when they are all done.
@@ -62,7 +64,8 @@ void TFormMain::PublishLive()
 void TFormMain::PublishLiveNow()
 {
     livePending_ = false;
-    if (!live_ || !live_->IsRunning())
+    const bool live = live_ && live_->IsRunning();
+    if (!live && !tournament_)
         return;
     WindowFacts facts;
     facts.title = windowTitle().toStdString();
@@ -70,7 +73,10 @@ void TFormMain::PublishLiveNow()
         facts.captions[i] = LblSenGo[i]->text().toStdString();
     facts.paused = IsSide(Teban) && BtnStopTimer->text() == kStartCaption;
     facts.senteOnLeft = SentePanelOnLeft();
-    live_->Publish(GameViewJson(MakeGameView(*this, facts)));
+    const std::string json = GameViewJson(MakeGameView(*this, facts));
+    if (live)
+        live_->Publish(json);
+    PublishTournament(json);
 }
 
 void TFormMain::RenewLiveToken()

@@ -67,6 +67,7 @@ void TFormMain::MoveLogChanged()
 {
     if (FormMoveLog && FormMoveLog->isVisible())
         FormMoveLog->Refresh();
+    PublishTournamentLog();
 }
 
 void TFormMain::LogCorrection(std::vector<FigureChange> changes)

@@ -100,6 +100,7 @@ void TFormMain::ReadConfigFile()
     SetPlayerKeys(settings.playerKeys);
     SetSpeakEachMove(settings.speakEachMove);
     liveSettings_ = settings.live;
+    tournamentSettings_ = settings.tournament;
 }
 
 WindowSettings TFormMain::CurrentWindowSettings() const
@@ -110,6 +111,7 @@ WindowSettings TFormMain::CurrentWindowSettings() const
     settings.playerKeys = playerKeys_;
     settings.speakEachMove = speakEachMove_;
     settings.live = liveSettings_;
+    settings.tournament = tournamentSettings_;
     return settings;
 }
 

@@ -37,6 +37,9 @@ TEST(CommandLine, TellsHelpVersionRunAndUnknownApart)
         {{"--merge-times", "game.ini", "game.kif", "copy.kif"}, CommandLineAction::MergeTimes, ""},
         {{"-platform", "offscreen", "--merge-times", "a", "b", "c"}, CommandLineAction::MergeTimes, ""},
         {{"--merge-times", "game.ini", "game.kif"}, CommandLineAction::Unknown, "--merge-times"},
+        {{"--hall"}, CommandLineAction::Hall, ""},
+        {{"-platform", "offscreen", "--hall"}, CommandLineAction::Hall, ""},
+        {{"--hall", "game.ini"}, CommandLineAction::Unknown, "game.ini"},
         {{"--merge-times", "a", "b", "c", "d"}, CommandLineAction::Unknown, "d"},
         // A log of what is said, beside a run.
         {{"--speech-log", "said.log"}, CommandLineAction::Run, ""},

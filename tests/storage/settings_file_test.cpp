@@ -126,7 +126,7 @@ TEST(SettingsWrite, ANewFileHasEveryKeyInOrder)
     g.IsNoNokoriSecond = true;
     g.VoiceNo = 2;
     ProfileFile f;
-    WriteSettings(f, g, {"竜王戦第7局", true, {}, {}}, {false, 800, 480});
+    WriteSettings(f, g, {"竜王戦第7局", true, {}, {}, {}, {}}, {false, 800, 480});
     EXPECT_EQ(f.Serialize(), "[MaxTime]\nValue=5400\n"
                              "[LimitTime]\nValue=30\n"
                              "[IsNoNokoriSecond]\nValue=1\n"
@@ -162,7 +162,7 @@ TEST(SettingsWrite, WhatIsWrittenReadsBackTheSame)
     g.IsAddSan = false;
     g.VoiceNo = 4;
     ProfileFile f;
-    WriteSettings(f, g, {"棋聖戦", true, {}, {}}, {false, 900, 500});
+    WriteSettings(f, g, {"棋聖戦", true, {}, {}, {}, {}}, {false, 900, 500});
     const Read r = ReadText(f.Serialize());
     EXPECT_EQ(r.g.MaxTime, g.MaxTime);
     EXPECT_EQ(r.g.LimitTime, g.LimitTime);

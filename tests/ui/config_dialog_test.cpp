@@ -973,7 +973,8 @@ TEST_F(ConfigDialogKeys, CtrlTabTurnsThePageFromAnyControl)
     EXPECT_EQ(QApplication::focusWidget(), d.PageControl1->tabBar());
     d.PanelOK->setFocus();
     QTest::keyClick(d.PanelOK, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(d.PageControl1->currentIndex(), 0) << "from the buttons below the pages too";
+    // The next page, or the first again after the last.
+    EXPECT_EQ(d.PageControl1->currentIndex(), 2 % d.PageControl1->count()) << "from the buttons below the pages too";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(d.PageControl1->currentIndex(), 1);
     d.hide();
