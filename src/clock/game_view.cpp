@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game_view.h"
 
+#include "json_string.h"
 #include "time_control.h"
 #include "time_display.h"
 
@@ -111,25 +112,9 @@ const char* ModeName(TimeControl mode)
 
 namespace {
 
-// A JSON string: quotes, backslashes and control characters escaped, everything else
-// (the UTF-8 of the names) as it is.
 void AppendString(std::string& out, const std::string& text)
 {
-    out += '"';
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
+    out += JsonString(text);
 }
 
 void AppendColor(std::string& out, Rgb c)

@@ -4,6 +4,8 @@
 // name, text after the object, bad UTF-8 escapes) is refused whole, so a message is
 // either understood exactly or not acted on.
 #pragma once
+#include "../clock/json_string.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -18,5 +20,3 @@ using FlatObject = std::map<std::string, FlatValue, std::less<>>;
 
 std::optional<FlatObject> ReadFlatObject(std::string_view text);
 
-// Escapes `text` as a JSON string with its quotes.
-std::string JsonString(std::string_view text);
