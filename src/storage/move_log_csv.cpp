@@ -2,12 +2,28 @@
 #include "move_log_csv.h"
 
 #include <array>
+#include <string_view>
 
 namespace {
 
-// A field as RFC 4180 has it: quoted when it holds a comma, a quote or a line break.
-std::string Field(const std::string& text)
+// A text a spreadsheet would take for a formula (a title or a name typed as "=…", "+…",
+// "-…" or "@…") and run when the file is opened. The clock's own fields are figures and
+// times, which never begin so but for a negative whole number.
+bool LooksLikeAFormula(const std::string& text)
 {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos)
+        return false;
+    // A negative whole number is a figure, not a formula.
+    const bool negativeNumber = text.size() > 1 && text.front() == '-' &&
+                                text.find_first_not_of("0123456789", 1) == std::string::npos;
+    return !negativeNumber;
+}
+
+// A field as RFC 4180 has it: quoted when it holds a comma, a quote or a line break; a
+// text that would run as a formula is kept as text behind an apostrophe.
+std::string Field(const std::string& value)
+{
+    const std::string text = LooksLikeAFormula(value) ? "'" + value : value;
     if (text.find_first_of(",\"\r\n") == std::string::npos)
         return text;
     std::string quoted = "\"";

@@ -226,6 +226,19 @@ TEST(MoveLogCsv, ATextWithACommaOrAQuoteStaysOneField)
     EXPECT_NE(csv.find("先手,\"山田,太郎\"\r\n"), std::string::npos) << csv;
 }
 
+// A title or a name typed as a formula is not run by the spreadsheet that opens the file:
+// it is kept as text behind an apostrophe. The clock's own figures are left as they are.
+TEST(MoveLogCsv, ATextThatASpreadsheetWouldRunAsAFormulaStaysText)
+{
+    const GameHeading heading{"=HYPERLINK(\"http://x\")", {"+1+1", "@SUM(A1)"}, "-15", "-2+3"};
+    const std::string csv = MoveLogCsv(MoveLog{}, heading);
+    EXPECT_NE(csv.find("対局名,\"'=HYPERLINK(\"\"http://x\"\")\"\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("先手,'+1+1\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("後手,'@SUM(A1)\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("対局方式,'-2+3\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("日付,-15\r\n"), std::string::npos) << csv;
+}
+
 TEST(MoveLogCsv, TheHeadingNamesTheTimeControlAndTheDayTheGameBegan)
 {
     GameFields g;
