@@ -5,7 +5,7 @@
 #include "storage/text_encoding.h"
 #include "ui/move_log_window.h"
 #include "log_builder.h"
-#include "window_fixture.h"
+#include "move_log_fixture.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,30 +15,8 @@
 
 namespace {
 
-class RecordWindow : public WindowFixture {
+class RecordWindow : public MoveLogFixture {
 protected:
-    TFormMain& play(const std::vector<int>& seconds)
-    {
-        TFormMain& w = shown();
-        w.ChangeTeban();
-        for (int s : seconds) {
-            for (int i = 0; i < s; ++i) {
-                time.advance(1000);
-                w.Timer1Timer();
-            }
-            w.ChangeTeban();
-        }
-        return w;
-    }
-
-    TFormMoveLog& openLog(TFormMain& w)
-    {
-        w.MenuMoveLog->trigger();
-        QCoreApplication::processEvents();
-        EXPECT_NE(w.FormMoveLog, nullptr);
-        return *w.FormMoveLog;
-    }
-
     // A record as a shogi program saves it: Shift_JIS, CRLF.
     QString writeRecord(const QString& name)
     {

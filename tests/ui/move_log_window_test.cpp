@@ -7,7 +7,7 @@
 #include "ui/move_log_chart.h"
 #include "ui/move_log_window.h"
 #include "ui/time_correction_dialog.h"
-#include "window_fixture.h"
+#include "move_log_fixture.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -29,31 +29,8 @@
 
 namespace {
 
-class MoveLogWindow : public WindowFixture {
+class MoveLogWindow : public MoveLogFixture {
 protected:
-    // Starts the game and plays `seconds.size()` moves, each taking its seconds.
-    TFormMain& play(const std::vector<int>& seconds)
-    {
-        TFormMain& w = shown();
-        w.ChangeTeban();
-        for (int s : seconds) {
-            for (int i = 0; i < s; ++i) {
-                time.advance(1000);
-                w.Timer1Timer();
-            }
-            w.ChangeTeban();
-        }
-        return w;
-    }
-
-    TFormMoveLog& openLog(TFormMain& w)
-    {
-        w.MenuMoveLog->trigger();
-        QCoreApplication::processEvents();
-        EXPECT_NE(w.FormMoveLog, nullptr);
-        return *w.FormMoveLog;
-    }
-
     // The points of one side's series in the time-per-move chart.
     static QList<QPointF> perMovePoints(TFormMoveLog& f, int side)
     {
