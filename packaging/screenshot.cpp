@@ -78,7 +78,7 @@ void Pass(TFormMain& window, FixedClock& clock, int seconds)
 {
     for (int i = 0; i < seconds; ++i) {
         clock.advance(1000);
-        window.Timer1Timer();
+        window.GameTick();
         Settle(5);
     }
 }

@@ -87,7 +87,7 @@ public:
     };
     Timing timing() const;
 
-    // Who else hears what is played (see TKoe_SampleTap in koe.h); null for nobody.
+    // Who else hears what is played (see KoeSampleTap in koe.h); null for nobody.
     using Tap = void (*)(void* user, int event, const std::int16_t* samples, int count, int rate);
     void set_tap(Tap tap, void* user);
 

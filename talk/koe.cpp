@@ -121,7 +121,7 @@ __attribute__((visibility("default"))) int Koe_SilenceSignal(std::uintptr_t hMe)
     return engine ? engine->silence_signal() : -1;
 }
 
-__attribute__((visibility("default"))) void Koe_SetSampleTap(std::uintptr_t hMe, TKoe_SampleTap tap, void* user)
+__attribute__((visibility("default"))) void Koe_SetSampleTap(std::uintptr_t hMe, KoeSampleTap tap, void* user)
 {
     if (const auto engine = find(hMe))
         engine->set_tap(tap, user);
@@ -129,9 +129,9 @@ __attribute__((visibility("default"))) void Koe_SetSampleTap(std::uintptr_t hMe,
 
 }  // extern "C"
 
-static_assert(std::is_same_v<decltype(&AquesTalkDa_Create), TAquesTalkDa_Create>);
-static_assert(std::is_same_v<decltype(&AquesTalkDa_Play), TAquesTalkDa_Play>);
-static_assert(std::is_same_v<decltype(&AquesTalkDa_Release), TAquesTalkDa_Release>);
-static_assert(std::is_same_v<decltype(&AquesTalkDa_IsPlay), TAquesTalkDa_IsPlay>);
-static_assert(std::is_same_v<decltype(&Koe_SilenceSignal), TKoe_SilenceSignal>);
-static_assert(std::is_same_v<decltype(&Koe_SetSampleTap), TKoe_SetSampleTap>);
+static_assert(std::is_same_v<decltype(&AquesTalkDa_Create), KoeCreateFn>);
+static_assert(std::is_same_v<decltype(&AquesTalkDa_Play), KoePlayFn>);
+static_assert(std::is_same_v<decltype(&AquesTalkDa_Release), KoeReleaseFn>);
+static_assert(std::is_same_v<decltype(&AquesTalkDa_IsPlay), KoeIsPlayFn>);
+static_assert(std::is_same_v<decltype(&Koe_SilenceSignal), KoeSilenceSignalFn>);
+static_assert(std::is_same_v<decltype(&Koe_SetSampleTap), KoeSetSampleTapFn>);

@@ -315,7 +315,7 @@ int main(int argc, char** argv)
     // A loop of its own: quitting the application would close the window, and with it
     // the voice the next figure needs.
     QEventLoop running;
-    QObject::connect(window.Timer1, &SecondTimer::timeout, [&] {
+    QObject::connect(window.GameTimer, &SecondTimer::timeout, [&] {
         at.push_back(std::chrono::steady_clock::now());
         if (warmUp > 0 && static_cast<int>(at.size()) == warmUp)
             running.quit();

@@ -108,13 +108,13 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     FixPictures(w);
     // The steps tick by hand: the real timers would add seconds of their own.
-    w.Timer1->blockSignals(true);
+    w.GameTimer->blockSignals(true);
     w.TimerNow->blockSignals(true);
     Frames shots(w, out);
     auto tick = [&](int n, const char* name) {
         for (int i = 0; i < n; ++i) {
             time.advance(1000);
-            w.Timer1Timer();
+            w.GameTick();
             w.TimerNowTimer(w.TimerNow);
             shots.shoot(name);
         }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-// The tap the speech binding gives every engine (see TKoe_SampleTap). It never waits
+// The tap the speech binding gives every engine (see KoeSampleTap). It never waits
 // for the network: it hands the samples over and returns.
 void LiveSoundTap(void* user, int event, const std::int16_t* samples, int count, int rate);
 

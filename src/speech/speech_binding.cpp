@@ -19,24 +19,24 @@ SpeechBinding::~SpeechBinding()
 
 void SpeechBinding::ReleaseEngine()
 {
-    if (AquesTalkDaHandle != 0) {
-        AquesTalkDa_Release(AquesTalkDaHandle);
-        AquesTalkDaHandle = 0;
+    if (engine_ != 0) {
+        release_(engine_);
+        engine_ = 0;
     }
 }
 
 void SpeechBinding::Unload()
 {
-    if (AquesTalk_DLLHandle) {
-        dlclose(AquesTalk_DLLHandle);
-        AquesTalk_DLLHandle = nullptr;
+    if (library_) {
+        dlclose(library_);
+        library_ = nullptr;
     }
-    AquesTalkDa_Play = nullptr;
-    AquesTalkDa_Release = nullptr;
-    AquesTalkDa_Create = nullptr;
-    AquesTalkDa_IsPlay = nullptr;
-    Koe_SilenceSignal = nullptr;
-    Koe_SetSampleTap = nullptr;
+    play_ = nullptr;
+    release_ = nullptr;
+    create_ = nullptr;
+    isPlay_ = nullptr;
+    silenceSignal_ = nullptr;
+    setSampleTap_ = nullptr;
 }
 
 void SpeechBinding::Release(const Pump& pump)
@@ -67,41 +67,41 @@ bool SpeechBinding::Load(const std::string& libraryPath, const Pump& pump)
     if (libraryPath.empty())
         return false;
     // RTLD_LOCAL keeps two copies of the library (two voices) apart in one process.
-    AquesTalk_DLLHandle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!AquesTalk_DLLHandle)
+    library_ = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library_)
         return false;
 
-    if (!Resolve(AquesTalk_DLLHandle, "AquesTalkDa_Create", AquesTalkDa_Create) ||
-        !Resolve(AquesTalk_DLLHandle, "AquesTalkDa_Play", AquesTalkDa_Play) ||
-        !Resolve(AquesTalk_DLLHandle, "AquesTalkDa_Release", AquesTalkDa_Release) ||
-        !Resolve(AquesTalk_DLLHandle, "AquesTalkDa_IsPlay", AquesTalkDa_IsPlay))
+    if (!Resolve(library_, "AquesTalkDa_Create", create_) ||
+        !Resolve(library_, "AquesTalkDa_Play", play_) ||
+        !Resolve(library_, "AquesTalkDa_Release", release_) ||
+        !Resolve(library_, "AquesTalkDa_IsPlay", isPlay_))
         return false;
     // A library without it is still a voice; the wait for silence then asks IsPlay.
-    Resolve(AquesTalk_DLLHandle, "Koe_SilenceSignal", Koe_SilenceSignal);
-    Resolve(AquesTalk_DLLHandle, "Koe_SetSampleTap", Koe_SetSampleTap);
+    Resolve(library_, "Koe_SilenceSignal", silenceSignal_);
+    Resolve(library_, "Koe_SetSampleTap", setSampleTap_);
 
-    AquesTalkDaHandle = AquesTalkDa_Create();
-    if (AquesTalkDaHandle != 0 && Koe_SetSampleTap && tap_)
-        Koe_SetSampleTap(AquesTalkDaHandle, tap_, tapUser_);
-    return AquesTalkDaHandle != 0;
+    engine_ = create_();
+    if (engine_ != 0 && setSampleTap_ && tap_)
+        setSampleTap_(engine_, tap_, tapUser_);
+    return engine_ != 0;
 }
 
-void SpeechBinding::SetSampleTap(TKoe_SampleTap tap, void* user)
+void SpeechBinding::SetSampleTap(KoeSampleTap tap, void* user)
 {
     tap_ = tap;
     tapUser_ = user;
-    if (AquesTalkDaHandle != 0 && Koe_SetSampleTap)
-        Koe_SetSampleTap(AquesTalkDaHandle, tap_, tapUser_);
+    if (engine_ != 0 && setSampleTap_)
+        setSampleTap_(engine_, tap_, tapUser_);
 }
 
 bool SpeechBinding::Speak(const std::string& text)
 {
-    if (AquesTalkDaHandle == 0) {
+    if (engine_ == 0) {
         if (log_)
             log_->Write(text, SpeechOutcome::NoVoice);
         return true;
     }
-    const bool taken = AquesTalkDa_Play(AquesTalkDaHandle, text.c_str(), kNormalSpeed, 0, 0, 0) == 0;
+    const bool taken = play_(engine_, text.c_str(), kNormalSpeed, 0, 0, 0) == 0;
     if (log_)
         log_->Write(text, taken ? SpeechOutcome::Taken : SpeechOutcome::Refused);
     return taken;
@@ -109,12 +109,12 @@ bool SpeechBinding::Speak(const std::string& text)
 
 bool SpeechBinding::IsSpeaking() const
 {
-    return AquesTalkDaHandle != 0 && AquesTalkDa_IsPlay(AquesTalkDaHandle) == 1;
+    return engine_ != 0 && isPlay_(engine_) == 1;
 }
 
 int SpeechBinding::SilenceSignal() const
 {
-    if (AquesTalkDaHandle == 0 || !Koe_SilenceSignal)
+    if (engine_ == 0 || !silenceSignal_)
         return -1;
-    return Koe_SilenceSignal(AquesTalkDaHandle);
+    return silenceSignal_(engine_);
 }

@@ -45,28 +45,29 @@ public:
     // the library offers none, and IsSpeaking must be asked again instead.
     int SilenceSignal() const;
 
-    // Who else hears what the engine plays (see TKoe_SampleTap); kept for every engine
+    // Who else hears what the engine plays (see KoeSampleTap); kept for every engine
     // loaded from now on. A library without the entry point has nobody else hear it.
-    void SetSampleTap(TKoe_SampleTap tap, void* user);
+    void SetSampleTap(KoeSampleTap tap, void* user);
 
     // Releases the engine before its library is unloaded.
     void Release(const Pump& pump);
 
-    bool HasEngine() const { return AquesTalkDaHandle != 0; }
-    bool HasLibrary() const { return AquesTalk_DLLHandle != nullptr; }
-
-    void* AquesTalk_DLLHandle = nullptr;
-    TAquesTalkDa_Play AquesTalkDa_Play = nullptr;
-    TAquesTalkDa_Release AquesTalkDa_Release = nullptr;
-    TAquesTalkDa_Create AquesTalkDa_Create = nullptr;
-    TAquesTalkDa_IsPlay AquesTalkDa_IsPlay = nullptr;
-    TKoe_SilenceSignal Koe_SilenceSignal = nullptr; // optional
-    TKoe_SetSampleTap Koe_SetSampleTap = nullptr;   // optional
-    std::uintptr_t AquesTalkDaHandle = 0;
+    bool HasEngine() const { return engine_ != 0; }
+    bool HasLibrary() const { return library_ != nullptr; }
+    // The engine's handle (0: none); a new engine has a new one.
+    std::uintptr_t EngineHandle() const { return engine_; }
 
 private:
+    void* library_ = nullptr;
+    KoePlayFn play_ = nullptr;
+    KoeReleaseFn release_ = nullptr;
+    KoeCreateFn create_ = nullptr;
+    KoeIsPlayFn isPlay_ = nullptr;
+    KoeSilenceSignalFn silenceSignal_ = nullptr; // optional
+    KoeSetSampleTapFn setSampleTap_ = nullptr;   // optional
+    std::uintptr_t engine_ = 0;
     SpeechLog* log_ = nullptr;
-    TKoe_SampleTap tap_ = nullptr;
+    KoeSampleTap tap_ = nullptr;
     void* tapUser_ = nullptr;
     void ReleaseEngine();
     void Unload();

@@ -284,7 +284,7 @@ bool TFormConfig::HasPendingChanges() const
     return IsConfig_TaikyokushaChanged && ChangesPlayers(ApplyPlayers(PlayersNow()), FormMain);
 }
 
-void TFormConfig::PanelOKClick()
+void TFormConfig::BtnOKClick()
 {
     // A reading the voice cannot say would silence every announcement with the name: it
     // is refused before anything is applied, naming the character to retype.
@@ -428,7 +428,7 @@ void TFormConfig::FormCloseQuery(bool& canClose)
         return;
     }
     closingFromQuery_ = true;
-    PanelOKClick();
+    BtnOKClick();
     closingFromQuery_ = false;
     QCoreApplication::processEvents();
     if (IsConfig_TimeChanged || IsConfig_TaikyokushaChanged)
@@ -655,6 +655,6 @@ void TFormConfig::ComboBoxVoiceChange()
         return;
     FormMain.VoiceNo = ComboBoxVoice->currentIndex();
     // A voice that cannot be loaded is reported by the loader; then there is nothing to hear.
-    if (FormMain.LoadAquesTalkDLL())
+    if (FormMain.LoadVoiceEngine())
         FormMain.SpeakTime(S(kSample));
 }

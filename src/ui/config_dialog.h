@@ -53,7 +53,7 @@ public:
     QWidget* TabSheetMaxTime = nullptr;
     QWidget* TabSheetTaikyoku = nullptr;
     QWidget* TabSheetTournament = nullptr;
-    QPushButton* PanelOK = nullptr; // a red panel that serves as the OK button
+    QPushButton* BtnOK = nullptr; // a red panel that serves as the OK button
     // Closes like the close box: the question comes first where changes are pending.
     QPushButton* BtnCancel = nullptr;
 
@@ -93,7 +93,7 @@ public:
     QPushButton* BtnFurigoma = nullptr;
     QPushButton* BtnChangeSengo = nullptr;
     QCheckBox* CheckBoxIsAddSan = nullptr;
-    QFrame* Panel1 = nullptr;
+    QFrame* PanelTimetable = nullptr;
     QCheckBox* CheckBoxIsSetTaikyokuTime = nullptr;
     QGroupBox* GroupBoxTaikyokuTime = nullptr;
     QLineEdit* EditTaikyokuStartHour = nullptr;
@@ -130,7 +130,7 @@ public:
 
     // --- dialog ---
     void FormShow();
-    void PanelOKClick();
+    void BtnOKClick();
     void FormCloseQuery(bool& canClose);
     void FormClose();
     // Puts the dialog in the middle of the main window's screen, at the design's size or,

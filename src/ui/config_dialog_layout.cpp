@@ -187,22 +187,22 @@ TFormConfig::TFormConfig(TFormMain& formMain)
     BtnCancel->setFont(KurenaiFont(19));
     BtnCancel->setAccessibleName(QStringLiteral("キャンセル"));
     connect(BtnCancel, &QPushButton::clicked, this, &TFormConfig::close);
-    PanelOK = new QPushButton(QStringLiteral("OK"), buttonRow_);
+    BtnOK = new QPushButton(QStringLiteral("OK"), buttonRow_);
     // Enter presses OK from every control that does not take Enter itself.
-    PanelOK->setDefault(true);
-    PanelOK->setFont(KurenaiFont(27));
-    PanelOK->setAccessibleName(QStringLiteral("OK"));
-    PanelOK->setStyleSheet(QStringLiteral("QPushButton{background:rgb(255,0,0);color:white;border:1px solid "
+    BtnOK->setDefault(true);
+    BtnOK->setFont(KurenaiFont(27));
+    BtnOK->setAccessibleName(QStringLiteral("OK"));
+    BtnOK->setStyleSheet(QStringLiteral("QPushButton{background:rgb(255,0,0);color:white;border:1px solid "
                                           "rgb(255,96,96)}QPushButton:pressed{background:rgb(200,0,0)}"
                                           "QPushButton:focus{border:3px solid white}"));
-    connect(PanelOK, &QPushButton::clicked, this, &TFormConfig::PanelOKClick);
+    connect(BtnOK, &QPushButton::clicked, this, &TFormConfig::BtnOKClick);
     // Tab goes through the page shown, then OK, then キャンセル.
     QWidget* last = PageControl1;
     for (QWidget* w = PageControl1->nextInFocusChain(); w != PageControl1 && PageControl1->isAncestorOf(w);
          w = w->nextInFocusChain())
         last = w;
-    setTabOrder(last, PanelOK);
-    setTabOrder(PanelOK, BtnCancel);
+    setTabOrder(last, BtnOK);
+    setTabOrder(BtnOK, BtnCancel);
     PlaceButtonRow();
     ShowFocusRingIn(this);
     // Ctrl+Tab and Ctrl+Shift+Tab (and Ctrl+PgDn, Ctrl+PgUp) turn the page from any control
@@ -240,8 +240,8 @@ void TFormConfig::PlaceButtonRow()
     ScrollBox1->setGeometry(0, 0, width(), rowTop);
     buttonRow_->setGeometry(0, rowTop, width(), kButtonRowHeight);
     // OK 50 pixels from the right edge, as designed; キャンセル to its left.
-    PanelOK->setGeometry(width() - 147, 0, 97, 41);
-    BtnCancel->setGeometry(PanelOK->x() - 12 - 130, 0, 130, 41);
+    BtnOK->setGeometry(width() - 147, 0, 97, 41);
+    BtnCancel->setGeometry(BtnOK->x() - 12 - 130, 0, 130, 41);
 }
 
 void TFormConfig::resizeEvent(QResizeEvent* event)
@@ -405,11 +405,11 @@ void TFormConfig::CreateTaikyokuPage()
     CheckBoxIsAddSan = MakeCheckBox(PanelTaikyokusha, QStringLiteral("音声で呼びかけるときに「さん」をつける"), 8, 228);
     CheckBoxIsAddSan->setChecked(true);
 
-    Panel1 = Place(new QFrame(page), 371, 52, 417, 41);
-    Panel1->setAutoFillBackground(true);
-    SetBackground(Panel1, kGroupColor);
+    PanelTimetable = Place(new QFrame(page), 371, 52, 417, 41);
+    PanelTimetable->setAutoFillBackground(true);
+    SetBackground(PanelTimetable, kGroupColor);
     CheckBoxIsSetTaikyokuTime =
-        MakeCheckBox(Panel1, QStringLiteral("指定時刻に対局を開始/中断/再開する"), 12, 9, {}, 17, true);
+        MakeCheckBox(PanelTimetable, QStringLiteral("指定時刻に対局を開始/中断/再開する"), 12, 9, {}, 17, true);
 
     GroupBoxTaikyokuTime = MakeGroup(page, QStringLiteral("指定時刻"), {371, 99, 419, 201}, false);
     MakeLabel(GroupBoxTaikyokuTime, QStringLiteral("(24時間制で半角数字。指定しない項目は空白)"), 12, 30, 14);

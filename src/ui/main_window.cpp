@@ -231,9 +231,9 @@ void TFormMain::CreateControls()
         FitToText(label);
         return label;
     };
-    Label1 = infoLabel(QStringLiteral("持ち時間:"), 16, false, {7, 6}, Qt::black);
+    LblMaxTimeCaption = infoLabel(QStringLiteral("持ち時間:"), 16, false, {7, 6}, Qt::black);
     LblMaxTime = infoLabel(QStringLiteral("10時間00分"), 21, true, {8, 31}, QColor(255, 255, 0));
-    Label2 = infoLabel(QStringLiteral("消費後1手"), 16, false, {135, 6}, Qt::black);
+    LblLimitTimeCaption = infoLabel(QStringLiteral("消費後1手"), 16, false, {135, 6}, Qt::black);
     LblLimitTime = infoLabel(QStringLiteral("30秒以内"), 21, true, {135, 31}, QColor(255, 255, 0));
 
     BtnStopTimer = Place(new QPushButton(kStopCaption, this), 650, 356, 102, 57);
@@ -260,9 +260,9 @@ void TFormMain::CreateControls()
     // The marker sits on top of the clock panels.
     PanelTeban->raise();
 
-    Timer1 = new SecondTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &SecondTimer::timeout, this, &TFormMain::Timer1Timer);
+    GameTimer = new SecondTimer(this);
+    GameTimer->setInterval(1000);
+    connect(GameTimer, &SecondTimer::timeout, this, &TFormMain::GameTick);
     TimerNow = new QTimer(this);
     TimerNow->setTimerType(Qt::PreciseTimer);
     TimerNow->setInterval(1000);
@@ -271,13 +271,13 @@ void TFormMain::CreateControls()
 
 void TFormMain::CreateMenu()
 {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setAccessibleName(QStringLiteral("メニュー"));
+    MainMenu = new QMenu(this);
+    MainMenu->setAccessibleName(QStringLiteral("メニュー"));
     // Every command's key works in the window with the menu closed, and only while the
     // command is enabled; the menu shows it beside the item. Held down, a key is one press.
     auto item = [this](const QString& caption, bool enabled, void (TFormMain::*handler)(),
                        const QList<QKeySequence>& keys = {}) {
-        QAction* a = PopupMenu1->addAction(caption);
+        QAction* a = MainMenu->addAction(caption);
         a->setEnabled(enabled);
         a->setShortcuts(keys);
         a->setAutoRepeat(false);
@@ -289,10 +289,10 @@ void TFormMain::CreateMenu()
     // A blank row between items, as in the design; a separator, so it can never be chosen
     // (the style draws it empty).
     auto spacer = [this] {
-        QAction* a = PopupMenu1->addSeparator();
+        QAction* a = MainMenu->addSeparator();
         a->setText(kMenuSpacerText);
     };
-    auto separator = [this] { PopupMenu1->addSeparator(); };
+    auto separator = [this] { MainMenu->addSeparator(); };
 
     // Pause and resume, as the stop button: Esc is easy to reach and no key that ends a
     // move (Enter, and the Shift keys) comes near it; Pause where the keyboard has one.
@@ -358,7 +358,7 @@ void TFormMain::CreateMenu()
     addAction(MenuOpenByKey);
     connect(MenuOpenByKey, &QAction::triggered, this, &TFormMain::ShowMenuFromKeyboard);
     // The stop button's caption is also the item's.
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+    connect(MainMenu, &QMenu::aboutToShow, this, [this] {
         LookForLauncher();
         RefreshCommands();
     });
@@ -369,22 +369,22 @@ QPoint TFormMain::MenuPlace() const
     // Under the menu button, its right edge at the button's: the window's own corner, on
     // any screen and in full screen alike.
     return PanelMenu->mapToGlobal(QPoint(PanelMenu->width(), PanelMenu->height())) -
-           QPoint(PopupMenu1->sizeHint().width(), 0);
+           QPoint(MainMenu->sizeHint().width(), 0);
 }
 
 void TFormMain::ShowMenuFromKeyboard()
 {
     // Below the menu button, with the first item that can be chosen highlighted.
     QAction* first = nullptr;
-    for (QAction* a : PopupMenu1->actions()) {
+    for (QAction* a : MainMenu->actions()) {
         if (!a->isSeparator() && a->isEnabled()) {
             first = a;
             break;
         }
     }
-    PopupMenu1->popup(MenuPlace(), nullptr);
+    MainMenu->popup(MenuPlace(), nullptr);
     if (first)
-        PopupMenu1->setActiveAction(first);
+        MainMenu->setActiveAction(first);
 }
 
 void TFormMain::MenuFullScreenClick()
@@ -417,7 +417,7 @@ void TFormMain::FormCreate()
     const std::unique_ptr<RecoveredGame> recovered = AskAboutRecoveryCopy();
     if (ConfigFileExists())
         ReadConfigFile();
-    LoadAquesTalkDLL();
+    LoadVoiceEngine();
     ChooseBackPictures();
     ImgMenu->LoadFromFile(Folda / "Data" / "menu.png");
     ImgTeban->LoadFromFile(Folda / "Data" / "teban.png");
@@ -505,7 +505,7 @@ void TFormMain::closeEvent(QCloseEvent* e)
     }
     WriteConfigFile();
     closing_ = true;
-    Timer1->stop();
+    GameTimer->stop();
     TimerNow->stop();
     // A normal end leaves no game to recover.
     DropRecoveryCopy();
@@ -529,9 +529,9 @@ void TFormMain::DrawLblInfo()
     const QString caption = QString::fromStdString(control.caption);
     // Within the panel's raised border.
     const int inner = PanelInfo->width() - PanelInfo->frameWidth();
-    FitTextWidth(Label2, caption, inner - Label2->x() - kGap);
-    Label2->setText(caption);
-    Label2->adjustSize();
+    FitTextWidth(LblLimitTimeCaption, caption, inner - LblLimitTimeCaption->x() - kGap);
+    LblLimitTimeCaption->setText(caption);
+    LblLimitTimeCaption->adjustSize();
     FitTextWidth(LblMaxTime, maxTime, LblLimitTime->x() - LblMaxTime->x() - kGap);
     FitTextWidth(LblLimitTime, limitTime, inner - LblLimitTime->x() - kGap);
     LblMaxTime->setText(maxTime);
@@ -539,7 +539,7 @@ void TFormMain::DrawLblInfo()
     LblLimitTime->setText(limitTime);
     LblLimitTime->adjustSize();
     // The panel holds the focus while nothing else has it: a reader names it by what it shows.
-    PanelInfo->setAccessibleName(Label1->text() + u' ' + maxTime + QStringLiteral("、") + Label2->text() + u' ' + limitTime);
+    PanelInfo->setAccessibleName(LblMaxTimeCaption->text() + u' ' + maxTime + QStringLiteral("、") + LblLimitTimeCaption->text() + u' ' + limitTime);
     PublishLive();
 }
 
@@ -589,7 +589,7 @@ void TFormMain::ShowTesu()
 
 void TFormMain::ImgMenuClick()
 {
-    PopupMenu1->popup(MenuPlace());
+    MainMenu->popup(MenuPlace());
 }
 
 void TFormMain::CentreOnScreen()
@@ -632,7 +632,7 @@ void TFormMain::SetHint(const QString& text)
 
 // --- speech ---
 
-bool TFormMain::LoadAquesTalkDLL()
+bool TFormMain::LoadVoiceEngine()
 {
     ReplaceMissingVoice();
     const auto pump = [] { QCoreApplication::processEvents(); };

@@ -85,16 +85,16 @@ public:
     QLabel* LblSpaceKey = nullptr;
     QLabel* LblTesu = nullptr;
     QFrame* PanelInfo = nullptr;
-    QLabel* Label1 = nullptr;
+    QLabel* LblMaxTimeCaption = nullptr;
     QLabel* LblMaxTime = nullptr;
-    QLabel* Label2 = nullptr;
+    QLabel* LblLimitTimeCaption = nullptr;
     QLabel* LblLimitTime = nullptr;
     QPushButton* BtnStopTimer = nullptr;
     // The game's tick, due every second from the start of the move.
-    SecondTimer* Timer1 = nullptr;
+    SecondTimer* GameTimer = nullptr;
     QTimer* TimerNow = nullptr;
 
-    QMenu* PopupMenu1 = nullptr;
+    QMenu* MainMenu = nullptr;
     QAction* MenuConfig = nullptr;
     QAction* MenuIsTurnByClockClicked = nullptr;
     QAction* MenuResetClock = nullptr;
@@ -144,7 +144,7 @@ public:
     // The menu's reset: asks first while a game is under way.
     void MenuResetClockCommand();
     void MenuIsTurnByClockClickedClick();
-    void Timer1Timer();
+    void GameTick();
     // The click rule; true when the click ended a move or started the game.
     bool HandleClick(QPoint clientPos);
     // Ends the move (or starts the game), then keeps further presses out for 500 ms.
@@ -170,7 +170,7 @@ public:
     void RefreshCommands();
 
     // --- speech ---
-    bool LoadAquesTalkDLL();
+    bool LoadVoiceEngine();
     // A chosen voice whose data is not installed gives way to an installed one, with a
     // message (main_window_voice.cpp).
     void ReplaceMissingVoice();

@@ -76,7 +76,7 @@ void TFormMain::ChangeTeban()
     // The move's second is counted from the press, not from the end of the redrawing
     // and logging below.
     const auto pressed = std::chrono::steady_clock::now();
-    Timer1->stop();
+    GameTimer->stop();
     if (Teban == kNoSide) {
         if (IsSetTaikyokuTime) {
             TimerNow->stop();
@@ -125,7 +125,7 @@ void TFormMain::ChangeTeban()
     } else if (!starting && speakEachMove_) {
         SpeakTime(MoveConfirmText(t));
     }
-    Timer1->start(pressed);
+    GameTimer->start(pressed);
     TimerNow->start();
     KeepRecoveryCopy();
 }
@@ -150,7 +150,7 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
     IsTimerChanging = true;
     const bool byButton = sender == BtnStopTimer;
     if (BtnStopTimer->text() == kStopCaption) {
-        Timer1->stop();
+        GameTimer->stop();
         BtnStopTimer->setText(kStartCaption);
         IsTurnEnable = false;
         SetHint(kPausedHint);
@@ -162,7 +162,7 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
         if (byButton)
             SpeakTime(kPauseText);
     } else {
-        Timer1->start();
+        GameTimer->start();
         BtnStopTimer->setText(kStopCaption);
         IsTurnEnable = true;
         SetHint(RunningHint());
@@ -186,14 +186,14 @@ void TFormMain::BtnStopTimerClick(QObject* sender)
 
 void TFormMain::MenuIsTurnByClockClickedClick()
 {
-    if (!IsStart && IsSide(Teban) && Timer1->isActive())
+    if (!IsStart && IsSide(Teban) && GameTimer->isActive())
         SetHint(RunningHint());
 }
 
 void TFormMain::MenuResetClockClick()
 {
     IsTaikyokuEnd = false;
-    Timer1->stop();
+    GameTimer->stop();
     TimerNow->start();
     Teban = kNoSide;
     BtnStopTimer->setText(kStopCaption);
@@ -239,7 +239,7 @@ void TFormMain::TurnWithLockOut()
     IsTurning = false;
 }
 
-void TFormMain::Timer1Timer()
+void TFormMain::GameTick()
 {
     if (!IsSide(Teban))
         return;
@@ -271,7 +271,7 @@ void TFormMain::Timer1Timer()
     case TickCase::TimeOver: {
         // The wall clock goes on: with the game clock stopped and the players' keys still
         // live, the timetable finds nothing to start, pause or resume.
-        Timer1->stop();
+        GameTimer->stop();
         LogTimeOver(GameLog, *this, LogNow());
         MoveLogChanged();
         SpeakTime(step.speech);
@@ -295,7 +295,7 @@ void TFormMain::AskTimeOver(int side, int tesu)
     // Anything done to the clock since the time ran out (a reset, a replay, a load, a
     // move) has already answered the question.
     const auto stillOver = [&] {
-        return !closing_ && Teban == side && Tesu == tesu && !Timer1->isActive() && !IsTaikyokuEnd &&
+        return !closing_ && Teban == side && Tesu == tesu && !GameTimer->isActive() && !IsTaikyokuEnd &&
                BtnStopTimer->text() == kStopCaption;
     };
     if (!stillOver())
@@ -314,7 +314,7 @@ void TFormMain::AskTimeOver(int side, int tesu)
     // The ended game must not be resumed by the timetable.
     TimerNow->stop();
     IsTaikyokuEnd = true;
-    BtnStopTimerClick(Timer1);
+    BtnStopTimerClick(GameTimer);
     RefreshCommands();
     SetHint(kEndedHint);
     const int w = 1 - side;

@@ -68,7 +68,7 @@ void TFormMain::KeepRecoveryCopy()
         return;
     // Only the bytes are made here; the disk is the writer thread's business.
     recoveryWriter_->Write(RecoveryCopyBytes(*this, {windowTitle().toStdString(), PanelTime[kSente]->x() == PanelTimeLeftPos, GameLog},
-                                             Timer1->isActive(), time_.now(), static_cast<int>(::getpid())));
+                                             GameTimer->isActive(), time_.now(), static_cast<int>(::getpid())));
 }
 
 void TFormMain::DropRecoveryCopy()

@@ -45,7 +45,7 @@ public:
 
     GameFields& game() override { return w_; }
     LocalDateTime now() override { return w_.Time().now(); }
-    bool gameTimerRunning() override { return w_.Timer1->isActive(); }
+    bool gameTimerRunning() override { return w_.GameTimer->isActive(); }
 
     int backPictureMode() override { return w_.BackPictureMode; }
     void setBackPictureMode(int mode) override { w_.BackPictureMode = mode; }
@@ -89,7 +89,7 @@ void TFormMain::TimerNowTimer(QObject* sender)
 
 void TFormMain::ShowCountDown()
 {
-    const auto text = CountDownText(*this, Timer1->isActive(), time_.now().timeOfDay());
+    const auto text = CountDownText(*this, GameTimer->isActive(), time_.now().timeOfDay());
     if (!text) {
         LblStartCountDown->hide();
         return;

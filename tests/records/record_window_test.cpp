@@ -49,7 +49,7 @@ TEST_F(RecordWindow, TheGameOnTheClockGoesIntoACopyWhileTheClockRuns)
     services.nextFileNames = {record, out};
     f.ActRecordFromGame->trigger();
 
-    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.GameTimer->isActive());
     ASSERT_EQ(services.notices.size(), 1) << services.notices.join("\n").toStdString();
     EXPECT_TRUE(services.notices[0].contains("時計の記録と合った指し手: 1〜3手目（3手）")) << services.notices[0].toStdString();
     EXPECT_TRUE(services.notices[0].contains("時計の記録にないので時間を書き込まなかった指し手: 4手目"));

@@ -69,7 +69,7 @@ TEST_F(ScheduleWindow, ScheduledStartAtTenWithTheCountdownFromNine)
     tickAt(w, 10, 0, 0, 200);
     EXPECT_EQ(voice->texts(), std::vector<std::string>{kStart}) << "the game's own start phrase is not spoken";
     EXPECT_EQ(w.Teban, kSente);
-    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.GameTimer->isActive());
     EXPECT_TRUE(w.TimerNow->isActive());
     EXPECT_FALSE(w.IsTaikyokuStartByTimer);
     EXPECT_TRUE(w.BtnStopTimer->isEnabled());
@@ -90,7 +90,7 @@ TEST_F(ScheduleWindow, InterruptionAtNoonAndRestartAtOne)
     tickAt(w, 12, 0, 0, 100);
     ASSERT_EQ(voice->texts().size(), spokenBefore + 1);
     EXPECT_EQ(voice->texts().back(), kStop);
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.GameTimer->isActive());
     EXPECT_FALSE(w.IsTurnEnable);
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_TRUE(w.MenuSennichite->isEnabled());
@@ -106,7 +106,7 @@ TEST_F(ScheduleWindow, InterruptionAtNoonAndRestartAtOne)
     tickAt(w, 13, 0, 0, 100);
     EXPECT_EQ(voice->texts().back(), kRestart);
     EXPECT_EQ(voice->texts().size(), spokenBefore + 2);
-    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.GameTimer->isActive());
     EXPECT_TRUE(w.IsTurnEnable);
     EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
     EXPECT_EQ(countDown(w), "対局中断時刻: 15:00:00");
@@ -127,13 +127,13 @@ TEST_F(ScheduleWindow, CountsDownToTheNearestRestartAndIgnoresEventsOutOfState)
     EXPECT_EQ(countDown(w), "対局再開まで 0:59:59");
 
     tickAt(w, 13, 0, 0, 300); // the nearest restart, in the last row
-    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.GameTimer->isActive());
     EXPECT_EQ(voice->texts().back(), kRestart);
 
     const auto afterRestart = voice->texts().size();
     tickAt(w, 15, 15, 0, 300); // a restart while the clock runs
     EXPECT_EQ(voice->texts().size(), afterRestart);
-    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.GameTimer->isActive());
     EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
 }
 
@@ -155,14 +155,14 @@ TEST_F(ScheduleWindow, WithoutAVoiceTheTimetableStillActs)
     w.IsSetTaikyokuTime = true;
     tickAt(w, 10, 0, 0, 100);
     EXPECT_EQ(w.Teban, kSente);
-    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.GameTimer->isActive());
     tickAt(w, 12, 0, 0, 100);
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.GameTimer->isActive());
     // Nothing is spoken, so the countdown shows on the pausing tick itself, read after
     // the pause's half-second lock-out.
     EXPECT_EQ(countDown(w), "対局再開まで 0:59:59");
     tickAt(w, 13, 0, 0, 100);
-    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.GameTimer->isActive());
 }
 
 TEST_F(ScheduleWindow, WithTheScheduleOffNothingIsCountedOrStarted)
@@ -244,7 +244,7 @@ TEST_F(ScheduleWindow, AMissingNightPictureDoesNotKeepTheInterruptionFromHappeni
     tickAt(w, 18, 0, 0, 100);
     EXPECT_TRUE(services.messages.isEmpty()) << "no modal box holds up the tick";
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート") << "the 18:00 interruption happened";
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.GameTimer->isActive());
     QCoreApplication::processEvents();
     ASSERT_EQ(services.notices.size(), 1);
     EXPECT_TRUE(services.notices[0].contains("Data/星空")) << services.notices[0].toStdString();
@@ -262,8 +262,8 @@ TEST_F(ScheduleWindow, TheDateLineStopsAfterALossOnTimeUntilReset)
     EXPECT_EQ(w.LblNow->text(), "12/15(金) 9:41");
 
     services.answers.push_back(true); // the players confirm the loss on time
-    for (int i = 0; i < 10 && w.Timer1->isActive(); ++i)
-        w.Timer1Timer();
+    for (int i = 0; i < 10 && w.GameTimer->isActive(); ++i)
+        w.GameTick();
     QCoreApplication::processEvents(); // the question comes after the tick
     ASSERT_TRUE(w.IsTaikyokuEnd);
     tickAt(w, 9, 45, 0);
@@ -388,8 +388,8 @@ TEST_F(ReplayWindow, AfterALossOnTimeTheWallClockRunsAgainForTheTimetable)
     time.setTime(11, 0);
     w.ChangeTeban();
     services.answers.push_back(true);
-    for (int i = 0; i < 10 && w.Timer1->isActive(); ++i)
-        w.Timer1Timer();
+    for (int i = 0; i < 10 && w.GameTimer->isActive(); ++i)
+        w.GameTick();
     QCoreApplication::processEvents(); // the question comes after the tick
     ASSERT_TRUE(w.IsTaikyokuEnd);
     ASSERT_FALSE(w.TimerNow->isActive());

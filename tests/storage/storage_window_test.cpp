@@ -279,13 +279,13 @@ void PlayAndPause(TFormMain& w)
 {
     w.ChangeTeban(); // sente starts
     for (int i = 0; i < 75; ++i)
-        w.Timer1Timer();
+        w.GameTick();
     w.ChangeTeban(); // gote to move
     for (int i = 0; i < 7; ++i)
-        w.Timer1Timer();
+        w.GameTick();
     w.ChangeTeban(); // sente again
     for (int i = 0; i < 3; ++i)
-        w.Timer1Timer();
+        w.GameTick();
     w.BtnStopTimerClick(nullptr);
 }
 
@@ -350,15 +350,15 @@ TEST_F(StorageWindow, APausedGameSavedAndLoadedComesBackWhole)
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_TRUE(w.BtnStopTimer->isEnabled());
     EXPECT_FALSE(w.IsTurnEnable);
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.GameTimer->isActive());
     EXPECT_EQ(w.LblSpaceKey->text(), "[時計スタート]ボタンを押せば対局を再開します。");
     // The timetable counts down to the next restart.
     EXPECT_TRUE(w.LblStartCountDown->isVisible());
     EXPECT_TRUE(w.LblStartCountDown->text().startsWith("対局再開まで 1:5")) << w.LblStartCountDown->text().toStdString();
 
     w.BtnStopTimerClick(nullptr);
-    EXPECT_TRUE(w.Timer1->isActive());
-    w.Timer1Timer();
+    EXPECT_TRUE(w.GameTimer->isActive());
+    w.GameTick();
     EXPECT_EQ(w.KeikaTime[kSente], 4);
 }
 
@@ -391,7 +391,7 @@ TEST_F(StorageWindow, AGameTheTimetableSetGoingWhileTheOpenDialogWasShownGoesOn)
         services.whileDialogOpen = nullptr;
         EXPECT_EQ(w.Teban, kSente) << c.what;
         EXPECT_EQ(w.Tesu, 0) << c.what;
-        EXPECT_TRUE(w.Timer1->isActive()) << c.what;
+        EXPECT_TRUE(w.GameTimer->isActive()) << c.what;
         EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ") << c.what;
         EXPECT_TRUE(w.IsTurnEnable) << c.what;
         window.reset();

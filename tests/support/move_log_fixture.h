@@ -20,7 +20,7 @@ protected:
         for (int s : seconds) {
             for (int i = 0; i < s; ++i) {
                 time.advance(1000);
-                w.Timer1Timer();
+                w.GameTick();
             }
             w.ChangeTeban();
         }

@@ -24,8 +24,8 @@ bool CreatesAnEngine(const fs::path& library)
     void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return false;
-    const auto create = reinterpret_cast<TAquesTalkDa_Create>(dlsym(handle, "AquesTalkDa_Create"));
-    const auto release = reinterpret_cast<TAquesTalkDa_Release>(dlsym(handle, "AquesTalkDa_Release"));
+    const auto create = reinterpret_cast<KoeCreateFn>(dlsym(handle, "AquesTalkDa_Create"));
+    const auto release = reinterpret_cast<KoeReleaseFn>(dlsym(handle, "AquesTalkDa_Release"));
     const std::uintptr_t engine = create && release ? create() : 0;
     if (engine)
         release(engine);

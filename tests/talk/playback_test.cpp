@@ -30,10 +30,10 @@ struct Library {
     {
         if (!handle)
             return;
-        create = reinterpret_cast<TAquesTalkDa_Create>(dlsym(handle, "AquesTalkDa_Create"));
-        play = reinterpret_cast<TAquesTalkDa_Play>(dlsym(handle, "AquesTalkDa_Play"));
-        release = reinterpret_cast<TAquesTalkDa_Release>(dlsym(handle, "AquesTalkDa_Release"));
-        is_play = reinterpret_cast<TAquesTalkDa_IsPlay>(dlsym(handle, "AquesTalkDa_IsPlay"));
+        create = reinterpret_cast<KoeCreateFn>(dlsym(handle, "AquesTalkDa_Create"));
+        play = reinterpret_cast<KoePlayFn>(dlsym(handle, "AquesTalkDa_Play"));
+        release = reinterpret_cast<KoeReleaseFn>(dlsym(handle, "AquesTalkDa_Release"));
+        is_play = reinterpret_cast<KoeIsPlayFn>(dlsym(handle, "AquesTalkDa_IsPlay"));
     }
     ~Library()
     {
@@ -43,10 +43,10 @@ struct Library {
     bool complete() const { return handle && create && play && release && is_play; }
 
     void* handle;
-    TAquesTalkDa_Create create = nullptr;
-    TAquesTalkDa_Play play = nullptr;
-    TAquesTalkDa_Release release = nullptr;
-    TAquesTalkDa_IsPlay is_play = nullptr;
+    KoeCreateFn create = nullptr;
+    KoePlayFn play = nullptr;
+    KoeReleaseFn release = nullptr;
+    KoeIsPlayFn is_play = nullptr;
 };
 
 double seconds_until_silent(const Library& lib, std::uintptr_t engine, double limit = 30)
@@ -143,7 +143,7 @@ void Record(void* user, int event, const std::int16_t*, int count, int rate)
 
 TEST_F(LoadedVoice, TheTapHearsEachTextAsItIsPlayed)
 {
-    const auto set_tap = reinterpret_cast<TKoe_SetSampleTap>(dlsym(lib_.handle, "Koe_SetSampleTap"));
+    const auto set_tap = reinterpret_cast<KoeSetSampleTapFn>(dlsym(lib_.handle, "Koe_SetSampleTap"));
     ASSERT_NE(set_tap, nullptr);
     TapRecord record;
     set_tap(engine_, &Record, &record);
@@ -177,7 +177,7 @@ TEST_F(LoadedVoice, TheTapHearsEachTextAsItIsPlayed)
 // a caller that sleeps in poll() on it wakes when IsPlay has turned 0.
 TEST_F(LoadedVoice, SilenceSignalWakesAWaiterWhenTheLastTextEnds)
 {
-    const auto signal_of = reinterpret_cast<TKoe_SilenceSignal>(dlsym(lib_.handle, "Koe_SilenceSignal"));
+    const auto signal_of = reinterpret_cast<KoeSilenceSignalFn>(dlsym(lib_.handle, "Koe_SilenceSignal"));
     ASSERT_NE(signal_of, nullptr);
     const int fd = signal_of(engine_);
     ASSERT_GE(fd, 0);

@@ -68,7 +68,7 @@ TEST_F(Accessibility, TheMainWindowAsAReaderMeetsIt)
         {w.PanelInfo, {"持ち時間: 1時間00分、消費後1手 30秒以内", QAccessible::Grouping, {}}},
         {w.PanelSente, {"先手 山田、手番、0手、01:00:00、今回消費 00:00:00", QAccessible::Grouping, {}}},
         {w.PanelGote, {"後手 川口、01:00:00、今回消費 00:00:00", QAccessible::Grouping, {}}},
-        {w.PopupMenu1, {"メニュー", QAccessible::PopupMenu, {}}},
+        {w.MainMenu, {"メニュー", QAccessible::PopupMenu, {}}},
     };
     for (const auto& row : table) {
         const Spoken got = read(row.object);
@@ -83,7 +83,7 @@ TEST_F(Accessibility, TheMainWindowAsAReaderMeetsIt)
         << unnamedControls(QAccessible::queryAccessibleInterface(&w)).join(", ").toStdString();
 
     // The menu: items named by their captions, the blank rows separators that no one lands on.
-    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(w.PopupMenu1);
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(w.MainMenu);
     QStringList items;
     int separators = 0;
     for (int c = 0; c < menu->childCount(); ++c) {
@@ -107,7 +107,7 @@ TEST_F(Accessibility, TheMainWindowAsAReaderMeetsIt)
     EXPECT_FALSE(check->state().checked);
     w.MenuIsTurnByClockClicked->setChecked(true);
     EXPECT_TRUE(check->state().checked);
-    EXPECT_EQ(check->parent()->object(), w.PopupMenu1);
+    EXPECT_EQ(check->parent()->object(), w.MainMenu);
 }
 
 // Qt sends no change of a list's value to the reader: the value is the list's description

@@ -53,7 +53,7 @@ public:
     {
         for (int k = 0; k < seconds; ++k) {
             time.advance(1000);
-            window->Timer1Timer();
+            window->GameTick();
         }
     }
     void pause() { window->BtnStopTimerClick(window->BtnStopTimer); }
@@ -197,7 +197,7 @@ TEST_F(CommandDriver, EscPausesAndResumesARestoredGame)
     ASSERT_EQ(m.BtnStopTimer->text(), "時計スタート");
     QTest::keyClick(&m, Qt::Key_Escape);
     EXPECT_EQ(m.BtnStopTimer->text(), "時計ストップ") << "Esc resumes";
-    EXPECT_TRUE(m.Timer1->isActive());
+    EXPECT_TRUE(m.GameTimer->isActive());
     QTest::keyClick(&m, Qt::Key_Pause);
     EXPECT_EQ(m.BtnStopTimer->text(), "時計スタート") << "Pause pauses";
 }

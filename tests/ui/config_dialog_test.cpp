@@ -383,7 +383,7 @@ TEST_F(ConfigDialog, ApplyingNewTimesAndPlayersResetsTheClock)
     type(d.EditName0, "羽生");
     type(d.EditYomi0, "はぶ");
     services.proceedAnswers = {true};
-    d.PanelOK->click();
+    d.BtnOK->click();
 
     EXPECT_EQ(services.confirmations.size(), 1) << "the paused game is asked for";
     EXPECT_FALSE(d.isVisible());
@@ -408,7 +408,7 @@ TEST_F(ConfigDialog, ApplyingPlayersAloneLeavesThePausedGame)
     TFormConfig& d = w.SettingsDialog();
     d.show();
     d.CheckBoxIsToroku->setChecked(false);
-    d.PanelOK->click();
+    d.BtnOK->click();
     EXPECT_EQ(w.Teban, teban);
     EXPECT_EQ(w.Taikyokusha, (std::array<std::string, 2>{}));
     EXPECT_EQ(w.TaiKyokushaYomi, (std::array<std::string, 2>{}));
@@ -427,7 +427,7 @@ TEST_F(ConfigDialog, ARefusedApplyChangesNothing)
     pick(d.ComboBoxLimitTime, 4);
     type(d.LELimitTime, "25");
     type(d.EditName1, "谷川");
-    d.PanelOK->click();
+    d.BtnOK->click();
 
     EXPECT_EQ(services.messages.last(), "持ち時間消費後の制限時間は10秒以上10秒単位で正の整数を入力してください。");
     EXPECT_TRUE(d.isVisible());
@@ -459,7 +459,7 @@ TEST_F(ConfigDialog, RefusedMainTimesPointAtTheirEdit)
         d.LEMaxTimeMinute->setText(c.minutes);
         // Refused from the other page too: the edit at fault comes to the front.
         d.PageControl1->setCurrentWidget(d.TabSheetTaikyoku);
-        d.PanelOK->click();
+        d.BtnOK->click();
         EXPECT_EQ(services.messages.last(), c.message) << c.hours << " " << c.minutes;
         EXPECT_EQ(d.focusWidget(), c.atFault) << c.hours << " " << c.minutes;
         EXPECT_EQ(d.PageControl1->currentWidget(), d.TabSheetMaxTime);
@@ -493,9 +493,9 @@ TEST_F(ConfigDialog, EachTimeControlShowsItsFieldsAndReachesTheClock)
         type(d.LEKouryoCount, "3");
         type(d.LEKouryoTime, "120");
         type(d.LEIncrementTime, "15");
-        d.PanelOK->click();
+        d.BtnOK->click();
         EXPECT_EQ(static_cast<int>(w.TimeMode), c.row);
-        EXPECT_EQ(w.Label2->text(), c.infoCaption);
+        EXPECT_EQ(w.LblLimitTimeCaption->text(), c.infoCaption);
         EXPECT_EQ(w.LblLimitTime->text(), c.infoValue);
     }
     EXPECT_EQ(w.KouryoCount, 3);
@@ -512,7 +512,7 @@ TEST_F(ConfigDialog, GoteMayHaveAMainTimeOfItsOwn)
     EXPECT_FALSE(d.LEMaxTimeGoteHour->isHidden());
     type(d.LEMaxTimeGoteHour, "0");
     type(d.LEMaxTimeGoteMinute, "30");
-    d.PanelOK->click();
+    d.BtnOK->click();
     EXPECT_EQ(w.MaxTime, (std::array<int, 2>{3600, 1800}));
     EXPECT_EQ(w.NokoriTime, (std::array<int, 2>{3600, 1800}));
     EXPECT_EQ(w.LblTime[kGote]->text(), "00:30:00");
@@ -529,7 +529,7 @@ TEST_F(ConfigDialog, ARefusedUnitCountPointsAtItsEditAndChangesNothing)
     pick(d.ComboBoxTimeMode, 2);
     type(d.LEKouryoCount, "0");
     d.PageControl1->setCurrentWidget(d.TabSheetTaikyoku);
-    d.PanelOK->click();
+    d.BtnOK->click();
     EXPECT_EQ(services.messages.last(), "考慮時間の回数は1回から99回までの整数を入力してください。");
     EXPECT_EQ(d.focusWidget(), d.LEKouryoCount);
     EXPECT_EQ(w.TimeMode, TimeControl::Byoyomi);
@@ -557,7 +557,7 @@ TEST_F(ConfigDialog, AReadingTheVoiceCannotSayIsRefusedByItsCharacter)
         type(d.EditYomi0, c.reading);
         d.PageControl1->setCurrentWidget(d.TabSheetMaxTime);
         const qsizetype before = services.messages.size();
-        d.PanelOK->click();
+        d.BtnOK->click();
         if (c.refusal) {
             ASSERT_EQ(services.messages.size(), before + 1) << c.reading;
             EXPECT_EQ(services.messages.last(), QString::fromUtf8(c.refusal));
@@ -726,7 +726,7 @@ TEST_F(ConfigDialog, MenuOpensTheDialogAndWhatItSetIsKeptAtClose)
         type(d.EditName1, "佐藤");
         type(d.LETaikyokuName, "王座戦第2局");
         pick(d.ComboBoxVoice, 0);
-        d.PanelOK->click();
+        d.BtnOK->click();
     });
     w.MenuConfig->trigger();
     EXPECT_TRUE(ran);
@@ -908,7 +908,7 @@ TEST_F(ConfigDialog, FitsASmallScreenWithOkAndCancelInSight)
         GTEST_SKIP() << "the test screen has room for the whole dialog";
     }
     EXPECT_TRUE(work.contains(d.frameGeometry())) << "inside the work area";
-    for (QWidget* button : {static_cast<QWidget*>(d.PanelOK), static_cast<QWidget*>(d.BtnCancel)}) {
+    for (QWidget* button : {static_cast<QWidget*>(d.BtnOK), static_cast<QWidget*>(d.BtnCancel)}) {
         const QRect inDialog(button->mapTo(&d, QPoint(0, 0)), button->size());
         EXPECT_TRUE(d.rect().contains(inDialog)) << button->accessibleName().toStdString();
     }
@@ -947,7 +947,7 @@ TEST_F(ConfigDialog, TabGoesThroughTheFieldsThenOkAndCancel)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     ASSERT_GE(stops.size(), 3);
-    EXPECT_EQ(stops[stops.size() - 2], d.PanelOK);
+    EXPECT_EQ(stops[stops.size() - 2], d.BtnOK);
     EXPECT_EQ(stops.last(), d.BtnCancel);
     EXPECT_FALSE(stops.contains(d.ScrollBox1)) << "no stop without a name";
 }
@@ -971,8 +971,8 @@ TEST_F(ConfigDialogKeys, CtrlTabTurnsThePageFromAnyControl)
     QTest::keyClick(d.ComboBoxMaxTime, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(d.PageControl1->currentIndex(), 1);
     EXPECT_EQ(QApplication::focusWidget(), d.PageControl1->tabBar());
-    d.PanelOK->setFocus();
-    QTest::keyClick(d.PanelOK, Qt::Key_Tab, Qt::ControlModifier);
+    d.BtnOK->setFocus();
+    QTest::keyClick(d.BtnOK, Qt::Key_Tab, Qt::ControlModifier);
     // The next page, or the first again after the last.
     EXPECT_EQ(d.PageControl1->currentIndex(), 2 % d.PageControl1->count()) << "from the buttons below the pages too";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);

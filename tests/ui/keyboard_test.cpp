@@ -22,7 +22,7 @@ protected:
         QTest::keyClick(&w, k.key(), k.keyboardModifiers());
         QCoreApplication::processEvents();
     }
-    static bool running(TFormMain& w) { return w.Timer1->isActive(); }
+    static bool running(TFormMain& w) { return w.GameTimer->isActive(); }
 };
 
 TEST_F(Keyboard, EveryCommandShowsItsKeyInTheMenu)
@@ -48,7 +48,7 @@ TEST_F(Keyboard, EveryCommandShowsItsKeyInTheMenu)
     };
     QList<QKeySequence> all;
     for (const auto& e : expected) {
-        EXPECT_TRUE(w.PopupMenu1->actions().contains(e.item)) << e.item->text().toStdString();
+        EXPECT_TRUE(w.MainMenu->actions().contains(e.item)) << e.item->text().toStdString();
         EXPECT_EQ(e.item->shortcut(), e.key) << e.item->text().toStdString();
         all += e.item->shortcuts();
     }
@@ -138,21 +138,21 @@ TEST_F(Keyboard, MenuKeyAndShiftF10OpenTheMenuWithAnItemToChoose)
     for (QKeySequence k : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
         SCOPED_TRACE(k.toString().toStdString());
         key(w, k);
-        ASSERT_TRUE(w.PopupMenu1->isVisible());
-        EXPECT_EQ(w.PopupMenu1->activeAction(), w.MenuConfig) << "the first item that can be chosen";
+        ASSERT_TRUE(w.MainMenu->isVisible());
+        EXPECT_EQ(w.MainMenu->activeAction(), w.MenuConfig) << "the first item that can be chosen";
         // Down skips the blank rows and never lands on a disabled item.
-        QTest::keyClick(w.PopupMenu1, Qt::Key_Down);
-        EXPECT_EQ(w.PopupMenu1->activeAction(), w.MenuIsTurnByClockClicked);
-        QTest::keyClick(w.PopupMenu1, Qt::Key_Up);
-        QTest::keyClick(w.PopupMenu1, Qt::Key_Up);
-        EXPECT_EQ(w.PopupMenu1->activeAction(), w.MenuEnd) << "wraps past the disabled 時計ストップ";
-        w.PopupMenu1->hide();
+        QTest::keyClick(w.MainMenu, Qt::Key_Down);
+        EXPECT_EQ(w.MainMenu->activeAction(), w.MenuIsTurnByClockClicked);
+        QTest::keyClick(w.MainMenu, Qt::Key_Up);
+        QTest::keyClick(w.MainMenu, Qt::Key_Up);
+        EXPECT_EQ(w.MainMenu->activeAction(), w.MenuEnd) << "wraps past the disabled 時計ストップ";
+        w.MainMenu->hide();
     }
     // Space on the menu button, reached with Tab.
     w.PanelMenu->setFocus();
     QTest::keyClick(w.PanelMenu, Qt::Key_Space);
-    EXPECT_TRUE(w.PopupMenu1->isVisible());
-    w.PopupMenu1->hide();
+    EXPECT_TRUE(w.MainMenu->isVisible());
+    w.MainMenu->hide();
 }
 
 TEST_F(Keyboard, F11FillsTheScreenAndComesBack)

@@ -52,7 +52,7 @@ TEST_F(Layout, ControlsStandWhereDesigned)
 
     const std::pair<QWidget*, int> fonts[] = {{w.LblSente, 35}, {w.LblSenteTime, 72}, {w.LblSenteKeikaTime, 27},
                                               {w.LblSpaceKey, 13}, {w.LblTesu, 48},    {w.LblMaxTime, 21},
-                                              {w.Label1, 16},      {w.BtnStopTimer, 16}, {w.LblNow, 24}};
+                                              {w.LblMaxTimeCaption, 16},      {w.BtnStopTimer, 16}, {w.LblNow, 24}};
     for (const auto& [widget, px] : fonts)
         EXPECT_EQ(widget->font().pixelSize(), px) << widget->metaObject()->className();
     EXPECT_TRUE(w.LblSente->font().underline());
@@ -70,7 +70,7 @@ TEST_F(Layout, MenuItemsInOrder)
     TFormMain& w = ready();
     QStringList captions;
     QStringList disabled;
-    for (QAction* a : w.PopupMenu1->actions()) {
+    for (QAction* a : w.MainMenu->actions()) {
         // A blank row is a separator with a blank text: it can never be chosen.
         captions << (a->isSeparator() ? (a->text() == " " ? "(blank)" : "-") : a->text());
         if (!a->isSeparator() && !a->isEnabled())
@@ -135,7 +135,7 @@ TEST_F(Layout, DoubleWidthDoublesEveryControlAndFont)
     EXPECT_EQ(w.BtnStopTimer->geometry(), QRect(1300, 712, 204, 114));
     EXPECT_EQ(w.LblSente->font().pixelSize(), 70);
     EXPECT_EQ(w.LblSenteTime->font().pixelSize(), 144);
-    EXPECT_EQ(w.Label1->pos(), QPoint(14, 12)) << "controls inside panels scale too";
+    EXPECT_EQ(w.LblMaxTimeCaption->pos(), QPoint(14, 12)) << "controls inside panels scale too";
     EXPECT_EQ(w.PanelTimeRightPos, 780);
     EXPECT_EQ(w.LblSenteTime->x(), (720 - w.LblSenteTime->width()) / 2);
 }

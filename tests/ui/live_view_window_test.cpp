@@ -93,7 +93,7 @@ TEST_F(LiveViewWindow, TheStateFollowsEveryChangeOfTheWindow)
     EXPECT_TRUE(Side(s, kSente)["toMove"].toBool());
 
     for (int i = 0; i < 3; ++i)
-        w.Timer1Timer();
+        w.GameTick();
     s = State();
     EXPECT_EQ(Side(s, kSente)["figures"].toString(), w.LblTime[kSente]->text());
     EXPECT_EQ(Side(s, kSente)["usedLine"].toString(), w.LblKeikaTime[kSente]->text());
@@ -199,7 +199,7 @@ TEST_F(LiveViewWindow, APortInUseIsToldAndTheClockGoesOn)
     EXPECT_TRUE(services.messages.isEmpty());
     EXPECT_FALSE(w.MenuLiveView->isEnabled());
     pressEnter(w);
-    w.Timer1Timer();
+    w.GameTick();
     EXPECT_EQ(w.LblTime[kSente]->text(), "00:59:59");
 }
 

@@ -48,7 +48,7 @@ protected:
         pressEnter(w);
         services.answers = {end};
         for (int k = 1; k <= 30; ++k)
-            w.Timer1Timer();
+            w.GameTick();
         return w;
     }
 
@@ -71,7 +71,7 @@ TEST_F(ClockWindow, OpensReadyWithBothClocksDrawn)
     EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
     EXPECT_FALSE(w.BtnStopTimer->isEnabled());
     EXPECT_FALSE(w.PanelTeban->isVisible());
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.GameTimer->isActive());
     EXPECT_TRUE(w.TimerNow->isActive());
     EXPECT_FALSE(w.MenuSennichite->isEnabled());
     EXPECT_TRUE(w.MenuConfig->isEnabled());
@@ -124,7 +124,7 @@ TEST_F(ClockWindow, FirstPressStartsWithSenteAndSpeaks)
     EXPECT_EQ(services.moveSounds, 0);
     EXPECT_EQ(voice->texts(), std::vector<std::string>{kStartText});
     EXPECT_EQ(voice->lastSpeed(), 110);
-    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.GameTimer->isActive());
     EXPECT_TRUE(w.BtnStopTimer->isEnabled());
     EXPECT_TRUE(w.PanelTeban->isVisible());
     EXPECT_EQ(w.PanelTeban->x(), w.PanelSente->x() + 5);
@@ -134,7 +134,7 @@ TEST_F(ClockWindow, FirstPressStartsWithSenteAndSpeaks)
     EXPECT_EQ(w.LblSpaceKey->text(), "画面上のどこをクリックしても手番が変わります。\n[Enter]キー押下でも手番が変わります。");
 
     for (int i = 0; i < 3; ++i)
-        w.Timer1Timer();
+        w.GameTick();
     EXPECT_EQ(figures(w, kSente), "00:59:57");
     EXPECT_EQ(w.LblSenteKeikaTime->text(), "今回消費 00:00:03");
     EXPECT_EQ(services.keepAwakes, 3);
@@ -157,9 +157,9 @@ TEST_F(ClockWindow, StartIsAnnouncedOverTheRunningClock)
     pressEnter(w);
     EXPECT_EQ(voice->texts().back(), kStartText);
     EXPECT_TRUE(w.IsSpeaking()) << "the press does not wait for the announcement";
-    EXPECT_TRUE(w.Timer1->isActive()) << "the first move is charged from the press";
+    EXPECT_TRUE(w.GameTimer->isActive()) << "the first move is charged from the press";
     EXPECT_LT(time.tickCount() - before, 40u * 3);
-    w.Timer1Timer();
+    w.GameTick();
     EXPECT_EQ(w.KeikaTime[kSente], 1);
 }
 
@@ -247,7 +247,7 @@ TEST_F(ClockWindow, PauseAndResumeByTheButton)
 
     pressEnter(w);
     w.BtnStopTimer->click();
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.GameTimer->isActive());
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_FALSE(w.IsTurnEnable);
     EXPECT_EQ(w.LblSpaceKey->text(), "[時計スタート]ボタンを押せば対局を再開します。");
@@ -259,7 +259,7 @@ TEST_F(ClockWindow, PauseAndResumeByTheButton)
     EXPECT_EQ(w.Teban, kSente) << "no move while paused";
 
     w.BtnStopTimer->click();
-    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.GameTimer->isActive());
     EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
     EXPECT_EQ(voice->texts().back(), kResumeText);
     for (QAction* a : {w.MenuConfig, w.MenuSaveData, w.MenuLoadData, w.MenuSennichite})
@@ -291,7 +291,7 @@ TEST_F(ClockWindow, ResetMidGameOffersTheFilesAgain)
     TFormMain& w = shown();
     pressEnter(w);
     for (int i = 0; i < 5; ++i)
-        w.Timer1Timer();
+        w.GameTick();
     pressEnter(w);
     services.proceedAnswers = {true};
     w.MenuResetClock->trigger();
@@ -299,7 +299,7 @@ TEST_F(ClockWindow, ResetMidGameOffersTheFilesAgain)
     EXPECT_EQ(w.Tesu, 0);
     EXPECT_EQ(w.LblTesu->text(), "0手");
     EXPECT_EQ(figures(w, kSente), "01:00:00");
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.GameTimer->isActive());
     EXPECT_FALSE(w.PanelTeban->isVisible());
     EXPECT_EQ(w.PanelTeban->x(), w.PanelSente->x() + 5);
     EXPECT_FALSE(w.BtnStopTimer->isEnabled());
@@ -325,7 +325,7 @@ TEST_F(ClockWindow, NoMainTimeGoesStraightIntoTheLimit)
     pressEnter(w);
     EXPECT_EQ(panelColor(w.PanelTeban), QColor(255, 0, 0));
     for (int k = 1; k <= 10; ++k)
-        w.Timer1Timer();
+        w.GameTick();
     EXPECT_EQ(figures(w, kSente), "010");
     EXPECT_EQ(voice->texts().back(), TensOfLimitText(10));
 }
@@ -343,7 +343,7 @@ TEST_F(ClockWindow, TimeOverConfirmedEndsTheGame)
     ASSERT_EQ(services.questions, QStringList{"タイムオーバー!\n対局を終了しますか?"});
     EXPECT_EQ(figures(w, kSente), "030");
     EXPECT_TRUE(w.IsTaikyokuEnd);
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.GameTimer->isActive());
     EXPECT_FALSE(w.TimerNow->isActive()) << "the timetable must not resume an ended game";
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_FALSE(w.BtnStopTimer->isEnabled());
@@ -373,7 +373,7 @@ TEST_F(ClockWindow, TimeOverContinuedWaitsForTheNextMove)
     // The result was announced; the arbiter's いいえ takes it back aloud.
     ASSERT_EQ(voice->texts().size(), saidAtTheTimeOver + 1);
     EXPECT_EQ(voice->texts().back(), kResultWithdrawnText);
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.GameTimer->isActive());
     // The date line and the timetable go on while the players decide.
     EXPECT_TRUE(w.TimerNow->isActive());
     EXPECT_TRUE(w.IsTurnEnable);
@@ -383,7 +383,7 @@ TEST_F(ClockWindow, TimeOverContinuedWaitsForTheNextMove)
     EXPECT_EQ(w.GameLog.entries.back().kind, LogKind::TimeOver) << "no result in the log";
     pressEnter(w);
     EXPECT_EQ(w.Teban, kGote);
-    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.GameTimer->isActive());
     EXPECT_TRUE(w.TimerNow->isActive());
 }
 
@@ -394,17 +394,17 @@ TEST_F(ClockWindow, MainTimeRunningOutAnnouncesTheLimit)
     w.MaxTime = {2, 2};
     w.MenuResetClockClick();
     pressEnter(w);
-    w.Timer1Timer();
-    w.Timer1Timer();
+    w.GameTick();
+    w.GameTick();
     EXPECT_EQ(figures(w, kSente), "000");
     EXPECT_EQ(panelColor(w.PanelSente), QColor(255, 0, 0));
     EXPECT_FALSE(w.ImgBack[kSente]->isVisible());
     EXPECT_EQ(panelColor(w.PanelTeban), QColor(255, 0, 0));
     EXPECT_EQ(voice->texts().back(), MainTimeSpentText("せんて、やまださん、", 30));
     EXPECT_TRUE(w.IsSpeaking()) << "the tick does not wait for the announcement";
-    EXPECT_TRUE(w.Timer1->isActive()) << "the limit runs while it is said";
+    EXPECT_TRUE(w.GameTimer->isActive()) << "the limit runs while it is said";
     EXPECT_TRUE(w.TimerNow->isActive());
-    w.Timer1Timer();
+    w.GameTick();
     EXPECT_EQ(figures(w, kSente), "001");
 }
 
@@ -416,9 +416,9 @@ TEST_F(ClockWindow, ARefusedAnnouncementIsSaidWithoutTheName)
     w.MaxTime = {2, 2};
     w.MenuResetClockClick();
     pressEnter(w);
-    w.Timer1Timer();
+    w.GameTick();
     voice->refuseNext();
-    w.Timer1Timer();
+    w.GameTick();
     EXPECT_EQ(voice->texts().back(), MainTimeSpentText("せんて、", 30));
     QCoreApplication::processEvents();
     EXPECT_TRUE(services.notices.isEmpty()) << services.notices.join("|").toStdString();
@@ -433,12 +433,12 @@ TEST_F(ClockWindow, AReadingFromAFileIsSaidAsFarAsItCanBe)
     w.MaxTime = {2, 2};
     w.MenuResetClockClick();
     pressEnter(w);
-    w.Timer1Timer();
-    w.Timer1Timer();
+    w.GameTick();
+    w.GameTick();
     EXPECT_EQ(voice->texts().back(), MainTimeSpentText("せんて、ふじいさん、", 30));
     pressEnter(w);
-    w.Timer1Timer();
-    w.Timer1Timer();
+    w.GameTick();
+    w.GameTick();
     EXPECT_EQ(voice->texts().back(), MainTimeSpentText("ご'て、", 30));
 }
 
@@ -451,7 +451,7 @@ TEST_F(ClockWindow, WholeMinuteModeFillsTheBarAtEveryMove)
     EXPECT_EQ(figures(w, kSente), "01:00");
     pressEnter(w);
     for (int k = 1; k <= 20; ++k)
-        w.Timer1Timer();
+        w.GameTick();
     EXPECT_EQ(w.ProgressBarSente->value(), 40);
     EXPECT_EQ(w.LblSenteKeikaTime->text(), "今回消費 00:00");
     pressEnter(w);
@@ -485,7 +485,7 @@ TEST_F(PauseDuringAnnouncement, StartAnnouncement)
     pressEnter(w);
     untilSilent(w);
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.GameTimer->isActive());
     EXPECT_FALSE(w.IsTurnEnable);
     EXPECT_TRUE(w.TimerNow->isActive()) << "a scheduled restart can still resume the game";
 }
@@ -498,10 +498,10 @@ TEST_F(PauseDuringAnnouncement, MainTimeSpentAnnouncement)
     pressEnter(w);
     voice->setPolls(50);
     QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.BtnStopTimer->click(); });
-    w.Timer1Timer();
+    w.GameTick();
     untilSilent(w);
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
-    EXPECT_FALSE(w.Timer1->isActive()) << "paused stays paused";
+    EXPECT_FALSE(w.GameTimer->isActive()) << "paused stays paused";
     EXPECT_TRUE(w.TimerNow->isActive()) << "the wall clock goes on for the timetable";
 }
 
@@ -514,7 +514,7 @@ TEST_F(PauseDuringAnnouncement, ResetDuringTheStartLeavesTheClockReady)
     pressEnter(w);
     untilSilent(w);
     EXPECT_EQ(w.Teban, kNoSide);
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.GameTimer->isActive());
     EXPECT_TRUE(w.MenuConfig->isEnabled());
 }
 
@@ -543,9 +543,9 @@ TEST_F(ClockWindow, TheInfoPanelsHeaderStaysInsideItsBorder)
     w.TimeMode = TimeControl::Kouryo;
     w.LimitTime = {10, 10};
     w.DrawLblInfo();
-    ASSERT_EQ(w.Label2->text(), "1手10秒・考慮");
+    ASSERT_EQ(w.LblLimitTimeCaption->text(), "1手10秒・考慮");
     const int inner = w.PanelInfo->width() - w.PanelInfo->frameWidth();
-    EXPECT_LE(w.Label2->x() + QFontMetrics(w.Label2->font()).horizontalAdvance(w.Label2->text()), inner);
+    EXPECT_LE(w.LblLimitTimeCaption->x() + QFontMetrics(w.LblLimitTimeCaption->font()).horizontalAdvance(w.LblLimitTimeCaption->text()), inner);
 }
 
 TEST_F(ClockWindow, TheMenuOpensUnderItsButton)
@@ -554,11 +554,11 @@ TEST_F(ClockWindow, TheMenuOpensUnderItsButton)
     QCursor::setPos(w.mapToGlobal(QPoint(10, 10))); // wherever the pointer is
     w.ImgMenuClick();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(w.PopupMenu1->isVisible());
+    ASSERT_TRUE(w.MainMenu->isVisible());
     const QPoint under = w.PanelMenu->mapToGlobal(QPoint(w.PanelMenu->width(), w.PanelMenu->height()));
-    EXPECT_EQ(w.PopupMenu1->geometry().right() + 1, under.x());
-    EXPECT_EQ(w.PopupMenu1->geometry().top(), under.y());
-    w.PopupMenu1->hide();
+    EXPECT_EQ(w.MainMenu->geometry().right() + 1, under.x());
+    EXPECT_EQ(w.MainMenu->geometry().top(), under.y());
+    w.MainMenu->hide();
 }
 
 } // namespace
@@ -583,7 +583,7 @@ TEST_F(ClockWindow, AfterATimeOverThePlayersKeysHintSaysTheyDoNothing)
     w.ChangeTeban();
     services.answers = {false};
     for (int k = 1; k <= 30; ++k)
-        w.Timer1Timer();
+        w.GameTick();
     QCoreApplication::processEvents();
     EXPECT_EQ(w.LblSpaceKey->text(),
               "時間切れです。対局を続けるときは、時計を止めて[時間の修正]で時間を直してから再開してください。");

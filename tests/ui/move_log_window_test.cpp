@@ -54,13 +54,13 @@ protected:
 TEST_F(MoveLogWindow, OpensBesideTheRunningClockAndShowsEveryMove)
 {
     TFormMain& w = play({5, 12, 3});
-    ASSERT_TRUE(w.Timer1->isActive());
+    ASSERT_TRUE(w.GameTimer->isActive());
     ASSERT_TRUE(w.MenuMoveLog->isEnabled());
     EXPECT_EQ(w.MenuMoveLog->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     TFormMoveLog& f = openLog(w);
     EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(f.isModal());
-    EXPECT_TRUE(w.Timer1->isActive()) << "the clock goes on";
+    EXPECT_TRUE(w.GameTimer->isActive()) << "the clock goes on";
     EXPECT_EQ(w.Tesu, 3);
 
     // The start and three moves, one row each.
@@ -88,15 +88,15 @@ TEST_F(MoveLogWindow, FollowsTheGameWhileOpen)
     ASSERT_EQ(perMovePoints(f, kGote).size(), 0);
     for (int i = 0; i < 9; ++i) {
         time.advance(1000);
-        w.Timer1Timer();
+        w.GameTick();
     }
     w.ChangeTeban();
     EXPECT_EQ(perMovePoints(f, kGote), (QList<QPointF>{{2, 9}}));
     EXPECT_EQ(f.Table->model()->rowCount(), 3);
     // A pause and a resume are rows of their own, with the seconds of the move so far.
     time.advance(2000);
-    w.Timer1Timer();
-    w.Timer1Timer();
+    w.GameTick();
+    w.GameTick();
     w.BtnStopTimerClick(w.BtnStopTimer);
     ASSERT_EQ(f.Table->model()->rowCount(), 4);
     EXPECT_EQ(f.Table->model()->index(3, 2).data().toString(), "中断");
@@ -254,7 +254,7 @@ TEST_F(MoveLogWindow, TheReplayIsLoggedAndTheChartShowsTheNewGame)
     w.ChangeTeban();
     for (int i = 0; i < 7; ++i) {
         time.advance(1000);
-        w.Timer1Timer();
+        w.GameTick();
     }
     w.ChangeTeban();
     EXPECT_EQ(perMovePoints(f, kSente), (QList<QPointF>{{1, 7}}));
@@ -270,7 +270,7 @@ TEST_F(MoveLogWindow, ATimeOverAndTheResultAreRowsOfTheTable)
     services.answers = {true}; // タイムオーバー: the game ends
     for (int i = 0; i < 10; ++i) {
         time.advance(1000);
-        w.Timer1Timer();
+        w.GameTick();
     }
     QCoreApplication::processEvents();
     ASSERT_TRUE(w.IsTaikyokuEnd);

@@ -302,7 +302,7 @@ TEST_F(Correction, OnlyAStoppedClockCanBeCorrected)
     w.MenuResetClockClick();
     pressEnter(w);
     for (int k = 1; k <= 30; ++k)
-        w.Timer1Timer();
+        w.GameTick();
     QCoreApplication::processEvents();
     ASSERT_EQ(services.questions.size(), 1);
     EXPECT_TRUE(w.MenuCorrection->isEnabled());
@@ -313,7 +313,7 @@ TEST_F(Correction, DuringAPauseSetsTheFiguresKeepsARecordAndResumes)
     TFormMain& w = shown();
     pressEnter(w);
     for (int k = 1; k <= 70; ++k)
-        w.Timer1Timer();
+        w.GameTick();
     w.BtnStopTimerClick(w.BtnStopTimer);
     ASSERT_EQ(w.NokoriTime[kSente], 3600 - 70);
 
@@ -341,7 +341,7 @@ TEST_F(Correction, DuringAPauseSetsTheFiguresKeepsARecordAndResumes)
     EXPECT_EQ(saved.file->Value("Corrections", "Count"), "3");
 
     w.BtnStopTimerClick(w.BtnStopTimer);
-    w.Timer1Timer();
+    w.GameTick();
     EXPECT_EQ(w.NokoriTime[kSente], 3599) << "resumed from the corrected figure";
 }
 
@@ -352,7 +352,7 @@ TEST_F(Correction, ARefusedValueSaysWhyAndChangesNothing)
     w.MenuResetClockClick();
     pressEnter(w);
     for (int k = 1; k <= 10; ++k)
-        w.Timer1Timer();
+        w.GameTick();
     w.BtnStopTimerClick(w.BtnStopTimer);
     const GameFields before = w;
     QString shown;
@@ -398,7 +398,7 @@ TEST_F(Correction, AfterATimeOverWentOnTheDialogTakesItsOwnValues)
     w.MenuResetClockClick();
     pressEnter(w);
     for (int k = 1; k <= 30; ++k)
-        w.Timer1Timer();
+        w.GameTick();
     QCoreApplication::processEvents(); // いいえ: the game goes on
     ASSERT_TRUE(w.MenuCorrection->isEnabled());
     bool closed = false;
@@ -419,7 +419,7 @@ TEST_F(Correction, LoadingOverACorrectedPausedGameAsksFirst)
     w.MenuSaveDataClick(); // a game not started, to load later
     pressEnter(w);
     for (int k = 1; k <= 20; ++k)
-        w.Timer1Timer();
+        w.GameTick();
     w.BtnStopTimerClick(w.BtnStopTimer);
     correct(w, [](TimeCorrectionDialog& d) { d.Nokori[kSente].Set(3000); });
     ASSERT_EQ(w.Corrections.size(), 1u);

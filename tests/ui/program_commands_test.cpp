@@ -95,7 +95,7 @@ TEST_F(ProgramCommands, MenuOpenedBeforeTheStartUpIsOverKnowsTheLauncher)
     ASSERT_TRUE(CreateShortcut(ProgramFile(), desktop.toStdString(), "くれない"));
     TFormMain& w = open();
     ASSERT_FALSE(w.IsStartUpFinished());
-    emit w.PopupMenu1->aboutToShow();
+    emit w.MainMenu->aboutToShow();
     EXPECT_FALSE(w.MenuCreateShortcut->isEnabled());
 
     window.reset();

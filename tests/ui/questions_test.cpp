@@ -48,7 +48,7 @@ protected:
             pressEnter(w);
             services.answers = {true};
             for (int k = 1; k <= 30; ++k)
-                w.Timer1Timer();
+                w.GameTick();
             QCoreApplication::processEvents();
             EXPECT_TRUE(w.IsTaikyokuEnd);
             return w;
@@ -85,7 +85,7 @@ TEST_F(Questions, ResetAsksOnlyWhileAGameIsUnderWayAndKeepsItByDefault)
             if (underWay(g) && !proceed) {
                 EXPECT_NE(w.Teban, kNoSide);
                 EXPECT_EQ(w.Tesu, tesu);
-                EXPECT_EQ(w.Timer1->isActive(), g == Game::Running);
+                EXPECT_EQ(w.GameTimer->isActive(), g == Game::Running);
             } else {
                 EXPECT_EQ(w.Teban, kNoSide);
                 EXPECT_EQ(w.Tesu, 0);
@@ -136,7 +136,7 @@ TEST_F(Questions, ClosingDuringAGameOffersToSaveAndStaysByDefault)
         if (!c.closes) {
             EXPECT_TRUE(w.isVisible());
             EXPECT_EQ(w.Tesu, tesu);
-            EXPECT_EQ(w.Timer1->isActive(), c.game == Game::Running) << "the game goes on";
+            EXPECT_EQ(w.GameTimer->isActive(), c.game == Game::Running) << "the game goes on";
         }
         window.reset();
     }
@@ -196,7 +196,7 @@ TEST_F(SettingsQuestions, OnlyTimesThatReallyDifferResetAndAGameUnderWayIsAskedF
         pick(d.ComboBoxMaxTime, 5); // through another row and back, for the same-values case
         pick(d.ComboBoxMaxTime, c.maxTimeRow);
         ASSERT_TRUE(d.IsConfig_TimeChanged);
-        d.PanelOK->click();
+        d.BtnOK->click();
         EXPECT_EQ(services.confirmations.size(), c.asked ? 1 : 0);
         if (c.asked) {
             EXPECT_EQ(services.proceedButtons[0], "反映してリセット(&R)");
@@ -240,7 +240,7 @@ TEST_F(SettingsQuestions, AppliedSettingsAreOnDiskBeforeTheWindowCloses)
     pick(d.ComboBoxMaxTime, 8);
     d.EditName1->setText("升田");
     d.LETaikyokuName->setText("名人戦第7局");
-    d.PanelOK->click();
+    d.BtnOK->click();
     ASSERT_FALSE(d.isVisible());
     QFile f(folda + "Config.ini");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

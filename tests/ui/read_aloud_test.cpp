@@ -23,7 +23,7 @@ protected:
     static void ticks(TFormMain& w, int n)
     {
         for (int i = 0; i < n; ++i)
-            w.Timer1Timer();
+            w.GameTick();
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(ReadAloud, F5ReadsWhoseTurnAndBothTimesInEveryStateWithoutStoppingAnythin
     EXPECT_EQ(voice->texts().back(), ClockReadingText(w, GamePhase::Running));
     EXPECT_NE(voice->texts().back().find("ご'ての/ばん、<NUMK VAL=2 COUNTER=て>め。"), std::string::npos)
         << voice->texts().back();
-    EXPECT_TRUE(w.Timer1->isActive()) << "the clock runs on";
+    EXPECT_TRUE(w.GameTimer->isActive()) << "the clock runs on";
 
     w.BtnStopTimerClick(w.BtnStopTimer);
     f5(w);

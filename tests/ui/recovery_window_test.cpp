@@ -30,14 +30,14 @@ protected:
         w.setWindowTitle("竜王戦第7局");
         w.ChangeTeban();
         for (int i = 0; i < 5; ++i)
-            w.Timer1Timer();
+            w.GameTick();
         w.ChangeTeban();
         w.ChangeTeban();
         w.ChangeTeban();
         w.MenuChangePosClick();
         for (int i = 0; i < 95; ++i) {
             time.advance(1000);
-            w.Timer1Timer();
+            w.GameTick();
         }
         w.FlushRecoveryCopy();
         return w;
@@ -64,7 +64,7 @@ TEST_F(RecoveryWindow, ACopyIsKeptWhileTheGameRunsAndANormalCloseRemovesIt)
     for (int i = 0; i < 3; ++i) {
         QFile::remove(copyPath());
         time.advance(1000);
-        w.Timer1Timer();
+        w.GameTick();
         w.FlushRecoveryCopy();
         EXPECT_TRUE(QFile::exists(copyPath())) << "at second " << i + 1;
     }
@@ -114,12 +114,12 @@ TEST_F(RecoveryWindow, YesRestoresTheGamePausedAsItStood)
     EXPECT_EQ(w.PanelTeban->x(), w.PanelTime[kGote]->x() + 5);
     EXPECT_TRUE(w.PanelTeban->isVisible());
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.GameTimer->isActive());
     EXPECT_FALSE(w.IsTurnEnable);
 
     w.BtnStopTimerClick(w.BtnStopTimer); // the players resume
-    EXPECT_TRUE(w.Timer1->isActive());
-    w.Timer1Timer();
+    EXPECT_TRUE(w.GameTimer->isActive());
+    w.GameTick();
     EXPECT_EQ(w.KeikaTime[kGote], keika[kGote] + 1);
     EXPECT_EQ(w.GameLog.entries[w.GameLog.entries.size() - 2].kind, LogKind::Down);
     EXPECT_EQ(w.GameLog.entries.back().kind, LogKind::Resume);
@@ -135,7 +135,7 @@ TEST_F(RecoveryWindow, AReplayInKouryoModeComesBackWithTheUnitsAsTheyStood)
     w.MenuResetClockClick();
     w.ChangeTeban();
     for (int i = 0; i < 15; ++i) // the limit and five seconds of the first unit
-        w.Timer1Timer();
+        w.GameTick();
     w.BtnStopTimerClick(w.BtnStopTimer);
     w.MenuSennichiteClick();
     w.FlushRecoveryCopy();
@@ -324,7 +324,7 @@ TEST_F(RecoveryWindow, AGameThatCannotBeProtectedIsToldOnceAndAgainWhenItIs)
 
     for (int i = 0; i < 30; ++i) {
         time.advance(1000);
-        w.Timer1Timer();
+        w.GameTick();
     }
     w.ChangeTeban();
     w.FlushRecoveryCopy();

@@ -36,7 +36,7 @@ TEST_F(VoiceBinding, MissingOrUnknownVoiceIsReportedAndSilent)
     for (int voiceNo : {2, 3, 4, -1, 5, 1000}) {
         services.messages.clear();
         w.VoiceNo = voiceNo;
-        EXPECT_FALSE(w.LoadAquesTalkDLL()) << voiceNo;
+        EXPECT_FALSE(w.LoadVoiceEngine()) << voiceNo;
         EXPECT_EQ(services.messages, QStringList{kMissingVoice}) << voiceNo;
         EXPECT_FALSE(w.Speech().HasEngine());
         w.SpeakTime("たいきょくを/かいしします。");
@@ -46,7 +46,7 @@ TEST_F(VoiceBinding, MissingOrUnknownVoiceIsReportedAndSilent)
 
     services.messages.clear();
     w.VoiceNo = 0;
-    EXPECT_TRUE(w.LoadAquesTalkDLL());
+    EXPECT_TRUE(w.LoadVoiceEngine());
     w.SpeakTime("たいきょくを/かいしします。");
     EXPECT_EQ(voice->texts().size(), 1u) << "choosing an installed voice again speaks again";
     EXPECT_TRUE(services.messages.isEmpty());
@@ -56,7 +56,7 @@ TEST_F(VoiceBinding, LibraryWithoutAnEntryPointStaysLoadedWithoutEngine)
 {
     TFormMain& w = open();
     w.VoiceNo = 1;
-    EXPECT_FALSE(w.LoadAquesTalkDLL());
+    EXPECT_FALSE(w.LoadVoiceEngine());
     EXPECT_EQ(services.messages, QStringList{kMissingVoice});
     EXPECT_TRUE(w.Speech().HasLibrary());
     EXPECT_FALSE(w.Speech().HasEngine());
@@ -73,10 +73,10 @@ TEST_F(VoiceBinding, FailedCreationIsReported)
 TEST_F(VoiceBinding, ReloadingTheSameVoiceMakesANewEngine)
 {
     TFormMain& w = open();
-    const auto first = w.Speech().AquesTalkDaHandle;
-    EXPECT_TRUE(w.LoadAquesTalkDLL());
+    const auto first = w.Speech().EngineHandle();
+    EXPECT_TRUE(w.LoadVoiceEngine());
     EXPECT_EQ(voice->releases(), 1);
-    EXPECT_NE(w.Speech().AquesTalkDaHandle, first);
+    EXPECT_NE(w.Speech().EngineHandle(), first);
 }
 
 TEST_F(VoiceBinding, ARefusalIsReportedAfterTheHandlerAndNeverHoldsUpTheClock)
@@ -89,7 +89,7 @@ TEST_F(VoiceBinding, ARefusalIsReportedAfterTheHandlerAndNeverHoldsUpTheClock)
     QCoreApplication::processEvents();
     EXPECT_EQ(services.notices, QStringList{"しゃべるのに失敗しました。\n「漢」は読み上げられない文字です。"});
     EXPECT_TRUE(services.messages.isEmpty()) << "no modal box";
-    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_TRUE(w.GameTimer->isActive());
     EXPECT_TRUE(w.Speech().HasEngine()) << "the engine stays loaded";
 
     // While that box is open, further refusals add none.
@@ -169,7 +169,7 @@ TEST_F(VoiceBinding, TheSpeechLogHoldsEveryTextWithItsOutcome)
     w.BtnStopTimerClick(w.BtnStopTimer); // the pause, refused
     w.BtnStopTimerClick(w.BtnStopTimer); // the resume
     w.VoiceNo = 2;                        // a voice without its data
-    w.LoadAquesTalkDLL();
+    w.LoadVoiceEngine();
     w.BtnStopTimerClick(w.BtnStopTimer); // the pause, with no voice to say it
     QCoreApplication::processEvents();
 

@@ -62,7 +62,7 @@ TEST_F(VoiceChoice, AVoiceWithoutItsDataGivesWayToAnInstalledOneWithOneNotice)
     EXPECT_TRUE(voice->texts().empty()) << "the missing voice's library says nothing";
 
     // Loading again (the settings' list) finds the installed voice chosen: no second notice.
-    EXPECT_TRUE(w.LoadAquesTalkDLL());
+    EXPECT_TRUE(w.LoadVoiceEngine());
     QCoreApplication::processEvents();
     EXPECT_EQ(services.notices.size(), 1);
 }

@@ -88,7 +88,7 @@ protected:
             d.show();
             QTest::keyClick(d.ComboBoxMaxTime, Qt::Key_Up); // the row above: another main time
             services.proceedAnswers = {true};
-            d.PanelOK->click();
+            d.BtnOK->click();
             break;
         }
         case Change::Move:
@@ -121,18 +121,18 @@ TEST_P(WaitingHandler, CarriesOnFromTheStateAfterTheWait)
     if (handler == Handler::StartAnnouncement)
         pressEnter(w);
     else
-        w.Timer1Timer();
+        w.GameTick();
     QCoreApplication::processEvents();
 
     if (c.change == Change::Close) {
-        EXPECT_FALSE(w.Timer1->isActive());
+        EXPECT_FALSE(w.GameTimer->isActive());
         EXPECT_FALSE(w.TimerNow->isActive()) << "nothing starts again after closing";
         EXPECT_FALSE(w.IsSpeaking()) << "closing silences the voice";
         return;
     }
     const int teban = c.expect.teban == kNoSide ? kNoSide : c.expect.teban == kSame ? side : 1 - side;
     EXPECT_EQ(w.Teban, teban);
-    EXPECT_EQ(w.Timer1->isActive(), c.expect.running);
+    EXPECT_EQ(w.GameTimer->isActive(), c.expect.running);
     EXPECT_EQ(w.TimerNow->isActive(), c.expect.wallClock);
     EXPECT_EQ(w.BtnStopTimer->text(), c.expect.caption);
     if (teban == kNoSide) {
