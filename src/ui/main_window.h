@@ -61,6 +61,10 @@ public:
               QWidget* parent = nullptr);
     ~TFormMain() override;
 
+    // The game as it stands: what the rules, the files and the tests read and change.
+    GameFields& Fields() { return *this; }
+    const GameFields& Fields() const { return *this; }
+
     // --- controls (parent-owned) ---
     QLabel* LblStartCountDown = nullptr;
     QLabel* LblNow = nullptr;
