@@ -24,6 +24,7 @@
 #include "clock/time_source.h"
 #include "fake_desktop_services.h"
 #include "fake_voice.h"
+#include "until_silent.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -400,7 +401,7 @@ int main(int argc, char** argv)
     const auto waitCpu = CpuSeconds();
     QElapsedTimer waited;
     waited.start();
-    window.WaitForSilence();
+    RunUntilSilent(window.Game());
     const double waitPercent = 100.0 * (CpuSeconds() - waitCpu) / (waited.elapsed() / 1000.0);
     BenchRow("CPU while waiting for silence", "< 0.3 % of a core",
              BenchFormat("%.3f %% over %.1f s", waitPercent, waited.elapsed() / 1000.0), waitPercent < 0.3);

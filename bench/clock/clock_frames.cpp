@@ -125,24 +125,26 @@ int main(int argc, char** argv)
     shots.shoot("started");
     tick(12, "sente");
     // Figures whose width changes as the digits change.
-    w.NokoriTime[kSente] = 10 * 3600 + 2;
+    w.Fields().NokoriTime[kSente] = 10 * 3600 + 2;
     tick(4, "sente-ten-hours");
-    w.NokoriTime[kSente] = 62;
+    w.Fields().NokoriTime[kSente] = 62;
     tick(4, "sente-minute");
     PressEnter(w);
     shots.shoot("gote-to-move");
     tick(3, "gote");
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     shots.shoot("paused");
     tick(2, "paused");
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     shots.shoot("resumed");
     tick(2, "gote-resumed");
     // The main time runs out: 秒読み on a red panel, then the time is over.
-    w.NokoriTime[kGote] = 2;
+    w.Fields().NokoriTime[kGote] = 2;
     tick(3, "gote-main-time-spent");
     tick(5, "gote-byoyomi");
-    w.KeikaTime[kGote] = 27;
+    w.Fields().KeikaTime[kGote] = 27;
     services.answers = {false};
     tick(3, "gote-time-over");
     shots.shoot("time-over-asked");
@@ -152,9 +154,11 @@ int main(int argc, char** argv)
 
     // The panels swapped, and a larger window.
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     w.MenuChangePosClick();
     shots.shoot("swapped-paused");
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     tick(3, "swapped");
     // The layout follows a new size once the window has kept it for a moment.
     auto resize = [&](int width, int height) {
@@ -173,14 +177,14 @@ int main(int argc, char** argv)
     // Whole minutes with the bar, then a main time too long for the panel.
     w.MenuResetClockClick();
     FixPictures(w);
-    w.IsNoNokoriSecond = true;
+    w.Fields().IsNoNokoriSecond = true;
     w.MenuResetClockClick();
     shots.shoot("minutes-ready");
     PressEnter(w);
     tick(4, "minutes");
     w.MenuResetClockClick();
-    w.IsNoNokoriSecond = false;
-    w.MaxTime = {9999 * 3600 + 59 * 60 + 58, 3600};
+    w.Fields().IsNoNokoriSecond = false;
+    w.Fields().MaxTime = {9999 * 3600 + 59 * 60 + 58, 3600};
     w.MenuResetClockClick();
     shots.shoot("long-ready");
     PressEnter(w);
@@ -188,13 +192,13 @@ int main(int argc, char** argv)
 
     // 考慮時間: the limit, then a unit spent.
     w.MenuResetClockClick();
-    w.MaxTime = {0, 0};
-    w.TimeMode = TimeControl::Kouryo;
+    w.Fields().MaxTime = {0, 0};
+    w.Fields().TimeMode = TimeControl::Kouryo;
     w.MenuResetClockClick();
     shots.shoot("kouryo-ready");
     PressEnter(w);
     tick(3, "kouryo");
-    w.KeikaTime[kSente] = 29;
+    w.Fields().KeikaTime[kSente] = 29;
     tick(3, "kouryo-unit");
 
     std::printf("%d steps differ from a full repaint\n", shots.stale());

@@ -50,7 +50,7 @@ double WindowDay(const QString& folda)
     FakeTimeSource time;
     time.setTime(0, 0, 0, 300);
     TFormMain w(services, time, QFile::encodeName(folda).toStdString());
-    w.IsSetTaikyokuTime = true;
+    w.Fields().IsSetTaikyokuTime = true;
     w.TimerNow->stop(); // the bench drives the ticks itself
     const auto start = Clock::now();
     for (int i = 0; i < 86'400; ++i) {
@@ -60,7 +60,7 @@ double WindowDay(const QString& folda)
         time.advance(static_cast<std::int64_t>(i + 1) * 1000);
     }
     const double ms = MsSince(start);
-    if (w.Teban < 0)
+    if (w.Fields().Teban < 0)
         std::fprintf(stderr, "the scheduled start did not happen\n");
     return ms;
 }

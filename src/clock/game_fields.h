@@ -81,8 +81,6 @@ struct GameFields {
     bool IsTurnEnable = true;
     bool IsTaikyokuStartByTimer = false;
     bool IsTaikyokuEnd = false;
-    bool IsTurning = false;
-    bool IsTimerChanging = false;
 
     Rgb HColor{255, 232, 96};
 

@@ -24,18 +24,20 @@ bool IsPaused(ScheduleHost& host)
 
 void ScheduledStart(ScheduleHost& host)
 {
-    GameFields& g = host.game();
+    const GameFields& g = host.game();
     if (!IsScheduledTimeDue(g.TaikyokuStartTime, host.now()) || !IsReady(host))
         return;
     host.speak(kScheduledStartSpeech);
-    host.waitForSilence();
-    // A press during the announcement may already have started the game; a second
-    // turn change would hand the first move to gote.
-    if (!IsReady(host))
-        return;
-    g.IsTaikyokuStartByTimer = true;
-    host.startGame();
-    g.IsTaikyokuStartByTimer = false;
+    host.afterSilence([](ScheduleHost& now) {
+        // A press during the announcement may already have started the game; a second
+        // turn change would hand the first move to gote.
+        if (!IsReady(now))
+            return;
+        GameFields& game = now.game();
+        game.IsTaikyokuStartByTimer = true;
+        now.startGame();
+        game.IsTaikyokuStartByTimer = false;
+    });
 }
 
 void ScheduledStop(ScheduleHost& host, int row)
@@ -53,11 +55,11 @@ void ScheduledRestart(ScheduleHost& host, int row)
         return;
     host.hideCountDown();
     host.speak(kScheduledRestartSpeech);
-    host.waitForSilence();
-    // Resumed by hand during the announcement: the toggle would pause it again.
-    if (!IsPaused(host))
-        return;
-    host.toggleClock();
+    host.afterSilence([](ScheduleHost& now) {
+        // Resumed by hand during the announcement: the toggle would pause it again.
+        if (IsPaused(now))
+            now.toggleClock();
+    });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // timetable that starts, interrupts and resumes the game at set times of day. The window
 // supplies the clock's operations through ScheduleHost; tests supply a fake.
 #pragma once
+#include <functional>
 #include "clock/game_fields.h"
 #include "clock/time_source.h"
 
@@ -31,8 +32,9 @@ public:
 
     virtual void speak(const std::string& text) = 0;
     virtual bool isSpeaking() = 0;
-    // Keeps the window alive until the voice is silent; the date line goes on meanwhile.
-    virtual void waitForSilence() = 0;
+    // Runs `next` once the voice is silent, with the host as it is then; the clock and the
+    // date line go on meanwhile, and anything may have happened to the game by then.
+    virtual void afterSilence(std::function<void(ScheduleHost&)> next) = 0;
 
     // The turn change that starts a game (ChangeTeban).
     virtual void startGame() = 0;

@@ -14,7 +14,7 @@ std::string VoiceLibraryPath(const std::string& folda, int voiceNo)
 
 SpeechBinding::~SpeechBinding()
 {
-    Release([] {});
+    Release();
 }
 
 void SpeechBinding::ReleaseEngine()
@@ -39,10 +39,9 @@ void SpeechBinding::Unload()
     setSampleTap_ = nullptr;
 }
 
-void SpeechBinding::Release(const Pump& pump)
+void SpeechBinding::Release()
 {
     ReleaseEngine();
-    pump();
     Unload();
 }
 
@@ -57,12 +56,10 @@ bool Resolve(void* library, const char* name, Entry& entry)
 
 } // namespace
 
-bool SpeechBinding::Load(const std::string& libraryPath, const Pump& pump)
+bool SpeechBinding::Load(const std::string& libraryPath)
 {
     ReleaseEngine();
-    pump();
     Unload();
-    pump();
 
     if (libraryPath.empty())
         return false;

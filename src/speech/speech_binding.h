@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loads a voice library (libkoe.so in a voice folder) at run time and talks to it
-// through its four entry points. No window code here: the caller supplies how to
-// process pending events between releasing an engine and unloading its library.
+// through its four entry points. No window code here. The engine's thread has ended when
+// its release returns, so the library can be unloaded at once.
 #pragma once
 #include "../../talk/koe.h"
 #include "speech_log.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 inline constexpr int kVoiceCount = 5;
@@ -18,8 +17,6 @@ std::string VoiceLibraryPath(const std::string& folda, int voiceNo);
 
 class SpeechBinding {
 public:
-    using Pump = std::function<void()>;
-
     SpeechBinding() = default;
     SpeechBinding(const SpeechBinding&) = delete;
     SpeechBinding& operator=(const SpeechBinding&) = delete;
@@ -28,7 +25,7 @@ public:
     // Releases whatever is loaded, then loads `libraryPath` and creates an engine.
     // False when there is no engine afterwards (no library, a missing entry point or a
     // failed creation); a library without all entry points stays loaded, engine-less.
-    bool Load(const std::string& libraryPath, const Pump& pump);
+    bool Load(const std::string& libraryPath);
 
     // Hands a UTF-8 phonetic text to the engine. True when accepted, or when there is
     // no engine (nothing to do); false when the engine refused it. Each text and its
@@ -50,7 +47,7 @@ public:
     void SetSampleTap(KoeSampleTap tap, void* user);
 
     // Releases the engine before its library is unloaded.
-    void Release(const Pump& pump);
+    void Release();
 
     bool HasEngine() const { return engine_ != 0; }
     bool HasLibrary() const { return library_ != nullptr; }

@@ -132,18 +132,18 @@ void TFormConfig::FormShow()
     GroupBoxLiveView->Load();
     GroupBoxTournament->Load();
 
-    const MaxTimeChoice maxTime = MaxTimeChoiceFor(FormMain.MaxTime[kSente]);
+    const MaxTimeChoice maxTime = MaxTimeChoiceFor(FormMain.Fields().MaxTime[kSente]);
     ComboBoxMaxTime->setCurrentIndex(maxTime.row);
     if (maxTime.row == kMaxTimeOtherRow) {
         LEMaxTimeHour->setText(Q(maxTime.hours));
         LEMaxTimeMinute->setText(Q(maxTime.minutes));
     }
 
-    CheckBoxNoNokoriSecond->setChecked(FormMain.IsNoNokoriSecond);
-    if (FormMain.IsNoNokoriSecond) {
+    CheckBoxNoNokoriSecond->setChecked(FormMain.Fields().IsNoNokoriSecond);
+    if (FormMain.Fields().IsNoNokoriSecond) {
         for (int side : {kSente, kGote}) {
-            const int maxMin = FormMain.SpeakNokoriSeconds_MaxMin[side];
-            const int firstSec = FormMain.SpeakNokoriSeconds_FirstSec[side];
+            const int maxMin = FormMain.Fields().SpeakNokoriSeconds_MaxMin[side];
+            const int firstSec = FormMain.Fields().SpeakNokoriSeconds_FirstSec[side];
             if (maxMin >= 1 && firstSec >= 1) {
                 CheckBoxSpeakNokoriSeconds[side]->setChecked(true);
                 QComboBox* minutes = ComboBoxSpeakNokoriSeconds_MaxMin[side];
@@ -164,53 +164,53 @@ void TFormConfig::FormShow()
         }
     }
     for (int side : {kSente, kGote})
-        CheckBoxNoSpeakNokoriTime[side]->setChecked(FormMain.IsNoSpeakNokoriTime[side]);
+        CheckBoxNoSpeakNokoriTime[side]->setChecked(FormMain.Fields().IsNoSpeakNokoriTime[side]);
 
-    const LimitChoice limit = LimitChoiceFor(FormMain.LimitTime[kSente]);
+    const LimitChoice limit = LimitChoiceFor(FormMain.Fields().LimitTime[kSente]);
     ComboBoxLimitTime->setCurrentIndex(limit.row);
     if (limit.row == kLimitOtherRow)
         LELimitTime->setText(Q(limit.seconds));
 
-    ComboBoxTimeMode->setCurrentIndex(static_cast<int>(FormMain.TimeMode));
-    LEKouryoCount->setText(QString::number(FormMain.KouryoCount));
-    LEKouryoTime->setText(QString::number(FormMain.KouryoTime));
-    LEIncrementTime->setText(QString::number(FormMain.IncrementTime));
-    const bool goteOwn = FormMain.MaxTime[kGote] != FormMain.MaxTime[kSente];
+    ComboBoxTimeMode->setCurrentIndex(static_cast<int>(FormMain.Fields().TimeMode));
+    LEKouryoCount->setText(QString::number(FormMain.Fields().KouryoCount));
+    LEKouryoTime->setText(QString::number(FormMain.Fields().KouryoTime));
+    LEIncrementTime->setText(QString::number(FormMain.Fields().IncrementTime));
+    const bool goteOwn = FormMain.Fields().MaxTime[kGote] != FormMain.Fields().MaxTime[kSente];
     CheckBoxMaxTimeGote->setChecked(goteOwn);
-    const int gote = goteOwn ? FormMain.MaxTime[kGote] : FormMain.MaxTime[kSente];
+    const int gote = goteOwn ? FormMain.Fields().MaxTime[kGote] : FormMain.Fields().MaxTime[kSente];
     LEMaxTimeGoteHour->setText(Q(TwoDigits(gote / 3600)));
     LEMaxTimeGoteMinute->setText(Q(TwoDigits(gote % 3600 / 60)));
     ShowOtherEdits();
     ShowTimeModeFields();
 
-    CheckBoxIsToroku->setChecked(!FormMain.Taikyokusha[kSente].empty() || !FormMain.Taikyokusha[kGote].empty());
+    CheckBoxIsToroku->setChecked(!FormMain.Fields().Taikyokusha[kSente].empty() || !FormMain.Fields().Taikyokusha[kGote].empty());
     PanelTaikyokusha->setVisible(CheckBoxIsToroku->isChecked());
-    EditName0->setText(Q(FormMain.Taikyokusha[kSente]));
-    EditName1->setText(Q(FormMain.Taikyokusha[kGote]));
-    EditYomi0->setText(Q(FormMain.TaiKyokushaYomi[kSente]));
-    EditYomi1->setText(Q(FormMain.TaiKyokushaYomi[kGote]));
-    CheckBoxIsAddSan->setChecked(FormMain.IsAddSan);
+    EditName0->setText(Q(FormMain.Fields().Taikyokusha[kSente]));
+    EditName1->setText(Q(FormMain.Fields().Taikyokusha[kGote]));
+    EditYomi0->setText(Q(FormMain.Fields().TaiKyokushaYomi[kSente]));
+    EditYomi1->setText(Q(FormMain.Fields().TaiKyokushaYomi[kGote]));
+    CheckBoxIsAddSan->setChecked(FormMain.Fields().IsAddSan);
     // The names may already hold these texts, and then no reaction runs.
     EditName0Change();
 
     LETaikyokuName->setText(FormMain.windowTitle());
     titleAtOpen_ = FormMain.windowTitle();
 
-    CheckBoxIsSetTaikyokuTime->setChecked(FormMain.IsSetTaikyokuTime);
+    CheckBoxIsSetTaikyokuTime->setChecked(FormMain.Fields().IsSetTaikyokuTime);
     GroupBoxTaikyokuTime->setVisible(CheckBoxIsSetTaikyokuTime->isChecked());
     auto fillTime = [](double value, QLineEdit* hour, QLineEdit* minute) {
         const ClockTexts t = TimetableTexts(value);
         hour->setText(Q(t.hour));
         minute->setText(Q(t.minute));
     };
-    fillTime(FormMain.TaikyokuStartTime, EditTaikyokuStartHour, EditTaikyokuStartMinute);
+    fillTime(FormMain.Fields().TaikyokuStartTime, EditTaikyokuStartHour, EditTaikyokuStartMinute);
     for (int row = 0; row < 3; ++row) {
-        fillTime(FormMain.TaikyokuStopTime[row], EditTaikyokuStopHour[row], EditTaikyokuStopMinute[row]);
-        fillTime(FormMain.TaikyokuRestartTime[row], EditTaikyokuRestartHour[row], EditTaikyokuRestartMinute[row]);
+        fillTime(FormMain.Fields().TaikyokuStopTime[row], EditTaikyokuStopHour[row], EditTaikyokuStopMinute[row]);
+        fillTime(FormMain.Fields().TaikyokuRestartTime[row], EditTaikyokuRestartHour[row], EditTaikyokuRestartMinute[row]);
     }
 
     ShowVoiceStates(ComboBoxVoice, ReadVoiceStates((FormMain.Folda / "").native()));
-    ComboBoxVoice->setCurrentIndex(FormMain.VoiceNo);
+    ComboBoxVoice->setCurrentIndex(FormMain.Fields().VoiceNo);
     const PlayerKeys& keys = FormMain.CurrentPlayerKeys();
     CheckBoxPlayerKeys->setChecked(keys.enabled);
     BtnPlayerKeyLeft->SetKeyName(keys.left);
@@ -278,10 +278,10 @@ bool TFormConfig::HasPendingChanges() const
     // A control touched and left with the values the game has changes nothing.
     if (IsConfig_TimeChanged) {
         const TimeCheck check = CheckTimeSettings(TimeInput());
-        if (!check.settings || TimeSettingsDiffer(*check.settings, FormMain))
+        if (!check.settings || TimeSettingsDiffer(*check.settings, FormMain.Fields()))
             return true;
     }
-    return IsConfig_TaikyokushaChanged && ChangesPlayers(ApplyPlayers(PlayersNow()), FormMain);
+    return IsConfig_TaikyokushaChanged && ChangesPlayers(ApplyPlayers(PlayersNow()), FormMain.Fields());
 }
 
 void TFormConfig::BtnOKClick()
@@ -346,7 +346,7 @@ void TFormConfig::BtnOKClick()
             return;
         }
         const TimeSettings& t = *check.settings;
-        const bool differ = TimeSettingsDiffer(t, FormMain);
+        const bool differ = TimeSettingsDiffer(t, FormMain.Fields());
         // Only times that really differ reset a game; a game under way is asked for first,
         // and キャンセル applies nothing and keeps the dialog open.
         if (differ && !FormMain.ConfirmLosingGame(QStringLiteral("持ち時間の設定を変えると時計がリセットされ、"
@@ -354,25 +354,25 @@ void TFormConfig::BtnOKClick()
                                                                  "変更を反映して時計をリセットしますか?"),
                                                   QStringLiteral("反映してリセット(&R)")))
             return;
-        FormMain.MaxTime = {t.maxTime, t.goteMaxTime};
-        FormMain.LimitTime = {t.limitTime, t.limitTime};
-        FormMain.IsNoNokoriSecond = t.wholeMinutes;
-        FormMain.TimeMode = t.mode;
-        FormMain.KouryoCount = t.kouryoCount;
-        FormMain.KouryoTime = t.kouryoTime;
-        FormMain.IncrementTime = t.incrementTime;
+        FormMain.Fields().MaxTime = {t.maxTime, t.goteMaxTime};
+        FormMain.Fields().LimitTime = {t.limitTime, t.limitTime};
+        FormMain.Fields().IsNoNokoriSecond = t.wholeMinutes;
+        FormMain.Fields().TimeMode = t.mode;
+        FormMain.Fields().KouryoCount = t.kouryoCount;
+        FormMain.Fields().KouryoTime = t.kouryoTime;
+        FormMain.Fields().IncrementTime = t.incrementTime;
         FormMain.DrawLblInfo();
-        if (differ || FormMain.Teban == kNoSide)
+        if (differ || FormMain.Fields().Teban == kNoSide)
             FormMain.MenuResetClockClick();
         IsConfig_TimeChanged = false;
     }
     if (IsConfig_TaikyokushaChanged) {
         const Players players = ApplyPlayers(PlayersNow());
-        FormMain.Taikyokusha = players.names;
-        FormMain.TaiKyokushaYomi = players.readings;
-        FormMain.IsAddSan = players.addSan;
+        FormMain.Fields().Taikyokusha = players.names;
+        FormMain.Fields().TaiKyokushaYomi = players.readings;
+        FormMain.Fields().IsAddSan = players.addSan;
         FormMain.ShowSenGoCaptions();
-        if (FormMain.Teban != kNoSide)
+        if (FormMain.Fields().Teban != kNoSide)
             FormMain.KeepRecoveryCopy();
         IsConfig_TaikyokushaChanged = false;
     }
@@ -552,30 +552,30 @@ void TFormConfig::CheckBoxSpeakNokoriSeconds_SenteClick(int side)
                                       CheckBoxSpeakNokoriSeconds[kGote]->isChecked());
     if (IsConfigLoading)
         return;
-    FormMain.SpeakNokoriSeconds_MaxMin[side] =
+    FormMain.Fields().SpeakNokoriSeconds_MaxMin[side] =
         ticked ? WholeNumberOr0(S(ComboBoxSpeakNokoriSeconds_MaxMin[side]->currentText())) : 0;
-    FormMain.SpeakNokoriSeconds_FirstSec[side] =
+    FormMain.Fields().SpeakNokoriSeconds_FirstSec[side] =
         ticked ? WholeNumberOr0(S(ComboBoxSpeakNokoriSeconds_FirstSec[side]->currentText())) : 0;
 }
 
 void TFormConfig::ComboBoxSpeakNokoriSeconds_MaxMin_SenteChange(int side)
 {
     if (!IsConfigLoading)
-        FormMain.SpeakNokoriSeconds_MaxMin[side] =
+        FormMain.Fields().SpeakNokoriSeconds_MaxMin[side] =
             WholeNumberOr0(S(ComboBoxSpeakNokoriSeconds_MaxMin[side]->currentText()));
 }
 
 void TFormConfig::ComboBoxSpeakNokoriSeconds_FirstSec_SenteChange(int side)
 {
     if (!IsConfigLoading)
-        FormMain.SpeakNokoriSeconds_FirstSec[side] =
+        FormMain.Fields().SpeakNokoriSeconds_FirstSec[side] =
             WholeNumberOr0(S(ComboBoxSpeakNokoriSeconds_FirstSec[side]->currentText()));
 }
 
 void TFormConfig::CheckBoxNoSpeakNokoriTime_SenteClick(int side)
 {
     if (!IsConfigLoading)
-        FormMain.IsNoSpeakNokoriTime[side] = CheckBoxNoSpeakNokoriTime[side]->isChecked();
+        FormMain.Fields().IsNoSpeakNokoriTime[side] = CheckBoxNoSpeakNokoriTime[side]->isChecked();
 }
 
 void TFormConfig::LETaikyokuNameChange()
@@ -609,7 +609,7 @@ void TFormConfig::CheckBoxIsSetTaikyokuTimeClick()
         return;
     const bool ticked = CheckBoxIsSetTaikyokuTime->isChecked();
     GroupBoxTaikyokuTime->setVisible(ticked);
-    FormMain.IsSetTaikyokuTime = ticked;
+    FormMain.Fields().IsSetTaikyokuTime = ticked;
     if (!ticked)
         FormMain.LblStartCountDown->hide();
 }
@@ -631,7 +631,7 @@ void ReadTimePair(TFormMain& main, QWidget* owner, const QLineEdit* hour, const 
 void TFormConfig::EditTaikyokuStartHourChange()
 {
     if (!IsConfigLoading)
-        ReadTimePair(FormMain, this, EditTaikyokuStartHour, EditTaikyokuStartMinute, FormMain.TaikyokuStartTime,
+        ReadTimePair(FormMain, this, EditTaikyokuStartHour, EditTaikyokuStartMinute, FormMain.Fields().TaikyokuStartTime,
                      StartTimeMessage());
 }
 
@@ -639,21 +639,21 @@ void TFormConfig::EditTaikyokuStopHour0Change(int row)
 {
     if (!IsConfigLoading)
         ReadTimePair(FormMain, this, EditTaikyokuStopHour[row], EditTaikyokuStopMinute[row],
-                     FormMain.TaikyokuStopTime[row], StopTimeMessage(row));
+                     FormMain.Fields().TaikyokuStopTime[row], StopTimeMessage(row));
 }
 
 void TFormConfig::EditTaikyokuRestartHour0Change(int row)
 {
     if (!IsConfigLoading)
         ReadTimePair(FormMain, this, EditTaikyokuRestartHour[row], EditTaikyokuRestartMinute[row],
-                     FormMain.TaikyokuRestartTime[row], RestartTimeMessage(row));
+                     FormMain.Fields().TaikyokuRestartTime[row], RestartTimeMessage(row));
 }
 
 void TFormConfig::ComboBoxVoiceChange()
 {
     if (IsConfigLoading)
         return;
-    FormMain.VoiceNo = ComboBoxVoice->currentIndex();
+    FormMain.Fields().VoiceNo = ComboBoxVoice->currentIndex();
     // A voice that cannot be loaded is reported by the loader; then there is nothing to hear.
     if (FormMain.LoadVoiceEngine())
         FormMain.SpeakTime(S(kSample));

@@ -18,7 +18,6 @@
 #include "image_widget.h"
 #include "menu_button.h"
 #include "move_log_window.h"
-#include "silence_wait.h"
 #include "accessibility.h"
 #include "window_style.h"
 #include "../clock/time_source.h"
@@ -95,6 +94,8 @@ TFormMain::TFormMain(DesktopServices& services, TimeSource& time, const std::fil
     : QWidget(parent)
     , services_(services)
     , time_(time)
+    , game_(services, time)
+    , GameLog(game_.Log())
 {
     InstallAccessibility();
     Folda = folda;
@@ -105,6 +106,7 @@ TFormMain::TFormMain(DesktopServices& services, TimeSource& time, const std::fil
     PrefetchStartPictures();
     CreateControls();
     CreateMenu();
+    FollowGame();
     FormCreate();
     siteAddress_ =
         QString::fromStdString(SiteBaseAddress(qgetenv("KURENAI_SITE_URL").constData(), BuiltInSiteAddress()));
@@ -115,8 +117,38 @@ TFormMain::TFormMain(DesktopServices& services, TimeSource& time, const std::fil
 TFormMain::~TFormMain()
 {
     qApp->removeEventFilter(this);
-    // Release the engine before its library goes.
-    speech_.Release([] { QCoreApplication::processEvents(); });
+    disconnect(&game_, nullptr, this, nullptr);
+}
+
+void TFormMain::FollowGame()
+{
+    // The window shows every change of the game, and reacts to a few of them.
+    connect(&game_, &GameController::changed, this, &TFormMain::ShowGame);
+    connect(&game_, &GameController::logChanged, this, &TFormMain::MoveLogChanged);
+    connect(&game_, &GameController::started, this, [this] {
+        if (Fields().IsSetTaikyokuTime) {
+            TimerNow->stop();
+            ShowNextStopTime();
+            TimerNow->start();
+        } else {
+            LblStartCountDown->hide();
+        }
+    });
+    connect(&game_, &GameController::resumed, this, [this] {
+        ShowRunningCountDown();
+        PanelInfo->setFocus();
+    });
+    connect(&game_, &GameController::newGame, this, [this] {
+        markerFollows_ = true;
+        // After a loss on time the wall clock stood still; the new game's date line and
+        // timetable need it.
+        if (!TimerNow->isActive())
+            TimerNow->start();
+    });
+    connect(&game_, &GameController::timeOverCalled, this, &TFormMain::AskTimeOver);
+    connect(&game_, &GameController::gameEnded, this, &TFormMain::ShowResult);
+    connect(&game_, &GameController::speechFailed, this,
+            [this](const QString& message) { NoticeAfterTick(speakFailureBox_, message); });
 }
 
 void TFormMain::CreateControls()
@@ -260,9 +292,7 @@ void TFormMain::CreateControls()
     // The marker sits on top of the clock panels.
     PanelTeban->raise();
 
-    GameTimer = new SecondTimer(this);
-    GameTimer->setInterval(1000);
-    connect(GameTimer, &SecondTimer::timeout, this, &TFormMain::GameTick);
+    GameTimer = &game_.Timer();
     TimerNow = new QTimer(this);
     TimerNow->setTimerType(Qt::PreciseTimer);
     TimerNow->setInterval(1000);
@@ -395,7 +425,7 @@ void TFormMain::MenuFullScreenClick()
 
 void TFormMain::FormCreate()
 {
-    IsStart = true;
+    Fields().IsStart = true;
 
     PanelTime = {PanelSente, PanelGote};
     LblSenGo = {LblSente, LblGote};
@@ -412,7 +442,7 @@ void TFormMain::FormCreate()
     OldFormClientWidth = width();
     OldFormClientHeight = height();
 
-    static_cast<GameFields&>(*this) = GameFields{};
+    Fields() = GameFields{};
     // The question about a game the last run left behind comes before any other box.
     const std::unique_ptr<RecoveredGame> recovered = AskAboutRecoveryCopy();
     if (ConfigFileExists())
@@ -421,22 +451,17 @@ void TFormMain::FormCreate()
     ChooseBackPictures();
     ImgMenu->LoadFromFile(Folda / "Data" / "menu.png");
     ImgTeban->LoadFromFile(Folda / "Data" / "teban.png");
-    ResetTimes(*this);
+    ResetTimes(Fields());
     DrawLblInfo();
-    ShowSenGoCaptions();
-    for (int i : {kSente, kGote})
-        ProgressBarSecond[i]->setVisible(IsNoNokoriSecond && NokoriTime[i] > 0);
     PrepareGameFolder();
-    Teban = kNoSide;
-    for (int i : {kSente, kGote}) {
-        KeikaTime[i] = 0;
-        DrawTime(i);
-    }
-    IsTurnEnable = true;
+    Fields().Teban = kNoSide;
+    for (int i : {kSente, kGote})
+        Fields().KeikaTime[i] = 0;
+    Fields().IsTurnEnable = true;
+    ShowGame();
     // The date line is right from the first paint, not from the first tick.
     LblNow->setText(QString::fromStdString(NowLabelText(time_.now())));
     TimerNow->start();
-    RefreshCommands();
     StartRecoveryWriter();
     if (recovered)
         RestoreRecoveredGame(*recovered);
@@ -465,9 +490,9 @@ void TFormMain::LookForLauncher()
 
 void TFormMain::ApplicationEvents1Idle()
 {
-    if (!IsStart)
+    if (!Fields().IsStart)
         return;
-    IsStart = false;
+    Fields().IsStart = false;
     if (ConfigFileExists()) {
         ReadWindowSize();
     } else {
@@ -486,7 +511,7 @@ bool TFormMain::event(QEvent* e)
     if (e->type() == QEvent::WindowStateChange)
         MenuFullScreen->setChecked(isFullScreen());
     if (e->type() == QEvent::WindowTitleChange)
-        PublishLive();
+        game_.SetTitle(windowTitle().toStdString());
     if (e->type() == QEvent::WindowActivate)
         PanelInfo->setFocus(); // FormActivate
     // The window manager has framed the window and handed it the focus: the saved size can
@@ -505,14 +530,10 @@ void TFormMain::closeEvent(QCloseEvent* e)
     }
     WriteConfigFile();
     closing_ = true;
-    GameTimer->stop();
     TimerNow->stop();
-    // A normal end leaves no game to recover.
-    DropRecoveryCopy();
-    FlushRecoveryCopy();
-    // Silence the voice now: a handler waiting for an announcement to end returns at
-    // once, and the program does not linger after its window has gone.
-    speech_.Release([] { QCoreApplication::processEvents(); });
+    // No game left to recover, the copy on disk, the voice silent: the program does not
+    // linger after its window has gone.
+    game_.Close();
     e->accept();
 }
 
@@ -521,10 +542,10 @@ void TFormMain::DrawLblInfo()
     // Up to 9999時間59分 keeps clear of the limit beside it, which keeps inside the panel.
     static constexpr int kGap = 4;
     // Different main times show both, sente's first.
-    QString maxTime = QString::fromStdString(MaxTimeText(MaxTime[kSente]));
-    if (MaxTime[kGote] != MaxTime[kSente])
-        maxTime += u'/' + QString::fromStdString(MaxTimeText(MaxTime[kGote]));
-    const ControlTexts control = ControlInfoTexts(*this);
+    QString maxTime = QString::fromStdString(MaxTimeText(Fields().MaxTime[kSente]));
+    if (Fields().MaxTime[kGote] != Fields().MaxTime[kSente])
+        maxTime += u'/' + QString::fromStdString(MaxTimeText(Fields().MaxTime[kGote]));
+    const ControlTexts control = ControlInfoTexts(Fields());
     const QString limitTime = QString::fromStdString(control.value);
     const QString caption = QString::fromStdString(control.caption);
     // Within the panel's raised border.
@@ -545,27 +566,15 @@ void TFormMain::DrawLblInfo()
 
 void TFormMain::ShowSenGoCaptions()
 {
-    for (int i : {kSente, kGote}) {
-        LblSenGo[i]->setText(QString::fromStdString(SenGoCaption(i, Taikyokusha[i])));
-        LblSenGo[i]->adjustSize();
-    }
-    PublishLive();
+    game_.SettingsChanged();
 }
 
 void TFormMain::MenuChangePosClick()
 {
-    if (PanelTimeLeftPos == PanelTime[kSente]->x()) {
-        PanelTime[kSente]->move(PanelTimeRightPos, PanelTime[kSente]->y());
-        PanelTime[kGote]->move(PanelTimeLeftPos, PanelTime[kGote]->y());
-    } else {
-        PanelTime[kSente]->move(PanelTimeLeftPos, PanelTime[kSente]->y());
-        PanelTime[kGote]->move(PanelTimeRightPos, PanelTime[kGote]->y());
-    }
-    SetPanelTebanTo(Teban == kNoSide ? kSente : Teban);
-    // Each player's key follows their panel: the start hint names the other key now.
-    if (playerKeys_.enabled && PhaseNow() == GamePhase::Ready && !IsStart)
-        SetHint(StartHint());
-    PublishLive();
+    // The panels, and with them each player's key, change sides: the start hint names the
+    // other key now.
+    markerFollows_ = true;
+    game_.SetSenteOnLeft(!game_.SenteOnLeft());
     update();
 }
 
@@ -573,7 +582,7 @@ void TFormMain::ShowTesu()
 {
     // Right-aligned in its box: a count too long for it (10000手) is narrowed rather
     // than cut at its first digit.
-    const QString text = QString::number(Tesu) + QStringLiteral("手");
+    const QString text = QString::number(Fields().Tesu) + QStringLiteral("手");
     QFont font = LblTesu->font();
     font.setStretch(100);
     const int needed = QFontMetrics(font).horizontalAdvance(text);
@@ -607,7 +616,7 @@ void TFormMain::CentreFigures(int side)
 {
     // Up to 9999:59:59 in the figures and 今回消費 9999:59:59 below them fit the panel.
     static constexpr int kMargin = 6;
-    const PanelTexts t = DrawTimeTexts(*this, side);
+    const PanelTexts t = DrawTimeTexts(Fields(), side);
     const int panel = PanelTime[side]->width();
     FitTextWidth(LblTime[side], QString::fromStdString(t.figures), panel - 2 * kMargin);
     if (!t.usedLine.empty())
@@ -625,6 +634,7 @@ void TFormMain::SetPanelTebanTo(int side)
 
 void TFormMain::SetHint(const QString& text)
 {
+    shownHint_ = text;
     LblSpaceKey->setText(text);
     FitHintToLine();
     LblSpaceKey->show();
@@ -635,24 +645,10 @@ void TFormMain::SetHint(const QString& text)
 bool TFormMain::LoadVoiceEngine()
 {
     ReplaceMissingVoice();
-    const auto pump = [] { QCoreApplication::processEvents(); };
-    const bool ok = speech_.Load(VoiceLibraryPath((Folda / "").native(), VoiceNo), pump);
+    const bool ok = game_.Speech().Load(VoiceLibraryPath((Folda / "").native(), Fields().VoiceNo));
     if (!ok)
         services_.message(this, kMissingVoice);
     return ok;
-}
-
-void TFormMain::SpeakTime(const std::string& text)
-{
-    if (speech_.Speak(text))
-        return;
-    // A name the voice stumbles on must not cost the room the announcement: it is said
-    // again without the players' names. Only when that fails too is the failure told, in a
-    // notice that leaves the clock and the players' keys alone.
-    const std::string unnamed = WithoutPlayerNames(*this, text);
-    if (unnamed != text && speech_.Speak(unnamed))
-        return;
-    NoticeAfterTick(speakFailureBox_, QString::fromStdString(SpeakFailureMessage(text)));
 }
 
 void TFormMain::NoticeAfterTick(QPointer<QWidget>& box, const QString& text)
@@ -667,39 +663,6 @@ void TFormMain::NoticeAfterTick(QPointer<QWidget>& box, const QString& text)
         if (!box && !closing_)
             box = services_.notice(this, text);
     });
-}
-
-bool TFormMain::IsSpeaking() const
-{
-    return speech_.IsSpeaking();
-}
-
-void TFormMain::WaitForSilence()
-{
-    // Every handler runs meanwhile, so each caller looks at the state again afterwards.
-    while (IsSpeaking())
-        AwaitVoice(1000);
-}
-
-void TFormMain::AwaitVoice(int longestMs)
-{
-    // The voice's own signal ends the sleep; a voice without one is asked again after a
-    // short sleep, which keeps the wait from spinning a core.
-    if (!SleepUntilSilenceOrEvent(speech_.SilenceSignal(), longestMs))
-        PumpAndSleep(3);
-}
-
-void TFormMain::PumpAndSleep(int milliseconds)
-{
-    QCoreApplication::processEvents();
-    time_.sleep(milliseconds);
-}
-
-void TFormMain::LockOut()
-{
-    const std::uint32_t start = time_.tickCount();
-    while (static_cast<std::uint32_t>(time_.tickCount() - start) < 500u)
-        PumpAndSleep(10);
 }
 
 // --- input ---
@@ -719,7 +682,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
         return false;
     if (e->type() == QEvent::MouseButtonRelease) {
         const auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() == Qt::LeftButton && !IsTurning && IsTurnEnable && isActiveWindow()) {
+        if (me->button() == Qt::LeftButton && game_.TakesPressNow() && isActiveWindow()) {
             const QPoint at = mapFromGlobal(me->globalPosition().toPoint());
             if (playerKeys_.enabled)
                 HandlePlayerClick(at);
@@ -739,7 +702,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* e)
         const std::uint64_t stamp = KeyStamp(ke);
         if (e->type() == QEvent::KeyRelease)
             enterKey_.Release(stamp);
-        else if (enterKey_.Press(stamp) && !ke->isAutoRepeat() && IsTurnEnable)
+        else if (enterKey_.Press(stamp) && !ke->isAutoRepeat() && Fields().IsTurnEnable)
             ChangeTeban();
         return true;
     } else if (e->type() == QEvent::FocusOut || e->type() == QEvent::Hide) {

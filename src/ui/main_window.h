@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one window of the clock. It holds the whole game (the fields of GameFields), shows
-// both clocks and applies the clock's rules to its widgets. Its handlers are spread over
-// several files by subject: main_window.cpp (start-up, layout, closing),
-// main_window_clock.cpp (moves, pause, reset, the tick), main_window_resize.cpp,
+// The one window of the clock. The game itself is the controller's (game/game_controller.h):
+// the window shows it on both panels and hands it the players' presses and the commands.
+// Its handlers are spread over several files by subject: main_window.cpp (start-up,
+// layout, closing), main_window_clock.cpp (the game on the panels), main_window_resize.cpp,
 // main_window_schedule.cpp (wall clock, timetable, replay), main_window_storage.cpp
 // (settings file, saved games), main_window_commands.cpp (launcher, usage notes, version).
 #pragma once
 #include "../clock/game_fields.h"
+#include "../clock/time_display.h"
+#include "../game/game_controller.h"
 #include "../clock/held_key.h"
 #include "../clock/player_keys.h"
 #include "../clock/move_log.h"
 #include "../speech/speech_binding.h"
-#include "second_timer.h"
+#include "../game/second_timer.h"
 #include "../storage/file_error.h"
 #include "../storage/live_view_settings.h"
 #include "../storage/tournament_settings.h"
@@ -28,6 +30,7 @@
 #include <memory>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 class QFrame;
 class QLabel;
@@ -53,8 +56,12 @@ struct LoadedGame;
 struct WindowSettings;
 struct RecoveredGame;
 
-class TFormMain : public QWidget, public GameFields {
+class TFormMain : public QWidget {
     Q_OBJECT
+    DesktopServices& services_;
+    TimeSource& time_;
+    GameController game_;
+
 public:
     // `folda` is the program folder, as the file system names it.
     TFormMain(DesktopServices& services, TimeSource& time, const std::filesystem::path& folda,
@@ -62,8 +69,10 @@ public:
     ~TFormMain() override;
 
     // The game as it stands: what the rules, the files and the tests read and change.
-    GameFields& Fields() { return *this; }
-    const GameFields& Fields() const { return *this; }
+    GameFields& Fields() { return game_.Fields(); }
+    const GameFields& Fields() const { return game_.Fields(); }
+    GameController& Game() { return game_; }
+    const GameController& Game() const { return game_; }
 
     // --- controls (parent-owned) ---
     QLabel* LblStartCountDown = nullptr;
@@ -94,7 +103,7 @@ public:
     QLabel* LblLimitTimeCaption = nullptr;
     QLabel* LblLimitTime = nullptr;
     QPushButton* BtnStopTimer = nullptr;
-    // The game's tick, due every second from the start of the move.
+    // The game's tick (the controller's), due every second from the start of the move.
     SecondTimer* GameTimer = nullptr;
     QTimer* TimerNow = nullptr;
 
@@ -141,6 +150,11 @@ public:
 
     // --- clock (main_window_clock.cpp) ---
     void DrawTime(int n);
+    // Every caption, colour, hint and enabled state from the game as it stands.
+    void ShowGame();
+    // The hint line's text for the game as it stands.
+    QString HintNow() const;
+    // A press: ends the move of the side to move, or starts the game.
     void ChangeTeban();
     void ShowNextStopTime();
     void BtnStopTimerClick(QObject* sender);
@@ -151,8 +165,6 @@ public:
     void GameTick();
     // The click rule; true when the click ended a move or started the game.
     bool HandleClick(QPoint clientPos);
-    // Ends the move (or starts the game), then keeps further presses out for 500 ms.
-    void TurnWithLockOut();
 
     // --- one key and one half per player, the correction (main_window_players.cpp) ---
     void SetPlayerKeys(const PlayerKeys& keys);
@@ -178,18 +190,17 @@ public:
     // A chosen voice whose data is not installed gives way to an installed one, with a
     // message (main_window_voice.cpp).
     void ReplaceMissingVoice();
-    void SpeakTime(const std::string& text);
-    bool IsSpeaking() const;
-    void WaitForSilence();
+    void SpeakTime(const std::string& text) { game_.Speak(text); }
+    bool IsSpeaking() const { return game_.IsSpeaking(); }
 
     // --- for players who cannot see the clock (main_window_reading.cpp) ---
     // F5: whose turn it is and both sides' time, in the clock's voice. The clock's own
     // calls come first: a reading waits while the voice speaks, and is cut short or left
     // out when a call is due before it could end.
-    void ReadClockAloud();
+    void ReadClockAloud() { game_.ReadClockAloud(); }
     // 着手ごとに読み上げる: each move confirmed by the side now to move.
-    void SetSpeakEachMove(bool on) { speakEachMove_ = on; }
-    bool SpeakEachMove() const { return speakEachMove_; }
+    void SetSpeakEachMove(bool on) { game_.SetSpeakEachMove(on); }
+    bool SpeakEachMove() const { return game_.SpeakEachMove(); }
     // What a screen reader reads for a clock panel.
     QString PanelReading(int side) const;
 
@@ -237,35 +248,35 @@ public:
     void MenuLoadDataClick();
     // Puts a game read from a file on the clock: paused, or ready when it had not started.
     void ApplyLoadedGame(const LoadedGame& loaded);
+    // The info line and the timetable's count-down for a game just put on the clock.
+    void ShowLoadedTimetable();
 
     // --- the recovery copy (main_window_recovery.cpp) ---
     // Keeps the game as it stands now in the recovery copy, off the window thread.
-    void KeepRecoveryCopy();
+    void KeepRecoveryCopy() { game_.KeepRecoveryCopy(); }
     // No game to recover any more (a reset, a normal end).
-    void DropRecoveryCopy();
+    void DropRecoveryCopy() { game_.DropRecoveryCopy(); }
     // Waits until the copy asked for last is on disk.
-    void FlushRecoveryCopy();
+    void FlushRecoveryCopy() { game_.FlushRecoveryCopy(); }
 
     // --- questions before a game is lost (main_window_guard.cpp) ---
     // Moves have been made (or the first press started the clock) and the game has not ended.
-    bool IsGameUnderWay() const;
+    bool IsGameUnderWay() const { return game_.IsGameUnderWay(); }
     // Asks `question` with `proceed` and キャンセル while a game is under way; true to go on
     // (always, when there is no game to lose).
     bool ConfirmLosingGame(const QString& question, const QString& proceed);
 
     // --- the time of every move (main_window_move_log.cpp) ---
-    // The game's log, appended by the turn change, pause and resume, the time over, the
-    // result, the replay and the arbiter's correction; emptied by a reset.
-    MoveLog GameLog;
+    // The game's log (the controller's), appended by the turn change, pause and resume, the
+    // time over, the result, the replay and the arbiter's correction; emptied by a reset.
+    MoveLog& GameLog;
     // The 消費時間 window, made when first asked for; it lives as long as this one.
     TFormMoveLog* FormMoveLog = nullptr;
     void MenuMoveLogClick();
     // After every change of GameLog: the window shows it, when open.
     void MoveLogChanged();
     // The wall clock now, as the log writes it.
-    std::string LogNow() const;
-    // The arbiter's correction, with the fields already holding the new figures.
-    void LogCorrection(std::vector<FigureChange> changes);
+    std::string LogNow() const { return game_.LogNow(); }
 
     // --- program commands ---
     // The two dialogs, each made when first needed and living as long as the window; the
@@ -316,7 +327,7 @@ public:
 
     DesktopServices& Services() { return services_; }
     TimeSource& Time() { return time_; }
-    SpeechBinding& Speech() { return speech_; }
+    SpeechBinding& Speech() { return game_.Speech(); }
 
     // The hint texts of the hint line.
     void SetHint(const QString& text);
@@ -324,15 +335,6 @@ public:
     QString RunningHint() const;
     QString PlayerKeysRunningHint() const;
 
-    // Processes pending events once, then sleeps a little; the building block of every
-    // wait that must keep the window alive.
-    void PumpAndSleep(int milliseconds);
-    // One step of a wait for silence: sleeps until the voice falls silent, an event
-    // arrives or `longestMs` has passed (a voice that cannot say when it falls silent is
-    // asked again after a few milliseconds).
-    void AwaitVoice(int longestMs);
-    // Keeps the window alive for 500 ms of the millisecond counter.
-    void LockOut();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -342,11 +344,21 @@ protected:
 
 private:
     void FormCreate();
-    bool speakEachMove_ = false;
+    // What the panels show now: a side is measured and repainted only when it changes.
+    std::array<PanelTexts, 2> drawn_{};
+    std::array<bool, 2> drawnValid_{};
+    QString shownHint_;
+    bool markerFollows_ = false;
+    int shownTesu_ = -1;
+    // The count-down of the timetable once the clock runs (a start, a resume).
+    void ShowRunningCountDown();
+    // The arbiter ended the game on time: the result in a box.
+    void ShowResult(const QString& message);
+    // The game as the live view last had it at once; a change of these is sent at once.
+    std::tuple<int, int, GamePhase> publishedAtOnce_{kNoSide, -1, GamePhase::Ready};
     // A player's key held down this long reads the clock (players' keys, when chosen).
     static constexpr int kLongPressMs = 1000;
     std::array<QTimer*, 2> longPress_{};
-    QTimer* readWhenSilent_ = nullptr;
     TFormConfig* FormConfig = nullptr;
     TFormVersion* FormVersion = nullptr;
     // The site the version dialog names, as the environment gave it at start.
@@ -365,6 +377,8 @@ private:
     bool askingToClose_ = false;
     void CreateControls();
     void CreateMenu();
+    // The window shows every change of the game from now on, and reacts to a few of them.
+    void FollowGame();
     // Moves the window, at its present size, to the middle of its screen's work area.
     void CentreOnScreen();
     void SetPanelTebanTo(int side);
@@ -373,8 +387,6 @@ private:
     void CentreFigures(int side);
     QWidget* HitControl(QPoint clientPos) const;
 
-    DesktopServices& services_;
-    TimeSource& time_;
     // A held Enter is one move; so is a held player's key.
     HeldKeyFilter enterKey_;
     CopyStamps copyStamps_;
@@ -382,7 +394,6 @@ private:
     std::array<HeldKeyFilter, 2> playerKey_;
     std::array<quint32, 2> playerKeyCode_{}; // the key codes last pressed as players' keys
     PlayerKeys playerKeys_;
-    SpeechBinding speech_;
     bool resizing_ = false;
     // The window is closing: no handler that comes back from a wait starts anything.
     bool closing_ = false;
@@ -390,9 +401,8 @@ private:
     QPointer<QWidget> voiceFallbackBox_;
     QPointer<QWidget> pictureFailureBox_;
     QSet<QPointer<QWidget>*> noticePending_;
-    // Asks whether the game is over once the tick that ran out of time has ended.
+    // Asks whether the game is over once its time over has been announced.
     void AskTimeOver(int side, int tesu);
-    std::unique_ptr<BackgroundWriter> recoveryWriter_;
     // A copy left by a run that did not end normally: the question comes before
     // anything else at start-up, the restore once the window is built.
     std::unique_ptr<RecoveredGame> AskAboutRecoveryCopy();

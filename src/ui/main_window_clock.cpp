@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Moves, pause and resume, reset and the one-second tick of the running clock.
+// The game on the window: the controller's state shown on the panels, and the window's
+// handlers of presses, the stop button, the reset and the arbiter's time-over question.
 #include "main_window.h"
 
-#include "../clock/clock_reading.h"
-
-#include "../clock/announcements.h"
-#include "../clock/tick.h"
 #include "../clock/time_control.h"
 #include "../clock/time_display.h"
 #include "../clock/time_source.h"
@@ -18,14 +15,11 @@
 #include "window_style.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-
-#include <chrono>
 
 namespace {
 
@@ -45,9 +39,35 @@ QString TFormMain::RunningHint() const
     return QStringLiteral("画面上のどこをクリックしても手番が変わります。\n[Enter]キー押下でも手番が変わります。");
 }
 
+QString TFormMain::HintNow() const
+{
+    switch (game_.Phase()) {
+    case GamePhase::Ready:
+        return StartHint();
+    case GamePhase::Running:
+        return RunningHint();
+    case GamePhase::Paused:
+        return kPausedHint;
+    case GamePhase::TimeOver:
+        // A game loaded or corrected with a side's time over waits, paused, for the players.
+        if (game_.IsPaused())
+            return kPausedHint;
+        return playerKeys_.enabled ? kTimeOverPlayerKeysHint : kTimeOverHint;
+    case GamePhase::Ended:
+        return kEndedHint;
+    }
+    return {};
+}
+
 void TFormMain::DrawTime(int n)
 {
-    const PanelTexts t = DrawTimeTexts(*this, n);
+    const PanelTexts t = DrawTimeTexts(Fields(), n);
+    // Only what changed is measured and repainted: most ticks change one side's figures.
+    PanelTexts& shown = drawn_[n];
+    if (drawnValid_[n] && shown.figures == t.figures && shown.usedLine == t.usedLine && shown.underLimit == t.underLimit)
+        return;
+    shown = t;
+    drawnValid_[n] = true;
     if (t.underLimit) {
         ImgBack[n]->hide();
         SetBackground(PanelTime[n], ToQColor(kLimitColor));
@@ -56,83 +76,75 @@ void TFormMain::DrawTime(int n)
         ImgBack[n]->show();
     }
     LblKeikaTime[n]->setVisible(!t.usedLine.empty());
-    if (n == Teban)
-        SetBackground(PanelTeban, PanelTime[n]->palette().color(QPalette::Window));
     LblTime[n]->SetCaption(Q(t.figures));
     CentreFigures(n);
     // Only the letters that changed are repainted, with what lies beneath them.
     SetFiguresText(LblKeikaTime[n], Q(t.usedLine));
-    PublishLive();
 }
 
-void TFormMain::SetFigureColors(int side)
+void TFormMain::ShowGame()
 {
-    SetTextColor(LblTime[side], ToQColor(HColor));
-    SetTextColor(LblTime[1 - side], ToQColor(kSilver));
+    const GameFields& g = Fields();
+    // The panels stand where the players sit.
+    const bool senteLeft = game_.SenteOnLeft();
+    PanelTime[kSente]->move(senteLeft ? PanelTimeLeftPos : PanelTimeRightPos, PanelTime[kSente]->y());
+    PanelTime[kGote]->move(senteLeft ? PanelTimeRightPos : PanelTimeLeftPos, PanelTime[kGote]->y());
+    for (int i : {kSente, kGote}) {
+        ProgressBarSecond[i]->setVisible(g.IsNoNokoriSecond && g.NokoriTime[i] > 0);
+        const int progress = game_.Progress(i);
+        ProgressBarSecond[i]->setValue(progress < 0 ? ProgressBarSecond[i]->maximum() : progress);
+        SetTextColor(LblTime[i], ToQColor(i == g.Teban ? g.HColor : kSilver));
+        DrawTime(i);
+        const QString caption = Q(game_.Caption(i));
+        if (LblSenGo[i]->text() != caption) {
+            LblSenGo[i]->setText(caption);
+            LblSenGo[i]->adjustSize();
+        }
+    }
+    PanelTeban->setVisible(IsSide(g.Teban));
+    // The hidden marker waits beside 先手 after a new game or a swap; at start-up it stands
+    // where it was designed.
+    if (IsSide(g.Teban) || markerFollows_)
+        SetPanelTebanTo(IsSide(g.Teban) ? g.Teban : kSente);
+    // The count is measured for its box only when it changes.
+    if (g.Tesu != shownTesu_) {
+        shownTesu_ = g.Tesu;
+        ShowTesu();
+    }
+    BtnStopTimer->setText(game_.IsPaused() ? kStartCaption : kStopCaption);
+    if (const QString hint = HintNow(); hint != shownHint_)
+        SetHint(hint);
+    const QString title = Q(game_.Title());
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    RefreshCommands();
+    // A turn, a count or a phase goes to the pages before the voice speaks; a tick's new
+    // figures once the handler is done.
+    const auto facts = std::make_tuple(g.Teban, g.Tesu, game_.Phase());
+    if (facts != publishedAtOnce_) {
+        publishedAtOnce_ = facts;
+        PublishLiveNow();
+    } else {
+        PublishLive();
+    }
+}
+
+void TFormMain::ShowRunningCountDown()
+{
+    if (Fields().IsSetTaikyokuTime)
+        ShowNextStopTime();
+    else
+        LblStartCountDown->hide();
 }
 
 void TFormMain::ChangeTeban()
 {
-    // The move's second is counted from the press, not from the end of the redrawing
-    // and logging below.
-    const auto pressed = std::chrono::steady_clock::now();
-    GameTimer->stop();
-    if (Teban == kNoSide) {
-        if (IsSetTaikyokuTime) {
-            TimerNow->stop();
-            ShowNextStopTime();
-        } else {
-            LblStartCountDown->hide();
-        }
-        SetHint(RunningHint());
-        BtnStopTimer->setText(kStopCaption);
-    } else {
-        services_.playMoveSound();
-        // A move after a time over goes on with the game: the hint of a running clock.
-        if (LblSpaceKey->text() != RunningHint())
-            SetHint(RunningHint());
-        ++Tesu;
-        ShowTesu();
-        // The move is complete: its increment, and the rest of a unit it used is gone.
-        EndMoveAndLog(*this, GameLog, LogNow());
-        DrawTime(Teban);
-    }
-
-    const bool starting = Teban == kNoSide;
-    Teban = Teban == kSente ? kGote : kSente;
-    const int t = Teban;
-    if (starting)
-        LogStart(GameLog, *this, LogNow());
-    MoveLogChanged();
-    // Off from the press itself: the settings must not open beside a game shown as running.
-    RefreshCommands();
-    PanelTeban->show();
-    SetPanelTebanTo(t);
-    KeikaTime[t] = 0;
-    LblKeikaTime[t]->setText(Q(FreshUsedLine(IsNoNokoriSecond)));
-    LblKeikaTime[t]->adjustSize();
-    SetFigureColors(t);
-    PublishLiveNow();
-    if (NokoriTime[t] == 0)
-        DrawTime(t);
-    else if (IsNoNokoriSecond)
-        ProgressBarSecond[t]->setValue(ProgressBarSecond[t]->maximum());
-    // The first move is charged from the press like every other: the start is announced
-    // over the running clock, where it ends before the move's first call.
-    if (!IsTaikyokuStartByTimer && Tesu == 0) {
-        if (const std::string start = StartAnnouncement(*this); !start.empty())
-            SpeakTime(start);
-    } else if (!starting && speakEachMove_) {
-        SpeakTime(MoveConfirmText(t));
-    }
-    GameTimer->start(pressed);
-    TimerNow->start();
-    KeepRecoveryCopy();
+    game_.Press();
 }
 
 void TFormMain::ShowNextStopTime()
 {
-    const auto text = NextStopTimeText(*this, time_.now().timeOfDay());
+    const auto text = NextStopTimeText(Fields(), time_.now().timeOfDay());
     if (!text) {
         LblStartCountDown->hide();
         return;
@@ -145,180 +157,50 @@ void TFormMain::ShowNextStopTime()
 
 void TFormMain::BtnStopTimerClick(QObject* sender)
 {
-    if (Teban == kNoSide || IsTimerChanging)
-        return;
-    IsTimerChanging = true;
-    const bool byButton = sender == BtnStopTimer;
-    if (BtnStopTimer->text() == kStopCaption) {
-        GameTimer->stop();
-        BtnStopTimer->setText(kStartCaption);
-        IsTurnEnable = false;
-        SetHint(kPausedHint);
-        // The clock stopped for the end of the game is no pause: the result follows.
-        if (!IsTaikyokuEnd) {
-            LogPause(GameLog, *this, LogNow());
-            MoveLogChanged();
-        }
-        if (byButton)
-            SpeakTime(kPauseText);
-    } else {
-        GameTimer->start();
-        BtnStopTimer->setText(kStopCaption);
-        IsTurnEnable = true;
-        SetHint(RunningHint());
-        if (IsSetTaikyokuTime)
-            ShowNextStopTime();
-        else
-            LblStartCountDown->hide();
-        LogResume(GameLog, *this, LogNow());
-        MoveLogChanged();
-        if (byButton)
-            SpeakTime(kResumeText);
-        PanelInfo->setFocus();
-    }
-    RefreshCommands();
-    KeepRecoveryCopy();
-    PublishLive();
-    QCoreApplication::processEvents();
-    LockOut();
-    IsTimerChanging = false;
+    // The button and its key say so aloud; the timetable and the hall say their own texts.
+    game_.PauseOrResume(sender == BtnStopTimer);
 }
 
 void TFormMain::MenuIsTurnByClockClickedClick()
 {
-    if (!IsStart && IsSide(Teban) && GameTimer->isActive())
-        SetHint(RunningHint());
+    ShowGame();
 }
 
 void TFormMain::MenuResetClockClick()
 {
-    IsTaikyokuEnd = false;
-    GameTimer->stop();
-    TimerNow->start();
-    Teban = kNoSide;
-    BtnStopTimer->setText(kStopCaption);
-    Tesu = 0;
-    ShowTesu();
-    PanelTeban->hide();
-    SetPanelTebanTo(kSente);
-    IsTurnEnable = true;
-    SetHint(StartHint());
-    ResetTimes(*this);
-    for (int i : {kSente, kGote}) {
-        SetTextColor(LblTime[i], ToQColor(kSilver));
-        ProgressBarSecond[i]->setVisible(IsNoNokoriSecond && NokoriTime[i] > 0);
-        ProgressBarSecond[i]->setValue(ProgressBarSecond[i]->maximum());
-        DrawTime(i);
-    }
-    RefreshCommands();
-    GameLog.entries.clear(); // a new game
-    MoveLogChanged();
-    DropRecoveryCopy();
+    game_.Reset();
 }
 
 bool TFormMain::HandleClick(QPoint clientPos)
 {
-    if (IsTurning || !IsTurnEnable)
+    if (!game_.TakesPressNow())
         return false;
     QWidget* hit = HitControl(clientPos);
     if (hit == BtnStopTimer || hit == PanelMenu)
         return false;
-    if (MenuIsTurnByClockClicked->isChecked() && IsSide(Teban) && hit != PanelTime[Teban] && hit != PanelTeban)
+    const int teban = Fields().Teban;
+    if (MenuIsTurnByClockClicked->isChecked() && IsSide(teban) && hit != PanelTime[teban] && hit != PanelTeban)
         return false;
-    TurnWithLockOut();
+    game_.PressWithLockOut();
     return true;
-}
-
-void TFormMain::TurnWithLockOut()
-{
-    // A second press within the lock-out, a double click or a bounce, ends nothing more.
-    IsTurning = true;
-    ChangeTeban();
-    QCoreApplication::processEvents();
-    LockOut();
-    IsTurning = false;
 }
 
 void TFormMain::GameTick()
 {
-    if (!IsSide(Teban))
-        return;
-    services_.keepAwake();
-    const int s = Teban;
-    const TickStep step = CountSecond(*this);
-    if (step.progress >= 0)
-        ProgressBarSecond[s]->setValue(step.progress);
-    // Every second goes into the recovery copy (the writer thread does the disk's part):
-    // a crash then costs the thinking player less than the second under way.
-    KeepRecoveryCopy();
-
-    switch (step.kind) {
-    case TickCase::MainTime:
-    case TickCase::Limit:
-    case TickCase::KouryoStarted:
-        if (!step.speech.empty())
-            SpeakTime(step.speech);
-        break;
-    case TickCase::MainTimeSpent:
-        // The side now plays under the limit with nothing used yet: red panel, 000. The
-        // limit runs from this second while the voice says so, as a timekeeper speaks
-        // over a running clock.
-        DrawTime(s);
-        ProgressBarSecond[s]->hide();
-        if (!step.speech.empty())
-            SpeakTime(step.speech);
-        break;
-    case TickCase::TimeOver: {
-        // The wall clock goes on: with the game clock stopped and the players' keys still
-        // live, the timetable finds nothing to start, pause or resume.
-        GameTimer->stop();
-        LogTimeOver(GameLog, *this, LogNow());
-        MoveLogChanged();
-        SpeakTime(step.speech);
-        // The room hears the result at once, as a timekeeper calls it; the question only
-        // lets the arbiter take it back.
-        SpeakTime(WinnerText(Tesu, WinnerCall(*this, 1 - s)));
-        DrawTime(s);
-        RefreshCommands();
-        SetHint(playerKeys_.enabled ? kTimeOverPlayerKeysHint : kTimeOverHint);
-        // The question is a modal box: it waits until this tick has ended.
-        QTimer::singleShot(0, this, [this, s, tesu = Tesu] { AskTimeOver(s, tesu); });
-        return;
-    }
-    }
-    if (IsSide(Teban))
-        DrawTime(Teban);
+    game_.Tick();
 }
 
 void TFormMain::AskTimeOver(int side, int tesu)
 {
-    // Anything done to the clock since the time ran out (a reset, a replay, a load, a
-    // move) has already answered the question.
-    const auto stillOver = [&] {
-        return !closing_ && Teban == side && Tesu == tesu && !GameTimer->isActive() && !IsTaikyokuEnd &&
-               BtnStopTimer->text() == kStopCaption;
-    };
-    if (!stillOver())
+    if (closing_ || !game_.TimeOverStands(side, tesu))
         return;
     const bool end = services_.question(this, QStringLiteral("タイムオーバー!\n対局を終了しますか?"));
-    if (!stillOver())
-        return;
-    if (!end) {
-        // The game goes on (a wrong press, a faulty clock): what was announced is taken
-        // back aloud, and the log, which records a result only once it stands, has none.
-        SpeakTime(kResultWithdrawnText);
-        if (!TimerNow->isActive())
-            TimerNow->start();
-        return;
-    }
+    game_.AnswerTimeOver(side, tesu, end);
+}
+
+void TFormMain::ShowResult(const QString& message)
+{
     // The ended game must not be resumed by the timetable.
     TimerNow->stop();
-    IsTaikyokuEnd = true;
-    BtnStopTimerClick(GameTimer);
-    RefreshCommands();
-    SetHint(kEndedHint);
-    const int w = 1 - side;
-    LogResult(GameLog, *this, w, LogNow());
-    MoveLogChanged();
-    services_.information(this, Q(ResultMessage(Tesu, LblSenGo[w]->text().toStdString(), IsAddSan)));
+    services_.information(this, message);
 }

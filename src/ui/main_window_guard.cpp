@@ -8,14 +8,9 @@
 
 #include <QAction>
 
-bool TFormMain::IsGameUnderWay() const
-{
-    return IsSide(Teban) && !IsTaikyokuEnd;
-}
-
 QString TFormMain::GameUnderWayText() const
 {
-    return QStringLiteral("対局が進行中です(%1手)。").arg(Tesu);
+    return QStringLiteral("対局が進行中です(%1手)。").arg(Fields().Tesu);
 }
 
 bool TFormMain::ConfirmLosingGame(const QString& question, const QString& proceed)

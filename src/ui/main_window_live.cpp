@@ -38,7 +38,7 @@ QString TFormMain::ApplyLiveView(LiveViewSettings settings)
     if (!live_)
         live_.reset(new LiveView(Folda / "Data" / "live"));
     // Pages that ask for it hear the clock's own voice.
-    speech_.SetSampleTap(&LiveSoundTap, nullptr);
+    game_.Speech().SetSampleTap(&LiveSoundTap, nullptr);
     const QString problem = live_->Apply(settings);
     MenuLiveView->setEnabled(live_->IsRunning());
     if (live_->IsRunning())
@@ -68,12 +68,12 @@ void TFormMain::PublishLiveNow()
     if (!live && !tournament_)
         return;
     WindowFacts facts;
-    facts.title = windowTitle().toStdString();
+    facts.title = game_.Title();
     for (int i : {kSente, kGote})
-        facts.captions[i] = LblSenGo[i]->text().toStdString();
-    facts.paused = IsSide(Teban) && BtnStopTimer->text() == kStartCaption;
+        facts.captions[i] = game_.Caption(i);
+    facts.paused = game_.IsPaused();
     facts.senteOnLeft = SentePanelOnLeft();
-    const std::string json = GameViewJson(MakeGameView(*this, facts));
+    const std::string json = GameViewJson(MakeGameView(Fields(), facts));
     if (live)
         live_->Publish(json);
     PublishTournament(json);

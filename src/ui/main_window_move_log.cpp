@@ -44,16 +44,11 @@ void PlaceBesideClock(TFormMoveLog& log)
 
 } // namespace
 
-std::string TFormMain::LogNow() const
-{
-    return LogStamp(time_.now());
-}
-
 void TFormMain::MenuMoveLogClick()
 {
     if (!FormMoveLog) {
         // Exports are proposed beside the saved games.
-        FormMoveLog = new TFormMoveLog(GameLog, *this, services_, time_,
+        FormMoveLog = new TFormMoveLog(GameLog, Fields(), services_, time_,
                                        StorageFoldersFor(Folda).games / kGameFolderName, this);
         PlaceBesideClock(*FormMoveLog);
     }
@@ -68,11 +63,4 @@ void TFormMain::MoveLogChanged()
     if (FormMoveLog && FormMoveLog->isVisible())
         FormMoveLog->Refresh();
     PublishTournamentLog();
-}
-
-void TFormMain::LogCorrection(std::vector<FigureChange> changes)
-{
-    AppendCorrection(GameLog, *this, std::move(changes), LogNow());
-    MoveLogChanged();
-    KeepRecoveryCopy();
 }

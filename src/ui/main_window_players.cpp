@@ -28,12 +28,12 @@ QString Q(const std::string& s)
 
 bool TFormMain::SentePanelOnLeft() const
 {
-    return PanelTime[kSente]->x() <= PanelTime[kGote]->x();
+    return game_.SenteOnLeft();
 }
 
 GamePhase TFormMain::PhaseNow() const
 {
-    return PhaseOf(*this, IsSide(Teban) && BtnStopTimer->text() == kStartCaption);
+    return game_.Phase();
 }
 
 void TFormMain::SetPlayerKeys(const PlayerKeys& keys)
@@ -42,16 +42,7 @@ void TFormMain::SetPlayerKeys(const PlayerKeys& keys)
     for (HeldKeyFilter& key : playerKey_)
         key.Reset();
     // The hint says how the move ends now.
-    switch (PhaseNow()) {
-    case GamePhase::Ready:
-        SetHint(StartHint());
-        break;
-    case GamePhase::Running:
-        SetHint(RunningHint());
-        break;
-    default:
-        break;
-    }
+    ShowGame();
 }
 
 QString TFormMain::StartHint() const
@@ -70,12 +61,12 @@ QString TFormMain::PlayerKeysRunningHint() const
 
 bool TFormMain::HandlePlayerPress(PanelSide panel)
 {
-    if (IsTurning || !IsTurnEnable)
+    if (!game_.TakesPressNow())
         return false;
-    const PressResult result = PlayerPress(panel, SentePanelOnLeft(), PhaseNow(), Teban);
+    const PressResult result = PlayerPress(panel, SentePanelOnLeft(), PhaseNow(), Fields().Teban);
     if (result == PressResult::Nothing)
         return false;
-    TurnWithLockOut();
+    game_.PressWithLockOut();
     return true;
 }
 
@@ -129,18 +120,17 @@ bool TFormMain::HandlePlayerKey(const QKeyEvent* key, std::uint64_t stamp)
 
 bool TFormMain::IsClockStopped() const
 {
-    const GamePhase state = PhaseNow();
-    return state == GamePhase::Paused || state == GamePhase::TimeOver;
+    return game_.IsClockStopped();
 }
 
 void TFormMain::RefreshCommands()
 {
-    const bool paused = IsSide(Teban) && BtnStopTimer->text() == kStartCaption;
+    const bool paused = game_.IsPaused();
     const bool afterReplay = !GameLog.empty() && GameLog.entries.back().kind == LogKind::Replay;
     const CommandStates c = CommandsFor(PhaseNow(), paused, afterReplay);
     BtnStopTimer->setEnabled(c.stopTimer);
     MenuStopTimer->setEnabled(c.stopTimer);
-    MenuStopTimer->setText(BtnStopTimer->text());
+    MenuStopTimer->setText(paused ? kStartCaption : kStopCaption);
     MenuConfig->setEnabled(c.config);
     MenuSaveData->setEnabled(c.saveData);
     MenuLoadData->setEnabled(c.loadData);
@@ -153,23 +143,13 @@ void TFormMain::MenuCorrectionClick()
 {
     if (!IsClockStopped())
         return;
-    TimeCorrectionDialog dialog(*this, this, SentePanelOnLeft());
+    TimeCorrectionDialog dialog(Fields(), this, SentePanelOnLeft());
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The dialog waited for the arbiter; the game may have changed meanwhile (a recovery
     // notice, a timetable stop), so the values are checked against the game as it is now.
     if (!IsClockStopped())
         return;
-    const CorrectionValues values = dialog.Values();
-    if (CheckCorrection(*this, values) || CorrectionChanges(*this, values).empty())
-        return;
-    const CorrectionValues before = CurrentValues(*this);
-    GameFields corrected = *this;
-    ApplyCorrection(corrected, values);
-    LoadedGame shown;
-    shown.fields = corrected;
-    shown.window = {windowTitle().toStdString(), SentePanelOnLeft(), GameLog};
-    ApplyLoadedGame(shown);
-    // What the clock took, not what was typed: a figure with no move under way stays.
-    LogCorrection(CorrectionFigures(before, CurrentValues(corrected))); // and the recovery copy
+    if (game_.Correct(dialog.Values()))
+        ShowLoadedTimetable();
 }

@@ -62,27 +62,6 @@ QString GameSummary(const RecoveredGame& r)
 
 } // namespace
 
-void TFormMain::KeepRecoveryCopy()
-{
-    if (!recoveryWriter_ || closing_)
-        return;
-    // Only the bytes are made here; the disk is the writer thread's business.
-    recoveryWriter_->Write(RecoveryCopyBytes(*this, {windowTitle().toStdString(), PanelTime[kSente]->x() == PanelTimeLeftPos, GameLog},
-                                             GameTimer->isActive(), time_.now(), static_cast<int>(::getpid())));
-}
-
-void TFormMain::DropRecoveryCopy()
-{
-    if (recoveryWriter_)
-        recoveryWriter_->Remove();
-}
-
-void TFormMain::FlushRecoveryCopy()
-{
-    if (recoveryWriter_)
-        recoveryWriter_->Flush();
-}
-
 std::unique_ptr<RecoveredGame> TFormMain::AskAboutRecoveryCopy()
 {
     const std::filesystem::path ended = EndedList(Folda);
@@ -96,7 +75,7 @@ std::unique_ptr<RecoveredGame> TFormMain::AskAboutRecoveryCopy()
             continue;
         }
         const RecoveredGame recovered =
-            left.readError ? RecoveredGame{} : ReadRecoveryCopy(left.bytes, *this, windowTitle().toStdString());
+            left.readError ? RecoveredGame{} : ReadRecoveryCopy(left.bytes, Fields(), windowTitle().toStdString());
         // A clock of an earlier version, which kept no lock, may still be running with it.
         if (left.legacy && recovered.readable && WriterStillRuns(recovered.writer))
             continue;
@@ -149,7 +128,7 @@ void TFormMain::StartRecoveryWriter()
         // From the writer's thread: the window hears of it among its other events.
         QMetaObject::invokeMethod(this, [this, error] { ShowRecoveryOutcome(error); }, Qt::QueuedConnection);
     };
-    recoveryWriter_ = std::make_unique<BackgroundWriter>(RecoveryCopyPath(folder, recoverySlot_), std::move(rules));
+    game_.SetRecoveryWriter(std::make_unique<BackgroundWriter>(RecoveryCopyPath(folder, recoverySlot_), std::move(rules)));
 }
 
 void TFormMain::ShowRecoveryOutcome(const FileError& error)
@@ -177,32 +156,6 @@ void TFormMain::ShowRecoveryOutcome(const FileError& error)
 
 void TFormMain::RestoreRecoveredGame(const RecoveredGame& recovered)
 {
-    const GameFields& copy = recovered.game.fields;
-    ApplyLoadedGame(recovered.game);
-    // A game not started yet comes back through a reset, which would give both players
-    // their main time and units again; after a replay the copy holds other times.
-    if (Teban == kNoSide) {
-        NokoriTime = copy.NokoriTime;
-        KeikaTime = copy.KeikaTime;
-        IsMaxTime0 = copy.IsMaxTime0;
-        KouryoNokori = copy.KouryoNokori;
-        KouryoUsing = copy.KouryoUsing;
-        Tesu = copy.Tesu;
-        // The reset emptied the log; a copy made after a replay holds the games before it.
-        GameLog = recovered.game.window.moveLog;
-        MoveLogChanged();
-        for (int i : {kSente, kGote}) {
-            ProgressBarSecond[i]->setVisible(IsNoNokoriSecond && NokoriTime[i] > 0);
-            DrawTime(i);
-        }
-        ShowTesu();
-    }
-    // The clock stood from the last copy until the players resume: the log says so, and
-    // the time in between is charged to nobody.
-    if (recovered.clockRunning && IsSide(Teban)) {
-        LogDown(GameLog, *this, recovered.madeAt.empty() ? LogNow() : recovered.madeAt);
-        MoveLogChanged();
-    }
-    RefreshCommands();
-    KeepRecoveryCopy();
+    game_.Restore(recovered);
+    ShowLoadedTimetable();
 }

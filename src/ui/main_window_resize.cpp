@@ -7,7 +7,6 @@
 #include "bevel_label.h"
 #include "window_style.h"
 
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -102,7 +101,7 @@ void ShiftChildren(QWidget* parent, QPoint offset)
 void TFormMain::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    if (IsStart || resizing_)
+    if (Fields().IsStart || resizing_)
         return;
     // A drag sends a stream of sizes; the layout follows the last one after 300 ms.
     static constexpr int kSettleMs = 300;
@@ -114,7 +113,7 @@ void TFormMain::resizeEvent(QResizeEvent* e)
 
 void TFormMain::FormResize()
 {
-    if (IsStart)
+    if (Fields().IsStart)
         return;
     resizing_ = true;
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
@@ -130,14 +129,17 @@ void TFormMain::FormResize()
     } else {
         FitNormalWindow();
     }
-    QCoreApplication::processEvents();
+    // The scaled window is painted at once, before the figures are centred again, as it
+    // always has been at this point: painted only afterwards, the move count's label comes
+    // out a little differently at the new size (the frames of the scripted game show it).
+    repaint();
 
     for (int i : {kSente, kGote})
         CentreFigures(i);
     PanelTimeLeftPos = std::min(PanelTime[kSente]->x(), PanelTime[kGote]->x());
     PanelTimeRightPos = std::max(PanelTime[kSente]->x(), PanelTime[kGote]->x());
-    if (Teban >= 0)
-        PanelTeban->move(PanelTime[Teban]->x() + 5, PanelTeban->y());
+    if (Fields().Teban >= 0)
+        PanelTeban->move(PanelTime[Fields().Teban]->x() + 5, PanelTeban->y());
     resizing_ = false;
 }
 

@@ -43,7 +43,7 @@ public:
     {
     }
 
-    GameFields& game() override { return w_; }
+    GameFields& game() override { return w_.Fields(); }
     LocalDateTime now() override { return w_.Time().now(); }
     bool gameTimerRunning() override { return w_.GameTimer->isActive(); }
 
@@ -58,19 +58,20 @@ public:
 
     void speak(const std::string& text) override { w_.SpeakTime(text); }
     bool isSpeaking() override { return w_.IsSpeaking(); }
-    void waitForSilence() override
+    void afterSilence(std::function<void(ScheduleHost&)> next) override
     {
-        // The timer does not deliver a tick inside its own handler, so the date line and
-        // the pictures are kept up to date here while the voice speaks.
-        while (w_.IsSpeaking()) {
-            // Awake at least at the next second of the day, to show it.
-            w_.AwaitVoice(1000 - w_.Time().now().millisecond);
-            UpdateWallClock(*this);
-        }
+        // The wall clock ticks on meanwhile; the timetable's step goes on from the window
+        // as it is once the voice is silent.
+        TFormMain* window = &w_;
+        QObject* sender = sender_;
+        w_.Game().WhenSilent([window, sender, next = std::move(next)] {
+            WindowScheduleHost host(*window, sender);
+            next(host);
+        });
     }
 
-    void startGame() override { w_.ChangeTeban(); }
-    void toggleClock() override { w_.BtnStopTimerClick(sender_); }
+    void startGame() override { w_.Game().Press(); }
+    void toggleClock() override { w_.Game().PauseOrResume(false); }
     void hideCountDown() override { w_.LblStartCountDown->hide(); }
     void showCountDown() override { w_.ShowCountDown(); }
 
@@ -89,7 +90,7 @@ void TFormMain::TimerNowTimer(QObject* sender)
 
 void TFormMain::ShowCountDown()
 {
-    const auto text = CountDownText(*this, GameTimer->isActive(), time_.now().timeOfDay());
+    const auto text = CountDownText(Fields(), GameTimer->isActive(), time_.now().timeOfDay());
     if (!text) {
         LblStartCountDown->hide();
         return;
@@ -136,34 +137,9 @@ bool TFormMain::LoadBackPicture(int side, const std::string& file)
 
 void TFormMain::MenuSennichiteClick()
 {
-    PrepareReplay(*this);
-    LogReplay(GameLog, *this, LogNow());
-    MoveLogChanged();
-    for (int i : {kSente, kGote}) {
-        // Like a reset: a new game shows no side to move, and a player back in main
-        // time gets the minute bar again.
-        SetTextColor(LblTime[i], ToQColor(kSilver));
-        ProgressBarSecond[i]->setVisible(IsNoNokoriSecond && NokoriTime[i] > 0);
-        DrawTime(i);
-    }
-    ShowTesu();
+    // The players change sides, and the panels with them; the new game's hint names the
+    // key of 後手's side.
+    game_.Replay();
     DrawLblInfo(); // main times of their own went over with their players
-    for (int i : {kSente, kGote}) {
-        LblSenGo[i]->setText(QString::fromStdString(SenGoReplayCaption(i, Taikyokusha[i])));
-        LblSenGo[i]->adjustSize();
-    }
-    BtnStopTimer->setText(kStopCaption);
-    IsTurnEnable = true;
-    MenuChangePosClick();
-    // After the swap: the hint names the key of 後手's side.
-    SetHint(StartHint());
-    RefreshCommands();
-    PanelTeban->hide();
-    for (QProgressBar* bar : ProgressBarSecond)
-        bar->setValue(bar->maximum());
-    // After a loss on time the wall clock stood still; the new game's date line and
-    // timetable need it.
-    if (!TimerNow->isActive())
-        TimerNow->start();
-    KeepRecoveryCopy();
+    update();
 }

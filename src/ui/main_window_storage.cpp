@@ -86,7 +86,7 @@ void TFormMain::ReadConfigFile()
 {
     const std::filesystem::path name = ConfigFileName(Folda);
     WindowSettings settings = CurrentWindowSettings();
-    const FileError error = LoadSettingsFile(name, *this, settings);
+    const FileError error = LoadSettingsFile(name, Fields(), settings);
     if (error) {
         // Closing leaves such a file alone, so nothing in it is lost.
         if (error.problem != FileProblem::Missing)
@@ -109,7 +109,7 @@ WindowSettings TFormMain::CurrentWindowSettings() const
     settings.caption = windowTitle().toStdString();
     settings.isTurnByClockClicked = MenuIsTurnByClockClicked->isChecked();
     settings.playerKeys = playerKeys_;
-    settings.speakEachMove = speakEachMove_;
+    settings.speakEachMove = SpeakEachMove();
     settings.live = liveSettings_;
     settings.tournament = tournamentSettings_;
     return settings;
@@ -148,7 +148,7 @@ void TFormMain::WriteConfigFile()
     const QRect frame = frameGeometry();
     // The file knows no full screen; maximised is what comes nearest to it.
     const FileError error =
-        SaveSettingsFile(name, *this, CurrentWindowSettings(),
+        SaveSettingsFile(name, Fields(), CurrentWindowSettings(),
                          {isMaximized() || isFullScreen(), frame.width(), frame.height()});
     if (error)
         services_.message(this, QStringLiteral("設定を保存できませんでした。設定ファイル %1 は元のままです。\n%2").arg(ShownPath(name), Reason(error)));
@@ -182,8 +182,7 @@ bool TFormMain::SaveGameWithDialog()
     if (name.isEmpty())
         return false;
     const FileError error =
-        SaveGameFile(folder.PathOf(name), *this,
-                     {windowTitle().toStdString(), PanelTime[kSente]->x() == PanelTimeLeftPos, GameLog});
+        SaveGameFile(folder.PathOf(name), Fields(), {game_.Title(), game_.SenteOnLeft(), GameLog});
     if (error)
         services_.information(this, kNotSaved + u'\n' + name + u'\n' + Reason(error));
     else
@@ -199,7 +198,7 @@ void TFormMain::MenuLoadDataClick()
     // meanwhile goes on, and a paused game loaded over it would leave its clock running.
     if (name.isEmpty() || !MenuLoadData->isEnabled())
         return;
-    const GameFileLoad file = LoadGameFile(folder.PathOf(name), *this, windowTitle().toStdString());
+    const GameFileLoad file = LoadGameFile(folder.PathOf(name), Fields(), windowTitle().toStdString());
     if (file.readError) {
         services_.message(this, kNotASavedGame + u'\n' + name + u'\n' + Reason(file.readError));
         return;
@@ -215,7 +214,7 @@ void TFormMain::MenuLoadDataClick()
         !MenuLoadData->isEnabled())
         return;
     ApplyLoadedGame(file.game);
-    if (Teban != kNoSide)
+    if (Fields().Teban != kNoSide)
         KeepRecoveryCopy();
 
     // The loaded game uses the raised first called second either way; the message waits
@@ -227,42 +226,17 @@ void TFormMain::MenuLoadDataClick()
 
 void TFormMain::ApplyLoadedGame(const LoadedGame& loaded)
 {
-    static_cast<GameFields&>(*this) = loaded.fields;
-    setWindowTitle(Q(loaded.window.caption));
-    for (int i : {kSente, kGote}) {
-        ProgressBarSecond[i]->setVisible(IsNoNokoriSecond && NokoriTime[i] > 0);
-        ProgressBarSecond[i]->setValue(ProgressBarSecond[i]->maximum());
-    }
-    for (int i : {kSente, kGote}) {
-        SetTextColor(LblTime[i], ToQColor(i == Teban ? HColor : kSilver));
-        DrawTime(i);
-    }
+    game_.Load(loaded);
+    ShowLoadedTimetable();
+}
+
+void TFormMain::ShowLoadedTimetable()
+{
     DrawLblInfo();
-    ShowSenGoCaptions();
-    ShowTesu();
-
-    const bool senteLeft = loaded.window.isSentePosLeft;
-    PanelTime[kSente]->move(senteLeft ? PanelTimeLeftPos : PanelTimeRightPos, PanelTime[kSente]->y());
-    PanelTime[kGote]->move(senteLeft ? PanelTimeRightPos : PanelTimeLeftPos, PanelTime[kGote]->y());
-
-    IsTaikyokuEnd = false;
-    GameLog = loaded.window.moveLog;
-    MoveLogChanged();
-    if (Teban == kNoSide) {
-        MenuResetClockClick();
-    } else {
-        BtnStopTimer->setText(kStartCaption);
-        IsTurnEnable = false;
-        SetHint(kPausedHint);
-        SetPanelTebanTo(Teban);
-        PanelTeban->show();
-    }
-
-    if (IsSetTaikyokuTime) {
+    if (Fields().IsSetTaikyokuTime) {
         LblStartCountDown->show();
         ShowCountDown();
     } else {
         LblStartCountDown->hide();
     }
-    RefreshCommands();
 }

@@ -149,7 +149,7 @@ void TFormMain::TournamentCommand(const std::string& payload, bool retained)
     case HallWord::Pause:
     case HallWord::Resume:
         // As the stop button does, with its spoken text.
-        BtnStopTimerClick(BtnStopTimer);
+        game_.PauseOrResume(true);
         break;
     }
 }
@@ -158,9 +158,9 @@ void TFormMain::StartByHall()
 {
     // The first press: the start announcement, 先手 to move. A game started meanwhile by
     // the players, or a window that takes no press now, is left as it is.
-    if (PhaseNow() != GamePhase::Ready || IsTurning || !IsTurnEnable)
+    if (PhaseNow() != GamePhase::Ready || !game_.TakesPressNow())
         return;
-    TurnWithLockOut();
+    game_.PressWithLockOut();
 }
 
 void TFormMain::ShowTournamentSign(const LinkStatus& status)

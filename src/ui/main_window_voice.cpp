@@ -9,10 +9,10 @@
 void TFormMain::ReplaceMissingVoice()
 {
     const VoiceStates states = ReadVoiceStates((Folda / "").native());
-    const std::optional<int> fallback = FallbackVoice(states, VoiceNo);
+    const std::optional<int> fallback = FallbackVoice(states, Fields().VoiceNo);
     if (!fallback)
         return;
-    const int wanted = VoiceNo;
-    VoiceNo = *fallback;
+    const int wanted = Fields().VoiceNo;
+    Fields().VoiceNo = *fallback;
     NoticeAfterTick(voiceFallbackBox_, QString::fromStdString(VoiceFallbackMessage(states, wanted, *fallback)));
 }

@@ -61,7 +61,8 @@ public:
         speakingUntil_ = clock_.tickCount() + static_cast<std::uint32_t>(speechMs);
     }
     bool isSpeaking() override { return static_cast<std::int32_t>(speakingUntil_ - clock_.tickCount()) > 0; }
-    void waitForSilence() override
+    // The wait runs on the fake clock at once, as the wall clock would tick meanwhile.
+    void afterSilence(std::function<void(ScheduleHost&)> next) override
     {
         while (isSpeaking()) {
             clock_.sleep(10);
@@ -69,6 +70,7 @@ public:
                 duringWait();
             UpdateWallClock(*this);
         }
+        next(*this);
     }
 
     // The turn change: the first one starts the game with sente to move.

@@ -5,6 +5,7 @@
 #include "schedule/schedule_tick.h"
 #include "ui/bevel_label.h"
 #include "ui/image_widget.h"
+#include "until_silent.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -23,8 +24,15 @@ const std::string kRestart = kScheduledRestartSpeech;
 
 class ScheduleWindow : public WindowFixture {
 protected:
-    // A tick of the wall-clock timer at a time of day, if the timer runs.
+    // A tick of the wall-clock timer at a time of day, if the timer runs; what the
+    // timetable does once its announcement has been said is done before it returns.
     void tickAt(TFormMain& w, int h, int m, int s, int ms = 0)
+    {
+        tickOnlyAt(w, h, m, s, ms);
+        RunUntilSilent(w.Game());
+    }
+    // The tick alone: an announcement it starts may still be speaking afterwards.
+    void tickOnlyAt(TFormMain& w, int h, int m, int s, int ms = 0)
     {
         time.setTime(h, m, s, ms);
         if (w.TimerNow->isActive())
@@ -56,7 +64,7 @@ TEST_F(ScheduleWindow, TheDateLineShowsMonthDayWeekdayHourAndMinute)
 TEST_F(ScheduleWindow, ScheduledStartAtTenWithTheCountdownFromNine)
 {
     TFormMain& w = shown();
-    w.IsSetTaikyokuTime = true;
+    w.Fields().IsSetTaikyokuTime = true;
     tickAt(w, 9, 0, 0);
     EXPECT_EQ(countDown(w), "対局開始まで 1:00:00");
     expectWidthFitsText(w);
@@ -66,39 +74,40 @@ TEST_F(ScheduleWindow, ScheduledStartAtTenWithTheCountdownFromNine)
     EXPECT_TRUE(voice->texts().empty());
 
     voice->setPolls(5);
-    tickAt(w, 10, 0, 0, 200);
+    tickOnlyAt(w, 10, 0, 0, 200);
+    // The voice is waited for: the game begins once the announcement has been said.
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
+    RunUntilSilent(w.Game());
     EXPECT_EQ(voice->texts(), std::vector<std::string>{kStart}) << "the game's own start phrase is not spoken";
-    EXPECT_EQ(w.Teban, kSente);
+    EXPECT_EQ(w.Fields().Teban, kSente);
     EXPECT_TRUE(w.GameTimer->isActive());
     EXPECT_TRUE(w.TimerNow->isActive());
-    EXPECT_FALSE(w.IsTaikyokuStartByTimer);
+    EXPECT_FALSE(w.Fields().IsTaikyokuStartByTimer);
     EXPECT_TRUE(w.BtnStopTimer->isEnabled());
     EXPECT_EQ(countDown(w), "対局中断時刻: 12:00:00");
-    // The voice was waited for: the clock read later than the tick when the game began.
-    EXPECT_GT(time.now().second * 1000 + time.now().millisecond, 200);
 }
 
 TEST_F(ScheduleWindow, InterruptionAtNoonAndRestartAtOne)
 {
     TFormMain& w = shown();
-    w.IsSetTaikyokuTime = true;
+    w.Fields().IsSetTaikyokuTime = true;
     time.setTime(11, 0);
     w.ChangeTeban(); // the players started by hand
     voice->setPolls(3);
     const auto spokenBefore = voice->texts().size();
 
-    tickAt(w, 12, 0, 0, 100);
+    tickOnlyAt(w, 12, 0, 0, 100);
     ASSERT_EQ(voice->texts().size(), spokenBefore + 1);
     EXPECT_EQ(voice->texts().back(), kStop);
     EXPECT_FALSE(w.GameTimer->isActive());
-    EXPECT_FALSE(w.IsTurnEnable);
+    EXPECT_FALSE(w.Fields().IsTurnEnable);
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_TRUE(w.MenuSennichite->isEnabled());
     EXPECT_EQ(countDown(w), "") << "hidden while the interruption is spoken";
-    tickAt(w, 12, 0, 1, 100);
-    tickAt(w, 12, 0, 2, 100);
+    tickOnlyAt(w, 12, 0, 1, 100);
+    tickOnlyAt(w, 12, 0, 2, 100);
     EXPECT_EQ(countDown(w), "");
-    tickAt(w, 12, 0, 3, 100);
+    tickOnlyAt(w, 12, 0, 3, 100);
     EXPECT_EQ(countDown(w), "対局再開まで 0:59:56");
     expectWidthFitsText(w);
     EXPECT_EQ(voice->texts().size(), spokenBefore + 1) << "the pause by the timetable says nothing else";
@@ -107,7 +116,7 @@ TEST_F(ScheduleWindow, InterruptionAtNoonAndRestartAtOne)
     EXPECT_EQ(voice->texts().back(), kRestart);
     EXPECT_EQ(voice->texts().size(), spokenBefore + 2);
     EXPECT_TRUE(w.GameTimer->isActive());
-    EXPECT_TRUE(w.IsTurnEnable);
+    EXPECT_TRUE(w.Fields().IsTurnEnable);
     EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
     EXPECT_EQ(countDown(w), "対局中断時刻: 15:00:00");
 }
@@ -115,8 +124,8 @@ TEST_F(ScheduleWindow, InterruptionAtNoonAndRestartAtOne)
 TEST_F(ScheduleWindow, CountsDownToTheNearestRestartAndIgnoresEventsOutOfState)
 {
     TFormMain& w = shown();
-    w.IsSetTaikyokuTime = true;
-    w.TaikyokuRestartTime = {TimeOfDay(19, 0), TimeOfDay(15, 15), TimeOfDay(13, 0)};
+    w.Fields().IsSetTaikyokuTime = true;
+    w.Fields().TaikyokuRestartTime = {TimeOfDay(19, 0), TimeOfDay(15, 15), TimeOfDay(13, 0)};
     time.setTime(11, 0);
     w.ChangeTeban();
     w.BtnStopTimerClick(w.BtnStopTimer); // paused by hand
@@ -140,21 +149,26 @@ TEST_F(ScheduleWindow, CountsDownToTheNearestRestartAndIgnoresEventsOutOfState)
 TEST_F(ScheduleWindow, TheDateLineGoesOnWhileTheStartIsAnnounced)
 {
     TFormMain& w = shown();
-    w.IsSetTaikyokuTime = true;
-    voice->setPolls(20'100); // about a minute of the clock's 3 ms waits
-    tickAt(w, 10, 0, 0, 0);
-    EXPECT_EQ(w.Teban, kSente);
+    w.Fields().IsSetTaikyokuTime = true;
+    voice->setSpeakingMs(400);
+    tickOnlyAt(w, 10, 0, 0, 0);
+    ASSERT_TRUE(w.IsSpeaking());
+    // A minute later on the wall clock, the announcement still being said.
+    tickOnlyAt(w, 10, 1, 0, 0);
     EXPECT_EQ(w.LblNow->text(), "12/15(金) 10:01");
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
+    RunUntilSilent(w.Game());
+    EXPECT_EQ(w.Fields().Teban, kSente);
 }
 
 TEST_F(ScheduleWindow, WithoutAVoiceTheTimetableStillActs)
 {
     TFormMain& w = shown();
-    w.Speech().Release([] {});
+    w.Speech().Release();
     ASSERT_FALSE(w.Speech().HasEngine());
-    w.IsSetTaikyokuTime = true;
+    w.Fields().IsSetTaikyokuTime = true;
     tickAt(w, 10, 0, 0, 100);
-    EXPECT_EQ(w.Teban, kSente);
+    EXPECT_EQ(w.Fields().Teban, kSente);
     EXPECT_TRUE(w.GameTimer->isActive());
     tickAt(w, 12, 0, 0, 100);
     EXPECT_FALSE(w.GameTimer->isActive());
@@ -170,7 +184,7 @@ TEST_F(ScheduleWindow, WithTheScheduleOffNothingIsCountedOrStarted)
     TFormMain& w = shown();
     tickAt(w, 9, 0, 0);
     tickAt(w, 10, 0, 0, 100);
-    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
     EXPECT_EQ(countDown(w), "");
     EXPECT_TRUE(voice->texts().empty());
     EXPECT_EQ(w.LblNow->text(), "12/15(金) 10:00");
@@ -206,7 +220,7 @@ TEST_F(ScheduleWindow, PicturesChangeAtSixAndEighteenOnPanelsWithMainTime)
     for (int side : {kSente, kGote})
         EXPECT_TRUE(pictureOf(w, side).startsWith(folda + "Data/Blue")) << side;
 
-    w.NokoriTime[kGote] = 0; // gote plays under the per-move limit: no picture shown
+    w.Fields().NokoriTime[kGote] = 0; // gote plays under the per-move limit: no picture shown
     tickAt(w, 17, 59, 59, 100);
     EXPECT_EQ(w.BackPictureMode, 0);
     tickAt(w, 18, 0, 0, 100);
@@ -223,7 +237,7 @@ TEST_F(ScheduleWindow, AnUnreadablePictureIsReportedOnceAndTheTickGoesOn)
     TFormMain& w = shown();
     ASSERT_EQ(services.notices.size(), 1);
     EXPECT_TRUE(services.notices[0].contains("Data/星空")) << services.notices[0].toStdString();
-    w.IsSetTaikyokuTime = true;
+    w.Fields().IsSetTaikyokuTime = true;
     tickAt(w, 6, 0, 0, 100);
     tickAt(w, 9, 0, 0);
     tickAt(w, 18, 0, 0, 100);
@@ -239,7 +253,7 @@ TEST_F(ScheduleWindow, AMissingNightPictureDoesNotKeepTheInterruptionFromHappeni
         QFile::remove(folda + "Data/" + QString::fromUtf8(name));
     time.setTime(17, 0);
     TFormMain& w = shown();
-    w.IsSetTaikyokuTime = true;
+    w.Fields().IsSetTaikyokuTime = true;
     w.ChangeTeban();
     tickAt(w, 18, 0, 0, 100);
     EXPECT_TRUE(services.messages.isEmpty()) << "no modal box holds up the tick";
@@ -253,8 +267,8 @@ TEST_F(ScheduleWindow, AMissingNightPictureDoesNotKeepTheInterruptionFromHappeni
 TEST_F(ScheduleWindow, TheDateLineStopsAfterALossOnTimeUntilReset)
 {
     TFormMain& w = shown();
-    w.MaxTime = {0, 0};
-    w.LimitTime = {10, 10};
+    w.Fields().MaxTime = {0, 0};
+    w.Fields().LimitTime = {10, 10};
     w.MenuResetClockClick();
     time.setTime(9, 40);
     w.ChangeTeban();
@@ -265,7 +279,7 @@ TEST_F(ScheduleWindow, TheDateLineStopsAfterALossOnTimeUntilReset)
     for (int i = 0; i < 10 && w.GameTimer->isActive(); ++i)
         w.GameTick();
     QCoreApplication::processEvents(); // the question comes after the tick
-    ASSERT_TRUE(w.IsTaikyokuEnd);
+    ASSERT_TRUE(w.Fields().IsTaikyokuEnd);
     tickAt(w, 9, 45, 0);
     tickAt(w, 10, 30, 0);
     EXPECT_EQ(w.LblNow->text(), "12/15(金) 9:41");
@@ -283,16 +297,17 @@ protected:
     TFormMain& pausedGame(int maxTime, int sente, int gote)
     {
         TFormMain& w = shown();
-        w.MaxTime = {maxTime, maxTime};
+        w.Fields().MaxTime = {maxTime, maxTime};
         w.MenuResetClockClick();
         w.ChangeTeban();
         w.ChangeTeban();
         w.ChangeTeban();
         w.BtnStopTimerClick(w.BtnStopTimer);
-        w.NokoriTime = {sente, gote};
-        w.KeikaTime = {12, 34};
+        time.advance(500); // the next press comes after the lock-out
+        w.Fields().NokoriTime = {sente, gote};
+        w.Fields().KeikaTime = {12, 34};
         for (int i : {kSente, kGote}) {
-            w.IsMaxTime0[i] = w.NokoriTime[i] == 0;
+            w.Fields().IsMaxTime0[i] = w.Fields().NokoriTime[i] == 0;
             w.DrawTime(i);
         }
         return w;
@@ -330,11 +345,11 @@ TEST_F(ReplayWindow, TheFiveExamplesKeepEachPlayerOnTheirSideOfTheWindow)
         w.MenuSennichiteClick();
         EXPECT_EQ(panelAt(w, left), std::make_pair(QString("後手　山田"), QString(c.leftFigures))) << c.sente;
         EXPECT_EQ(panelAt(w, right), std::make_pair(QString("先手　川口"), QString(c.rightFigures))) << c.sente;
-        EXPECT_EQ(w.Taikyokusha[kSente], "川口");
-        EXPECT_EQ(w.TaiKyokushaYomi[kGote], "やまだ");
+        EXPECT_EQ(w.Fields().Taikyokusha[kSente], "川口");
+        EXPECT_EQ(w.Fields().TaiKyokushaYomi[kGote], "やまだ");
         for (int i : {kSente, kGote}) {
-            EXPECT_FALSE(w.IsMaxTime0[i]);
-            EXPECT_EQ(w.KeikaTime[i], 0);
+            EXPECT_FALSE(w.Fields().IsMaxTime0[i]);
+            EXPECT_EQ(w.Fields().KeikaTime[i], 0);
             EXPECT_EQ(w.PanelTime[i]->palette().color(QPalette::Window), QColor(75, 0, 130)) << c.sente;
         }
     }
@@ -344,12 +359,12 @@ TEST_F(ReplayWindow, LeavesTheClockReadyForTheNewSente)
 {
     TFormMain& w = pausedGame(3600, 0, 1800);
     w.MenuSennichiteClick();
-    EXPECT_EQ(w.Teban, kNoSide);
-    EXPECT_EQ(w.Tesu, 0);
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
+    EXPECT_EQ(w.Fields().Tesu, 0);
     EXPECT_EQ(w.LblTesu->text(), "0手");
     EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
     EXPECT_FALSE(w.BtnStopTimer->isEnabled());
-    EXPECT_TRUE(w.IsTurnEnable);
+    EXPECT_TRUE(w.Fields().IsTurnEnable);
     EXPECT_FALSE(w.PanelTeban->isVisible());
     EXPECT_EQ(w.LblSpaceKey->text(), "画面上のどこかをクリックすれば対局を開始します。\n[Enter]キー押下でも対局を開始します。");
     EXPECT_TRUE(w.MenuSennichite->isEnabled()) << "a second replay may follow";
@@ -362,7 +377,7 @@ TEST_F(ReplayWindow, LeavesTheClockReadyForTheNewSente)
     // panel stayed on the right, and the marker goes there.
     const auto spoken = voice->texts().size();
     w.ChangeTeban();
-    EXPECT_EQ(w.Teban, kSente);
+    EXPECT_EQ(w.Fields().Teban, kSente);
     EXPECT_EQ(w.PanelTeban->x(), w.PanelTime[kSente]->x() + 5);
     EXPECT_EQ(w.PanelTime[kSente]->x(), w.PanelTimeRightPos);
     EXPECT_EQ(voice->texts().size(), spoken + 1);
@@ -371,7 +386,7 @@ TEST_F(ReplayWindow, LeavesTheClockReadyForTheNewSente)
 TEST_F(ReplayWindow, AnEmptyNameKeepsTheFullWidthSpace)
 {
     TFormMain& w = pausedGame(3600, 3600, 3600);
-    w.Taikyokusha = {"", "川口"};
+    w.Fields().Taikyokusha = {"", "川口"};
     w.MenuSennichiteClick();
     EXPECT_EQ(w.LblSente->text(), "先手　川口");
     EXPECT_EQ(w.LblGote->text(), "後手　");
@@ -380,10 +395,10 @@ TEST_F(ReplayWindow, AnEmptyNameKeepsTheFullWidthSpace)
 TEST_F(ReplayWindow, AfterALossOnTimeTheWallClockRunsAgainForTheTimetable)
 {
     TFormMain& w = shown();
-    w.IsSetTaikyokuTime = true;
-    w.TaikyokuStartTime = TimeOfDay(14, 0);
-    w.MaxTime = {0, 0};
-    w.LimitTime = {10, 10};
+    w.Fields().IsSetTaikyokuTime = true;
+    w.Fields().TaikyokuStartTime = TimeOfDay(14, 0);
+    w.Fields().MaxTime = {0, 0};
+    w.Fields().LimitTime = {10, 10};
     w.MenuResetClockClick();
     time.setTime(11, 0);
     w.ChangeTeban();
@@ -391,12 +406,12 @@ TEST_F(ReplayWindow, AfterALossOnTimeTheWallClockRunsAgainForTheTimetable)
     for (int i = 0; i < 10 && w.GameTimer->isActive(); ++i)
         w.GameTick();
     QCoreApplication::processEvents(); // the question comes after the tick
-    ASSERT_TRUE(w.IsTaikyokuEnd);
+    ASSERT_TRUE(w.Fields().IsTaikyokuEnd);
     ASSERT_FALSE(w.TimerNow->isActive());
     ASSERT_TRUE(w.MenuSennichite->isEnabled());
 
     w.MenuSennichiteClick();
-    EXPECT_FALSE(w.IsTaikyokuEnd);
+    EXPECT_FALSE(w.Fields().IsTaikyokuEnd);
     EXPECT_TRUE(w.TimerNow->isActive());
     tickAt(w, 13, 0, 0);
     EXPECT_EQ(countDown(w), "対局開始まで 1:00:00");

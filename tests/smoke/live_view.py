@@ -226,8 +226,12 @@ try:
         fail(f"the overlay's bar on a phone is {width} px wide")
     browser.screenshot(phone, os.path.join(shots, "live-overlay-phone.png"))
     state, _ = wait_page(full, lambda s: s["phase"] == "時間切れ", 30, "the time over")
-    if not any(t.startswith("タイムオーバー!") for t in labels()):
-        fail("the page shows a time over the window does not ask about")
+    # The arbiter is asked once the voice has called the time over and the winner.
+    deadline = time.monotonic() + 15
+    while not any(t.startswith("タイムオーバー!") for t in labels()):
+        if time.monotonic() > deadline:
+            fail("the page shows a time over the window does not ask about")
+        time.sleep(0.3)
     if state["sides"][0]["figures"] != "010" or state["sides"][0]["turn"] != "時間切れ":
         fail(f"the time over shows {state['sides'][0]}")
     browser.screenshot(full, os.path.join(shots, "live-full-timeover.png"))

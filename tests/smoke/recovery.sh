@@ -65,6 +65,8 @@ run() {
   [ "$before" != "$after" ] || { echo "Esc did not resume the restored clock: $before"; echo "$seen"; exit 1; }
   xdotool key Escape
   wait_for_label '^\[時計スタート\]ボタンを押せば対局を再開します。$' 5 || { echo "Esc did not pause the restored game"; labels; exit 1; }
+  # A hand's pace: a second toggle within half a second counts as a bounce.
+  sleep 0.6
   xdotool key Pause
   sleep 0.8
   labels | grep -qxF '[時計スタート]ボタンを押せば対局を再開します。' && { echo "Pause did not resume the restored game"; exit 1; }

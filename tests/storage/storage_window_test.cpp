@@ -3,6 +3,7 @@
 // moment, closing, and the two menu commands.
 #include "storage/profile_file.h"
 #include "ui/bevel_label.h"
+#include "until_silent.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -78,9 +79,9 @@ TEST_F(StorageWindow, AShiftJisSettingsFileStartsTheProgramAndIsWrittenBackInUtf
     EXPECT_EQ(w.LblGote->text(), "後手 川口");
     EXPECT_EQ(w.LblMaxTime->text(), "1時間30分");
     EXPECT_EQ(w.LblTime[kSente]->text(), "01:30:00");
-    EXPECT_EQ(w.NokoriTime, (std::array{5400, 5400}));
-    EXPECT_EQ(w.VoiceNo, 2);
-    EXPECT_EQ(w.TaiKyokushaYomi[1], "かわぐち");
+    EXPECT_EQ(w.Fields().NokoriTime, (std::array{5400, 5400}));
+    EXPECT_EQ(w.Fields().VoiceNo, 2);
+    EXPECT_EQ(w.Fields().TaiKyokushaYomi[1], "かわぐち");
     EXPECT_TRUE(services.informations.isEmpty()) << "no first-run greeting";
     // The retired section is gone from the file already, before any normal exit.
     EXPECT_FALSE(profile(configPath()).HasSection("IsAllPos"));
@@ -106,7 +107,7 @@ TEST_F(StorageWindow, TheFirstRunGreetsOnceAndTheNextRunDoesNot)
         TFormMain& w = shown();
         EXPECT_EQ(services.informations.size(), 1);
         w.MenuIsTurnByClockClicked->setChecked(true);
-        w.Taikyokusha = {"羽生", "谷川"}; // as the settings dialog leaves them
+        w.Fields().Taikyokusha = {"羽生", "谷川"}; // as the settings dialog leaves them
         w.close();
         window.reset();
     }
@@ -141,7 +142,7 @@ TEST_F(StorageWindow, ADamagedUtf8SettingsFileKeepsItsGoodLinesAndItsBadBytes)
     writeFile(configPath(), damaged);
     TFormMain& w = shown();
     EXPECT_EQ(w.LblSente->text(), "先手 羽生");
-    EXPECT_EQ(w.TaiKyokushaYomi[kSente], "はぶ");
+    EXPECT_EQ(w.Fields().TaiKyokushaYomi[kSente], "はぶ");
     EXPECT_EQ(w.LblMaxTime->text(), "1時間30分");
     EXPECT_TRUE(w.windowTitle().startsWith("名人戦第")) << w.windowTitle().toStdString();
     w.close();
@@ -154,7 +155,7 @@ TEST_F(StorageWindow, ADamagedUtf8SettingsFileKeepsItsGoodLinesAndItsBadBytes)
     window.reset();
     TFormMain& again = shown();
     EXPECT_EQ(again.LblSente->text(), "先手 羽生");
-    again.Taikyokusha[kGote] = "渡辺";
+    again.Fields().Taikyokusha[kGote] = "渡辺";
     again.close();
     EXPECT_EQ(profile(configPath()).Value("Taikyokusha", "Name1"), "渡辺");
     EXPECT_TRUE(readFile(configPath()).contains("Value=名人戦第\xE6\x88\n"));
@@ -185,7 +186,7 @@ TEST_F(StorageWindow, SettingsFilesThatMustNotBeReplacedSurviveAStartAndAClose)
         EXPECT_TRUE(services.messages[0].contains(configPath())) << services.messages[0].toStdString();
         EXPECT_TRUE(services.messages[0].contains(c.reason)) << services.messages[0].toStdString();
         EXPECT_TRUE(services.informations.isEmpty()) << "no first-run greeting for a file that is there";
-        EXPECT_EQ(w.MaxTime[kSente], 3600) << c.name;
+        EXPECT_EQ(w.Fields().MaxTime[kSente], 3600) << c.name;
         EXPECT_TRUE(w.close());
         ASSERT_EQ(services.messages.size(), 2) << c.name;
         EXPECT_TRUE(services.messages[1].startsWith("設定を保存できませんでした。")) << services.messages[1].toStdString();
@@ -206,8 +207,8 @@ TEST_F(StorageWindow, ASettingsFileBehindALinkIsWrittenThroughIt)
     writeFile(folda + "mine/kurenai.ini", "[MaxTime]\nValue=5400\n");
     ASSERT_TRUE(QFile::link("mine/kurenai.ini", configPath()));
     TFormMain& w = shown();
-    EXPECT_EQ(w.MaxTime[kSente], 5400);
-    w.Taikyokusha[kSente] = "藤井";
+    EXPECT_EQ(w.Fields().MaxTime[kSente], 5400);
+    w.Fields().Taikyokusha[kSente] = "藤井";
     w.close();
     EXPECT_TRUE(QFileInfo(configPath()).isSymLink());
     EXPECT_EQ(profile(folda + "mine/kurenai.ini").Value("Taikyokusha", "Name0"), "藤井");
@@ -271,7 +272,7 @@ TEST_F(StorageWindow, StartUpLeavesBothFilesWhenOldDataExists)
     EXPECT_EQ(services.messages.filter("指定されたファイルは既に存在します").size(), 1);
     EXPECT_EQ(readFile(folda + "Data.ini"), "new");
     EXPECT_EQ(readFile(gamePath("OldData.ini")), "old");
-    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
 }
 
 // Start a game, play moves with some seconds on the clocks and pause it.
@@ -295,15 +296,15 @@ TEST_F(StorageWindow, APausedGameSavedAndLoadedComesBackWhole)
     time.setTime(13, 5);
     TFormMain& w = shown();
     w.setWindowTitle("竜王戦第7局");
-    w.Taikyokusha = {"藤井", "渡辺"};
-    w.IsSetTaikyokuTime = true;
-    w.TaikyokuStartTime = TimeOfDay(9, 0);
-    w.TaikyokuStopTime = {TimeOfDay(12, 0), kUnsetTime, kUnsetTime};
-    w.TaikyokuRestartTime = {TimeOfDay(15, 0), kUnsetTime, kUnsetTime};
+    w.Fields().Taikyokusha = {"藤井", "渡辺"};
+    w.Fields().IsSetTaikyokuTime = true;
+    w.Fields().TaikyokuStartTime = TimeOfDay(9, 0);
+    w.Fields().TaikyokuStopTime = {TimeOfDay(12, 0), kUnsetTime, kUnsetTime};
+    w.Fields().TaikyokuRestartTime = {TimeOfDay(15, 0), kUnsetTime, kUnsetTime};
     w.MenuChangePosClick(); // sente on the right
     PlayAndPause(w);
-    ASSERT_EQ(w.Teban, kSente);
-    const GameFields saved = w;
+    ASSERT_EQ(w.Fields().Teban, kSente);
+    const GameFields saved = w.Fields();
 
     services.nextFileName = gamePath("TaikyokuData_201711091305.ini");
     w.MenuSaveDataClick();
@@ -316,21 +317,21 @@ TEST_F(StorageWindow, APausedGameSavedAndLoadedComesBackWhole)
     w.MenuResetClockClick();
     w.MenuChangePosClick();
     w.setWindowTitle("別の対局");
-    w.Taikyokusha = {"甲", "乙"};
-    w.IsSetTaikyokuTime = false;
+    w.Fields().Taikyokusha = {"甲", "乙"};
+    w.Fields().IsSetTaikyokuTime = false;
 
     w.MenuLoadDataClick();
     EXPECT_EQ(services.dialogTitles.back(), "保存された対局状態ファイルを開く");
-    EXPECT_EQ(w.NokoriTime, saved.NokoriTime);
-    EXPECT_EQ(w.KeikaTime, saved.KeikaTime);
-    EXPECT_EQ(w.KeikaTime[kSente], 3);
-    EXPECT_EQ(w.Tesu, 2);
-    EXPECT_EQ(w.Teban, kSente);
-    EXPECT_EQ(w.Taikyokusha, saved.Taikyokusha);
-    EXPECT_EQ(w.TaikyokuStartTime, saved.TaikyokuStartTime);
-    EXPECT_EQ(w.TaikyokuStopTime, saved.TaikyokuStopTime);
-    EXPECT_EQ(w.TaikyokuRestartTime, saved.TaikyokuRestartTime);
-    EXPECT_TRUE(w.IsSetTaikyokuTime);
+    EXPECT_EQ(w.Fields().NokoriTime, saved.NokoriTime);
+    EXPECT_EQ(w.Fields().KeikaTime, saved.KeikaTime);
+    EXPECT_EQ(w.Fields().KeikaTime[kSente], 3);
+    EXPECT_EQ(w.Fields().Tesu, 2);
+    EXPECT_EQ(w.Fields().Teban, kSente);
+    EXPECT_EQ(w.Fields().Taikyokusha, saved.Taikyokusha);
+    EXPECT_EQ(w.Fields().TaikyokuStartTime, saved.TaikyokuStartTime);
+    EXPECT_EQ(w.Fields().TaikyokuStopTime, saved.TaikyokuStopTime);
+    EXPECT_EQ(w.Fields().TaikyokuRestartTime, saved.TaikyokuRestartTime);
+    EXPECT_TRUE(w.Fields().IsSetTaikyokuTime);
     EXPECT_EQ(w.windowTitle(), "竜王戦第7局");
     EXPECT_EQ(w.LblSente->text(), "先手 藤井");
     EXPECT_EQ(w.LblGote->text(), "後手 渡辺");
@@ -338,7 +339,7 @@ TEST_F(StorageWindow, APausedGameSavedAndLoadedComesBackWhole)
     EXPECT_EQ(w.LblTime[kSente]->text(), "00:58:42");
     EXPECT_EQ(w.LblKeikaTime[kSente]->text(), "今回消費 00:00:03");
     EXPECT_EQ(w.LblTime[kGote]->text(), "00:59:53");
-    EXPECT_EQ(figureColor(w, kSente), ToQColor(w.HColor));
+    EXPECT_EQ(figureColor(w, kSente), ToQColor(w.Fields().HColor));
     EXPECT_EQ(figureColor(w, kGote), ToQColor(kSilver));
     // Sente stands on the right again, with the marker on its panel.
     EXPECT_EQ(w.PanelTime[kSente]->x(), w.PanelTimeRightPos);
@@ -349,7 +350,7 @@ TEST_F(StorageWindow, APausedGameSavedAndLoadedComesBackWhole)
     // Paused: only the start button goes on.
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_TRUE(w.BtnStopTimer->isEnabled());
-    EXPECT_FALSE(w.IsTurnEnable);
+    EXPECT_FALSE(w.Fields().IsTurnEnable);
     EXPECT_FALSE(w.GameTimer->isActive());
     EXPECT_EQ(w.LblSpaceKey->text(), "[時計スタート]ボタンを押せば対局を再開します。");
     // The timetable counts down to the next restart.
@@ -357,9 +358,10 @@ TEST_F(StorageWindow, APausedGameSavedAndLoadedComesBackWhole)
     EXPECT_TRUE(w.LblStartCountDown->text().startsWith("対局再開まで 1:5")) << w.LblStartCountDown->text().toStdString();
 
     w.BtnStopTimerClick(nullptr);
+    time.advance(500); // the next press comes after the lock-out
     EXPECT_TRUE(w.GameTimer->isActive());
     w.GameTick();
-    EXPECT_EQ(w.KeikaTime[kSente], 4);
+    EXPECT_EQ(w.Fields().KeikaTime[kSente], 4);
 }
 
 // The timers run while the open dialog is shown. When the timetable starts or resumes
@@ -377,23 +379,26 @@ TEST_F(StorageWindow, AGameTheTimetableSetGoingWhileTheOpenDialogWasShownGoesOn)
     for (const Case c : {Case{"scheduled start", false, 10}, Case{"scheduled restart", true, 13}}) {
         time.setTime(c.eventHour - 1, 59, 50);
         TFormMain& w = shown();
-        w.IsSetTaikyokuTime = true; // start at 10:00, restart at 13:00
+        w.Fields().IsSetTaikyokuTime = true; // start at 10:00, restart at 13:00
         if (c.pausedFirst) {
             w.ChangeTeban();
             w.BtnStopTimerClick(w.BtnStopTimer);
+            time.advance(500); // the next press comes after the lock-out
         }
         services.nextFileName = gamePath("paused.ini");
         services.whileDialogOpen = [&] {
             time.setTime(c.eventHour, 0, 0);
             w.TimerNowTimer(w.TimerNow);
+            // The announcement ends while the dialog is still open.
+            RunUntilSilent(w.Game());
         };
         w.MenuLoadDataClick();
         services.whileDialogOpen = nullptr;
-        EXPECT_EQ(w.Teban, kSente) << c.what;
-        EXPECT_EQ(w.Tesu, 0) << c.what;
+        EXPECT_EQ(w.Fields().Teban, kSente) << c.what;
+        EXPECT_EQ(w.Fields().Tesu, 0) << c.what;
         EXPECT_TRUE(w.GameTimer->isActive()) << c.what;
         EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ") << c.what;
-        EXPECT_TRUE(w.IsTurnEnable) << c.what;
+        EXPECT_TRUE(w.Fields().IsTurnEnable) << c.what;
         window.reset();
     }
 }
@@ -402,23 +407,23 @@ TEST_F(StorageWindow, AGameThatHadNotStartedLoadsReady)
 {
     TFormMain& w = loadedFrom("ready.ini", "[Teban]\nValue=-1\n[MaxTime]\nValue=5400\n[NokoriTime]\n0=100\n1=200\n"
                                      "[Tesu]\nValue=40\n[Taikyokusha]\nName0=\nName1=羽生\n");
-    EXPECT_EQ(w.Teban, kNoSide);
-    EXPECT_EQ(w.NokoriTime, (std::array{5400, 5400}));
-    EXPECT_EQ(w.Tesu, 0);
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
+    EXPECT_EQ(w.Fields().NokoriTime, (std::array{5400, 5400}));
+    EXPECT_EQ(w.Fields().Tesu, 0);
     EXPECT_EQ(w.LblTesu->text(), "0手");
     EXPECT_EQ(w.LblSente->text(), "先手");
     EXPECT_EQ(w.LblGote->text(), "後手 羽生");
     EXPECT_EQ(w.LblMaxTime->text(), "1時間30分");
     EXPECT_FALSE(w.PanelTeban->isVisible());
-    EXPECT_TRUE(w.IsTurnEnable);
+    EXPECT_TRUE(w.Fields().IsTurnEnable);
     EXPECT_FALSE(w.LblStartCountDown->isVisible());
 }
 
 TEST_F(StorageWindow, ASideToMoveOutsideTheTwoSidesLoadsReady)
 {
     TFormMain& w = loadedFrom("bad.ini", "[Teban]\nValue=7\n[NokoriTime]\n0=-50\n1=99999999999\n[KeikaTime]\n0=-3\n");
-    EXPECT_EQ(w.Teban, kNoSide);
-    EXPECT_TRUE(w.IsTurnEnable);
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
+    EXPECT_TRUE(w.Fields().IsTurnEnable);
     EXPECT_EQ(w.LblTime[kSente]->text(), "01:00:00");
 }
 
@@ -426,8 +431,8 @@ TEST_F(StorageWindow, WholeMinuteModeDropsTheUsedSecondsAndRaisesTheFirstSecondI
 {
     TFormMain& w = loadedFrom("minutes.ini", "[Teban]\nValue=1\n[IsNoNokoriSecond]\nValue=1\n[NokoriTime]\n0=1800\n1=0\n"
                                        "[KeikaTime]\n0=37\n1=12\n[SpeakNokoriSeconds]\nFirstSec0=25\nMaxMin0=5\n");
-    EXPECT_EQ(w.KeikaTime, (std::array{0, 0}));
-    EXPECT_EQ(w.SpeakNokoriSeconds_FirstSec[kSente], 30);
+    EXPECT_EQ(w.Fields().KeikaTime, (std::array{0, 0}));
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_FirstSec[kSente], 30);
     EXPECT_EQ(profile(gamePath("minutes.ini")).Value("SpeakNokoriSeconds", "FirstSec0"), "30");
     EXPECT_TRUE(w.ProgressBarSecond[kSente]->isVisibleTo(&w));
     EXPECT_FALSE(w.ProgressBarSecond[kGote]->isVisibleTo(&w)); // no main time left
@@ -443,7 +448,7 @@ TEST_F(StorageWindow, TheLongestTimesFitTheirPanels)
 {
     TFormMain& w = loadedFrom("long.ini", "[Teban]\nValue=0\n[MaxTime]\nValue=35999999\n[LimitTime]\nValue=35999999\n"
                                           "[NokoriTime]\n0=35999999\n1=35999999\n[KeikaTime]\n0=35999999\n");
-    w.KeikaTime[kSente] += 3600; // a move that went on for another hour
+    w.Fields().KeikaTime[kSente] += 3600; // a move that went on for another hour
     w.DrawTime(kSente);
     EXPECT_EQ(w.LblTime[kSente]->text(), "9999:59:59");
     EXPECT_EQ(w.LblKeikaTime[kSente]->text(), "今回消費 9999:59:59");
@@ -460,7 +465,7 @@ TEST_F(StorageWindow, TheLongestTimesFitTheirPanels)
 
     // Back at ordinary times the figures take their full width again.
     const int narrowed = w.LblTime[kSente]->height();
-    w.MaxTime = {3600, 3600};
+    w.Fields().MaxTime = {3600, 3600};
     w.MenuResetClockClick();
     EXPECT_EQ(w.LblTime[kSente]->text(), "01:00:00");
     EXPECT_EQ(w.LblTime[kSente]->height(), narrowed); // the height never changed
@@ -490,7 +495,7 @@ TEST_F(StorageWindow, AFileThatIsNoSavedGameIsRefusedAndNothingChanges)
     w.MenuLoadDataClick();
     EXPECT_EQ(services.messages.value(0),
               "選択したファイルは対局状態を保存したものではありません。\n" + gamePath("missing.ini") + "\nファイルがありません。");
-    EXPECT_EQ(w.MaxTime[kSente], 3600);
+    EXPECT_EQ(w.Fields().MaxTime[kSente], 3600);
     EXPECT_EQ(w.windowTitle(), title);
 }
 

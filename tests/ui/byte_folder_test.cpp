@@ -135,7 +135,7 @@ TEST_F(ByteNamedFolder, TheRecoveryCopyIsKeptInTheGameFolderThere)
 {
     TFormMain& w = shown();
     pressEnter(w);
-    ASSERT_NE(w.Teban, kNoSide) << "the game did not start";
+    ASSERT_NE(w.Fields().Teban, kNoSide) << "the game did not start";
     w.FlushRecoveryCopy();
     EXPECT_TRUE(fs::is_regular_file(programFolder / "TaikyokuData" / ".Recovery.ini"));
     EXPECT_TRUE(userFoldersUntouched());

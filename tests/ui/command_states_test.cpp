@@ -56,11 +56,15 @@ public:
             window->GameTick();
         }
     }
-    void pause() { window->BtnStopTimerClick(window->BtnStopTimer); }
+    void pause()
+    {
+        window->BtnStopTimerClick(window->BtnStopTimer);
+        time.advance(500); // the next press comes after the lock-out
+    }
     void timeOver(bool end)
     {
         shown();
-        window->MaxTime = {0, 0};
+        window->Fields().MaxTime = {0, 0};
         window->MenuResetClockClick();
         pressEnter(*window);
         services.answers = {end};
@@ -102,7 +106,7 @@ public:
                 d->reject();
         });
         window->MenuCorrection->trigger();
-        ASSERT_EQ(window->NokoriTime[kSente], 3000);
+        ASSERT_EQ(window->Fields().NokoriTime[kSente], 3000);
     }
 };
 
@@ -198,6 +202,7 @@ TEST_F(CommandDriver, EscPausesAndResumesARestoredGame)
     QTest::keyClick(&m, Qt::Key_Escape);
     EXPECT_EQ(m.BtnStopTimer->text(), "時計ストップ") << "Esc resumes";
     EXPECT_TRUE(m.GameTimer->isActive());
+    time.advance(500); // the next key comes after the lock-out
     QTest::keyClick(&m, Qt::Key_Pause);
     EXPECT_EQ(m.BtnStopTimer->text(), "時計スタート") << "Pause pauses";
 }

@@ -89,20 +89,20 @@ protected:
 TEST_F(ConfigDialog, OpeningFillsEveryControlFromTheMainWindow)
 {
     TFormMain& w = shown();
-    w.MaxTime = {5400, 5400};
-    w.LimitTime = {70, 70};
-    w.IsNoNokoriSecond = true;
-    w.SpeakNokoriSeconds_MaxMin = {7, 0};
-    w.SpeakNokoriSeconds_FirstSec = {50, 0};
-    w.IsNoSpeakNokoriTime = {false, true};
-    w.Taikyokusha = {"羽生", "藤井"};
-    w.TaiKyokushaYomi = {"はぶ", "ふじい"};
-    w.IsAddSan = false;
+    w.Fields().MaxTime = {5400, 5400};
+    w.Fields().LimitTime = {70, 70};
+    w.Fields().IsNoNokoriSecond = true;
+    w.Fields().SpeakNokoriSeconds_MaxMin = {7, 0};
+    w.Fields().SpeakNokoriSeconds_FirstSec = {50, 0};
+    w.Fields().IsNoSpeakNokoriTime = {false, true};
+    w.Fields().Taikyokusha = {"羽生", "藤井"};
+    w.Fields().TaiKyokushaYomi = {"はぶ", "ふじい"};
+    w.Fields().IsAddSan = false;
     w.setWindowTitle("竜王戦第3局");
-    w.IsSetTaikyokuTime = true;
-    w.TaikyokuStartTime = TimeOfDay(9, 5);
-    w.TaikyokuStopTime[1] = kUnsetTime;
-    w.VoiceNo = 3;
+    w.Fields().IsSetTaikyokuTime = true;
+    w.Fields().TaikyokuStartTime = TimeOfDay(9, 5);
+    w.Fields().TaikyokuStopTime[1] = kUnsetTime;
+    w.Fields().VoiceNo = 3;
 
     TFormConfig& d = w.SettingsDialog();
     d.show();
@@ -143,8 +143,8 @@ TEST_F(ConfigDialog, OpeningFillsEveryControlFromTheMainWindow)
     EXPECT_FALSE(d.IsConfigLoading);
     EXPECT_FALSE(d.IsConfig_TimeChanged);
     EXPECT_FALSE(d.IsConfig_TaikyokushaChanged);
-    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kSente], 7);
-    EXPECT_EQ(w.SpeakNokoriSeconds_FirstSec[kSente], 50);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kSente], 7);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_FirstSec[kSente], 50);
     EXPECT_EQ(w.windowTitle(), "竜王戦第3局");
     EXPECT_EQ(voice->texts().size(), 0u);
     EXPECT_TRUE(services.messages.isEmpty());
@@ -153,8 +153,8 @@ TEST_F(ConfigDialog, OpeningFillsEveryControlFromTheMainWindow)
 TEST_F(ConfigDialog, NoPlayersRegisteredShowsTheBoxUntickedAndNoTossButton)
 {
     TFormMain& w = shown();
-    w.Taikyokusha = {"", ""};
-    w.TaiKyokushaYomi = {"", ""};
+    w.Fields().Taikyokusha = {"", ""};
+    w.Fields().TaiKyokushaYomi = {"", ""};
     TFormConfig& d = w.SettingsDialog();
     d.show();
     EXPECT_FALSE(d.CheckBoxIsToroku->isChecked());
@@ -229,34 +229,34 @@ TEST_F(ConfigDialog, FlagsComeOnlyFromTheirOwnControls)
 TEST_F(ConfigDialog, CountdownPerSideIsStoredAtOnce)
 {
     TFormMain& w = shown();
-    w.IsNoNokoriSecond = true;
+    w.Fields().IsNoNokoriSecond = true;
     TFormConfig& d = w.SettingsDialog();
     d.show();
     d.ComboBoxSpeakNokoriSeconds_MaxMin[kSente]->setCurrentIndex(0);
     d.ComboBoxSpeakNokoriSeconds_FirstSec[kSente]->setCurrentIndex(4);
     d.CheckBoxSpeakNokoriSeconds[kSente]->setChecked(true);
-    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kSente], 30);
-    EXPECT_EQ(w.SpeakNokoriSeconds_FirstSec[kSente], 30);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kSente], 30);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_FirstSec[kSente], 30);
     EXPECT_TRUE(shownIn(d.PanelSpeakNokoriSeconds[kSente]));
     EXPECT_TRUE(shownIn(d.LblSpeakNokoriSeconds));
 
     pick(d.ComboBoxSpeakNokoriSeconds_MaxMin[kSente], 3); // the blank row below "20"
-    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kSente], 0);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kSente], 0);
 
     QLineEdit* typed = d.ComboBoxSpeakNokoriSeconds_MaxMin[kSente]->lineEdit();
     typed->clear();
     QTest::keyClick(typed, Qt::Key_1);
-    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kSente], 1);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kSente], 1);
     QTest::keyClick(typed, Qt::Key_2);
-    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kSente], 12);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kSente], 12);
 
     pick(d.ComboBoxSpeakNokoriSeconds_FirstSec[kSente], 8);
-    EXPECT_EQ(w.SpeakNokoriSeconds_FirstSec[kSente], 50);
-    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kGote], 0) << "the other side is untouched";
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_FirstSec[kSente], 50);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kGote], 0) << "the other side is untouched";
 
     d.CheckBoxSpeakNokoriSeconds[kSente]->setChecked(false);
-    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kSente], 0);
-    EXPECT_EQ(w.SpeakNokoriSeconds_FirstSec[kSente], 0);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kSente], 0);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_FirstSec[kSente], 0);
     EXPECT_FALSE(shownIn(d.LblSpeakNokoriSeconds));
     d.close();
     d.show();
@@ -266,24 +266,24 @@ TEST_F(ConfigDialog, CountdownPerSideIsStoredAtOnce)
 TEST_F(ConfigDialog, TickingWholeMinutesTurnsOffEachCountdownThatWasOn)
 {
     TFormMain& w = shown();
-    w.IsNoNokoriSecond = false;
+    w.Fields().IsNoNokoriSecond = false;
     TFormConfig& d = w.SettingsDialog();
     d.show();
     // Turned on in an earlier opening in whole-minute mode, then that mode switched off.
     d.CheckBoxNoNokoriSecond->setChecked(true);
     d.CheckBoxSpeakNokoriSeconds[kGote]->setChecked(true);
     d.CheckBoxNoNokoriSecond->setChecked(false);
-    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kGote], 30) << "unticking the mode keeps the numbers";
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kGote], 30) << "unticking the mode keeps the numbers";
     EXPECT_TRUE(d.CheckBoxSpeakNokoriSeconds[kGote]->isChecked());
     EXPECT_FALSE(shownIn(d.GroupBoxSpeakNokoriSeconds));
-    w.SpeakNokoriSeconds_MaxMin[kSente] = 5;
+    w.Fields().SpeakNokoriSeconds_MaxMin[kSente] = 5;
 
     d.CheckBoxNoNokoriSecond->setChecked(true);
     EXPECT_TRUE(shownIn(d.GroupBoxSpeakNokoriSeconds));
     EXPECT_FALSE(d.CheckBoxSpeakNokoriSeconds[kGote]->isChecked());
-    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kGote], 0);
-    EXPECT_EQ(w.SpeakNokoriSeconds_FirstSec[kGote], 0);
-    EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kSente], 5) << "a side whose box was unticked keeps its numbers";
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kGote], 0);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_FirstSec[kGote], 0);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kSente], 5) << "a side whose box was unticked keeps its numbers";
 }
 
 TEST_F(ConfigDialog, TitleSilencingAndVisibilityFollowAtOnce)
@@ -297,8 +297,8 @@ TEST_F(ConfigDialog, TitleSilencingAndVisibilityFollowAtOnce)
     EXPECT_EQ(w.windowTitle(), "棋") << "every keystroke";
 
     d.CheckBoxNoSpeakNokoriTime[kSente]->setChecked(true);
-    EXPECT_TRUE(w.IsNoSpeakNokoriTime[kSente]);
-    EXPECT_FALSE(w.IsNoSpeakNokoriTime[kGote]);
+    EXPECT_TRUE(w.Fields().IsNoSpeakNokoriTime[kSente]);
+    EXPECT_FALSE(w.Fields().IsNoSpeakNokoriTime[kGote]);
 
     d.EditName1->clear();
     EXPECT_FALSE(shownIn(d.BtnFurigoma));
@@ -314,23 +314,23 @@ TEST_F(ConfigDialog, TimetableEntriesAreReadAtEveryKeystroke)
     TFormConfig& d = w.SettingsDialog();
     d.show();
     d.EditTaikyokuStopHour[1]->clear();
-    EXPECT_EQ(w.TaikyokuStopTime[1], kUnsetTime);
+    EXPECT_EQ(w.Fields().TaikyokuStopTime[1], kUnsetTime);
     EXPECT_TRUE(services.messages.isEmpty()) << "an empty hour is silent";
 
     type(d.EditTaikyokuStopHour[1], "24");
     EXPECT_EQ(services.messages, QStringList{"対局中断時刻2の設定が不正です。"});
-    EXPECT_EQ(w.TaikyokuStopTime[1], kUnsetTime);
+    EXPECT_EQ(w.Fields().TaikyokuStopTime[1], kUnsetTime);
     EXPECT_EQ(d.EditTaikyokuStopHour[1]->text(), "24") << "the edit keeps its text";
 
     services.messages.clear();
     type(d.EditTaikyokuStopHour[1], "23");
     type(d.EditTaikyokuStopMinute[1], "59");
     EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join('|').toStdString();
-    EXPECT_DOUBLE_EQ(w.TaikyokuStopTime[1], TimeOfDay(23, 59));
+    EXPECT_DOUBLE_EQ(w.Fields().TaikyokuStopTime[1], TimeOfDay(23, 59));
 
     type(d.EditTaikyokuRestartMinute[2], "60");
     EXPECT_EQ(services.messages.last(), "対局再開時刻3の設定が不正です。");
-    EXPECT_EQ(w.TaikyokuRestartTime[2], kUnsetTime);
+    EXPECT_EQ(w.Fields().TaikyokuRestartTime[2], kUnsetTime);
 
     // "125" on the way to "12" reports at the keystroke that makes it invalid.
     services.messages.clear();
@@ -338,13 +338,13 @@ TEST_F(ConfigDialog, TimetableEntriesAreReadAtEveryKeystroke)
     QTest::keyClicks(d.EditTaikyokuStartHour, "125");
     EXPECT_EQ(services.messages, QStringList{"対局開始時刻の設定が不正です。"});
     QTest::keyClick(d.EditTaikyokuStartHour, Qt::Key_Backspace);
-    EXPECT_DOUBLE_EQ(w.TaikyokuStartTime, TimeOfDay(12, 0));
+    EXPECT_DOUBLE_EQ(w.Fields().TaikyokuStartTime, TimeOfDay(12, 0));
 
     d.CheckBoxIsSetTaikyokuTime->setChecked(true);
-    EXPECT_TRUE(w.IsSetTaikyokuTime);
+    EXPECT_TRUE(w.Fields().IsSetTaikyokuTime);
     w.LblStartCountDown->show();
     d.CheckBoxIsSetTaikyokuTime->setChecked(false);
-    EXPECT_FALSE(w.IsSetTaikyokuTime);
+    EXPECT_FALSE(w.Fields().IsSetTaikyokuTime);
     EXPECT_TRUE(w.LblStartCountDown->isHidden());
     EXPECT_FALSE(shownIn(d.GroupBoxTaikyokuTime));
 }
@@ -352,17 +352,17 @@ TEST_F(ConfigDialog, TimetableEntriesAreReadAtEveryKeystroke)
 TEST_F(ConfigDialog, PickingAVoiceLoadsItAndSpeaksTheSample)
 {
     TFormMain& w = shown();
-    w.VoiceNo = 1;
+    w.Fields().VoiceNo = 1;
     TFormConfig& d = w.SettingsDialog();
     d.show();
     pick(d.ComboBoxVoice, 0);
-    EXPECT_EQ(w.VoiceNo, 0);
+    EXPECT_EQ(w.Fields().VoiceNo, 0);
     ASSERT_FALSE(voice->texts().empty());
     EXPECT_EQ(voice->texts().back(), "こんなこ'えです。");
 
     const std::size_t spoken = voice->texts().size();
     pick(d.ComboBoxVoice, 4);
-    EXPECT_EQ(w.VoiceNo, 4);
+    EXPECT_EQ(w.Fields().VoiceNo, 4);
     EXPECT_EQ(services.messages.last(), "声のデータが存在しないためしゃべることができません。");
     EXPECT_EQ(voice->texts().size(), spoken) << "no voice, no sample";
 }
@@ -374,7 +374,8 @@ TEST_F(ConfigDialog, ApplyingNewTimesAndPlayersResetsTheClock)
     TFormMain& w = shown();
     w.ChangeTeban(); // a game under way, then paused
     w.BtnStopTimerClick(nullptr);
-    ASSERT_NE(w.Teban, kNoSide);
+    time.advance(500); // the next press comes after the lock-out
+    ASSERT_NE(w.Fields().Teban, kNoSide);
     TFormConfig& d = w.SettingsDialog();
     d.show();
     pick(d.ComboBoxMaxTime, 13);
@@ -387,15 +388,15 @@ TEST_F(ConfigDialog, ApplyingNewTimesAndPlayersResetsTheClock)
 
     EXPECT_EQ(services.confirmations.size(), 1) << "the paused game is asked for";
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(w.MaxTime, (std::array<int, 2>{5400, 5400}));
-    EXPECT_EQ(w.NokoriTime, (std::array<int, 2>{5400, 5400}));
-    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_EQ(w.Fields().MaxTime, (std::array<int, 2>{5400, 5400}));
+    EXPECT_EQ(w.Fields().NokoriTime, (std::array<int, 2>{5400, 5400}));
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
     EXPECT_EQ(w.LblTime[kSente]->text(), "01:30:00");
     EXPECT_EQ(w.LblTime[kGote]->text(), "01:30:00");
     EXPECT_EQ(w.LblMaxTime->text(), "1時間30分");
     EXPECT_EQ(w.LblSente->text(), "先手 羽生");
-    EXPECT_EQ(w.Taikyokusha[kSente], "羽生");
-    EXPECT_EQ(w.TaiKyokushaYomi[kSente], "はぶ");
+    EXPECT_EQ(w.Fields().Taikyokusha[kSente], "羽生");
+    EXPECT_EQ(w.Fields().TaiKyokushaYomi[kSente], "はぶ");
     EXPECT_FALSE(d.IsConfig_TimeChanged || d.IsConfig_TaikyokushaChanged);
 }
 
@@ -404,15 +405,16 @@ TEST_F(ConfigDialog, ApplyingPlayersAloneLeavesThePausedGame)
     TFormMain& w = shown();
     w.ChangeTeban();
     w.BtnStopTimerClick(nullptr);
-    const int teban = w.Teban;
+    time.advance(500); // the next press comes after the lock-out
+    const int teban = w.Fields().Teban;
     TFormConfig& d = w.SettingsDialog();
     d.show();
     d.CheckBoxIsToroku->setChecked(false);
     d.BtnOK->click();
-    EXPECT_EQ(w.Teban, teban);
-    EXPECT_EQ(w.Taikyokusha, (std::array<std::string, 2>{}));
-    EXPECT_EQ(w.TaiKyokushaYomi, (std::array<std::string, 2>{}));
-    EXPECT_FALSE(w.IsAddSan);
+    EXPECT_EQ(w.Fields().Teban, teban);
+    EXPECT_EQ(w.Fields().Taikyokusha, (std::array<std::string, 2>{}));
+    EXPECT_EQ(w.Fields().TaiKyokushaYomi, (std::array<std::string, 2>{}));
+    EXPECT_FALSE(w.Fields().IsAddSan);
     EXPECT_EQ(w.LblSente->text(), "先手");
     EXPECT_EQ(w.LblGote->text(), "後手");
 }
@@ -432,9 +434,9 @@ TEST_F(ConfigDialog, ARefusedApplyChangesNothing)
     EXPECT_EQ(services.messages.last(), "持ち時間消費後の制限時間は10秒以上10秒単位で正の整数を入力してください。");
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.focusWidget(), d.LELimitTime);
-    EXPECT_EQ(w.MaxTime[kSente], 3600);
-    EXPECT_FALSE(w.IsNoNokoriSecond);
-    EXPECT_EQ(w.Taikyokusha[kGote], "川口") << "the players wait for the times";
+    EXPECT_EQ(w.Fields().MaxTime[kSente], 3600);
+    EXPECT_FALSE(w.Fields().IsNoNokoriSecond);
+    EXPECT_EQ(w.Fields().Taikyokusha[kGote], "川口") << "the players wait for the times";
     EXPECT_TRUE(d.IsConfig_TimeChanged && d.IsConfig_TaikyokushaChanged);
 }
 
@@ -463,7 +465,7 @@ TEST_F(ConfigDialog, RefusedMainTimesPointAtTheirEdit)
         EXPECT_EQ(services.messages.last(), c.message) << c.hours << " " << c.minutes;
         EXPECT_EQ(d.focusWidget(), c.atFault) << c.hours << " " << c.minutes;
         EXPECT_EQ(d.PageControl1->currentWidget(), d.TabSheetMaxTime);
-        EXPECT_EQ(w.MaxTime[kSente], 3600);
+        EXPECT_EQ(w.Fields().MaxTime[kSente], 3600);
     }
 }
 
@@ -494,13 +496,13 @@ TEST_F(ConfigDialog, EachTimeControlShowsItsFieldsAndReachesTheClock)
         type(d.LEKouryoTime, "120");
         type(d.LEIncrementTime, "15");
         d.BtnOK->click();
-        EXPECT_EQ(static_cast<int>(w.TimeMode), c.row);
+        EXPECT_EQ(static_cast<int>(w.Fields().TimeMode), c.row);
         EXPECT_EQ(w.LblLimitTimeCaption->text(), c.infoCaption);
         EXPECT_EQ(w.LblLimitTime->text(), c.infoValue);
     }
-    EXPECT_EQ(w.KouryoCount, 3);
-    EXPECT_EQ(w.KouryoTime, 120);
-    EXPECT_EQ(w.IncrementTime, 15);
+    EXPECT_EQ(w.Fields().KouryoCount, 3);
+    EXPECT_EQ(w.Fields().KouryoTime, 120);
+    EXPECT_EQ(w.Fields().IncrementTime, 15);
 }
 
 TEST_F(ConfigDialog, GoteMayHaveAMainTimeOfItsOwn)
@@ -513,8 +515,8 @@ TEST_F(ConfigDialog, GoteMayHaveAMainTimeOfItsOwn)
     type(d.LEMaxTimeGoteHour, "0");
     type(d.LEMaxTimeGoteMinute, "30");
     d.BtnOK->click();
-    EXPECT_EQ(w.MaxTime, (std::array<int, 2>{3600, 1800}));
-    EXPECT_EQ(w.NokoriTime, (std::array<int, 2>{3600, 1800}));
+    EXPECT_EQ(w.Fields().MaxTime, (std::array<int, 2>{3600, 1800}));
+    EXPECT_EQ(w.Fields().NokoriTime, (std::array<int, 2>{3600, 1800}));
     EXPECT_EQ(w.LblTime[kGote]->text(), "00:30:00");
 
     d.show();
@@ -532,7 +534,7 @@ TEST_F(ConfigDialog, ARefusedUnitCountPointsAtItsEditAndChangesNothing)
     d.BtnOK->click();
     EXPECT_EQ(services.messages.last(), "考慮時間の回数は1回から99回までの整数を入力してください。");
     EXPECT_EQ(d.focusWidget(), d.LEKouryoCount);
-    EXPECT_EQ(w.TimeMode, TimeControl::Byoyomi);
+    EXPECT_EQ(w.Fields().TimeMode, TimeControl::Byoyomi);
 }
 
 // A reading is checked like the times: one the voice cannot say is refused, naming the
@@ -563,10 +565,10 @@ TEST_F(ConfigDialog, AReadingTheVoiceCannotSayIsRefusedByItsCharacter)
             EXPECT_EQ(services.messages.last(), QString::fromUtf8(c.refusal));
             EXPECT_EQ(d.focusWidget(), d.EditYomi0) << c.reading;
             EXPECT_TRUE(d.isVisible()) << c.reading;
-            EXPECT_EQ(w.Taikyokusha[kSente], "山田") << "nothing of the players is applied";
+            EXPECT_EQ(w.Fields().Taikyokusha[kSente], "山田") << "nothing of the players is applied";
         } else {
             EXPECT_EQ(services.messages.size(), before) << c.reading;
-            EXPECT_EQ(w.TaiKyokushaYomi[kSente], c.reading);
+            EXPECT_EQ(w.Fields().TaiKyokushaYomi[kSente], c.reading);
         }
         d.close();
         window.reset();
@@ -598,8 +600,8 @@ TEST_F(ConfigDialog, ClosingWithChangesAsksAndNoKeepsOnlyTheAtOnceValues)
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_EQ(services.questions, QStringList{"変更を反映しますか?"});
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(w.Taikyokusha[kSente], "山田");
-    EXPECT_TRUE(w.IsNoSpeakNokoriTime[kGote]);
+    EXPECT_EQ(w.Fields().Taikyokusha[kSente], "山田");
+    EXPECT_TRUE(w.Fields().IsNoSpeakNokoriTime[kGote]);
 }
 
 TEST_F(ConfigDialog, NoToTheQuestionTakesATypedTitleBackToo)
@@ -637,7 +639,7 @@ TEST_F(ConfigDialog, YesWithAFailingCheckStaysOpenAtTheEditAtFault)
     services.answers = {true};
     d.close();
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(w.MaxTime[kGote], 45 * 60);
+    EXPECT_EQ(w.Fields().MaxTime[kGote], 45 * 60);
 }
 
 // --- the piece toss ---
@@ -679,7 +681,7 @@ TEST_F(ConfigDialog, PieceTossOutcomes)
         services.answers = {false};
         d.close();
         EXPECT_FALSE(shownIn(d.PanelFurigoma)) << "closing puts the toss away";
-        EXPECT_EQ(w.Taikyokusha[kSente], "山田") << "No keeps the main window's players";
+        EXPECT_EQ(w.Fields().Taikyokusha[kSente], "山田") << "No keeps the main window's players";
     }
 }
 
@@ -743,8 +745,8 @@ TEST_F(ConfigDialog, MenuOpensTheDialogAndWhatItSetIsKeptAtClose)
 TEST_F(ConfigDialog, SettingsFromTheFileNeedNoDialogAndShowInTheOneMadeLater)
 {
     TFormMain& first = shown();
-    first.MaxTime = {5400, 5400};
-    first.Taikyokusha = {"羽生", "藤井"};
+    first.Fields().MaxTime = {5400, 5400};
+    first.Fields().Taikyokusha = {"羽生", "藤井"};
     first.setWindowTitle("竜王戦第3局");
     first.close();
     const QString written = configText();
@@ -863,8 +865,8 @@ TEST_F(ConfigDialog, EnterPressesOkFromTheFieldsAndAFocusedButtonItself)
         from->setFocus();
         QTest::keyClick(from, Qt::Key_Return);
         EXPECT_FALSE(d.isVisible()) << from->metaObject()->className();
-        EXPECT_EQ(w.Taikyokusha[kGote], "中原");
-        w.Taikyokusha[kGote] = "川口";
+        EXPECT_EQ(w.Fields().Taikyokusha[kGote], "中原");
+        w.Fields().Taikyokusha[kGote] = "川口";
     }
     // A focused button takes Enter for itself: 先手/後手交換 exchanges, and the dialog stays.
     d.show();
@@ -892,7 +894,7 @@ TEST_F(ConfigDialog, CancelClosesWithoutApplyingAfterTheQuestionWhereOneIsDue)
     d.BtnCancel->click();
     EXPECT_EQ(services.questions, QStringList{"変更を反映しますか?"});
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(w.Taikyokusha[kSente], "山田");
+    EXPECT_EQ(w.Fields().Taikyokusha[kSente], "山田");
 }
 
 TEST_F(ConfigDialog, FitsASmallScreenWithOkAndCancelInSight)

@@ -16,11 +16,12 @@ namespace {
 
 class Keyboard : public WindowFixture {
 protected:
-    static void key(TFormMain& w, QKeySequence sequence)
+    void key(TFormMain& w, QKeySequence sequence)
     {
         const QKeyCombination k = sequence[0];
         QTest::keyClick(&w, k.key(), k.keyboardModifiers());
         QCoreApplication::processEvents();
+        time.advance(500); // the next key comes after the lock-out
     }
     static bool running(TFormMain& w) { return w.GameTimer->isActive(); }
 };
@@ -71,7 +72,7 @@ TEST_F(Keyboard, PauseKeysWorkOnlyWhileTheStopButtonDoes)
         SCOPED_TRACE(k.toString().toStdString());
         w.MenuResetClockClick();
         key(w, k); // before the first move the button is off
-        EXPECT_EQ(w.Teban, kNoSide);
+        EXPECT_EQ(w.Fields().Teban, kNoSide);
         EXPECT_FALSE(w.MenuStopTimer->isEnabled());
         pressEnter(w);
         ASSERT_TRUE(running(w));
@@ -123,7 +124,7 @@ TEST_F(Keyboard, ResetAndQuitKeysAskLikeTheirItems)
     pressEnter(w);
     key(w, QKeySequence(Qt::CTRL | Qt::Key_R));
     EXPECT_EQ(services.confirmations.size(), 1);
-    EXPECT_NE(w.Teban, kNoSide) << "キャンセル is the answer a stray key gets";
+    EXPECT_NE(w.Fields().Teban, kNoSide) << "キャンセル is the answer a stray key gets";
     key(w, QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_EQ(services.closeQuestions.size(), 1);
     EXPECT_TRUE(w.isVisible());
@@ -183,7 +184,7 @@ TEST_F(Keyboard, TabReachesBothClocksTheStopButtonAndTheMenuButton)
     EXPECT_EQ(reached.size(), 4) << "no stop that does nothing";
     w.PanelSente->setFocus();
     pressEnter(w);
-    EXPECT_EQ(w.Tesu, 1) << "Enter still ends the move from a clock";
+    EXPECT_EQ(w.Fields().Tesu, 1) << "Enter still ends the move from a clock";
     w.BtnStopTimer->setFocus();
     QTest::keyClick(w.BtnStopTimer, Qt::Key_Space);
     EXPECT_FALSE(running(w)) << "Space presses the button that has the focus";

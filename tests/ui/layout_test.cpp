@@ -128,7 +128,7 @@ TEST_F(Layout, SwappingTwiceRestoresAndMovesTheHiddenMarker)
 TEST_F(Layout, DoubleWidthDoublesEveryControlAndFont)
 {
     TFormMain& w = ready();
-    ASSERT_FALSE(w.IsStart);
+    ASSERT_FALSE(w.Fields().IsStart);
     w.resize(1520, 455);
     w.FormResize();
     EXPECT_EQ(w.PanelGote->geometry(), QRect(780, 120, 720, 560));

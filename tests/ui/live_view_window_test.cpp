@@ -106,13 +106,15 @@ TEST_F(LiveViewWindow, TheStateFollowsEveryChangeOfTheWindow)
     EXPECT_FALSE(Side(s, kSente)["toMove"].toBool());
 
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     EXPECT_EQ(State()["phase"].toString(), "paused");
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     EXPECT_EQ(State()["phase"].toString(), "running");
 
     w.setWindowTitle(QStringLiteral("竜王戦第7局"));
     EXPECT_EQ(State()["title"].toString(), "竜王戦第7局");
-    w.Taikyokusha[kGote] = "渡辺";
+    w.Fields().Taikyokusha[kGote] = "渡辺";
     w.ShowSenGoCaptions();
     EXPECT_EQ(Side(State(), kGote)["caption"].toString(), "後手 渡辺");
 

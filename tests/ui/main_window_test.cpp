@@ -3,6 +3,7 @@
 #include "clock/announcements.h"
 #include "ui/bevel_label.h"
 #include "ui/image_widget.h"
+#include "until_silent.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@ protected:
     void clickAt(TFormMain& w, QPoint p)
     {
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
+        time.advance(500); // the next press comes after the lock-out
     }
 
     void postClick(TFormMain& w, QPoint p)
@@ -43,7 +45,7 @@ protected:
     TFormMain& runOutOfTime(bool end)
     {
         TFormMain& w = shown();
-        w.MaxTime = {0, 0};
+        w.Fields().MaxTime = {0, 0};
         w.MenuResetClockClick();
         pressEnter(w);
         services.answers = {end};
@@ -60,7 +62,7 @@ protected:
 TEST_F(ClockWindow, OpensReadyWithBothClocksDrawn)
 {
     TFormMain& w = shown();
-    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
     EXPECT_EQ(figures(w, kSente), "01:00:00");
     EXPECT_EQ(figures(w, kGote), "01:00:00");
     EXPECT_EQ(w.LblSente->text(), "先手 山田");
@@ -118,8 +120,8 @@ TEST_F(ClockWindow, FirstPressStartsWithSenteAndSpeaks)
 {
     TFormMain& w = shown();
     pressEnter(w);
-    EXPECT_EQ(w.Teban, kSente);
-    EXPECT_EQ(w.Tesu, 0);
+    EXPECT_EQ(w.Fields().Teban, kSente);
+    EXPECT_EQ(w.Fields().Tesu, 0);
     EXPECT_EQ(w.LblTesu->text(), "0手");
     EXPECT_EQ(services.moveSounds, 0);
     EXPECT_EQ(voice->texts(), std::vector<std::string>{kStartText});
@@ -140,7 +142,7 @@ TEST_F(ClockWindow, FirstPressStartsWithSenteAndSpeaks)
     EXPECT_EQ(services.keepAwakes, 3);
 
     pressEnter(w);
-    EXPECT_EQ(w.Teban, kGote);
+    EXPECT_EQ(w.Fields().Teban, kGote);
     EXPECT_EQ(w.LblTesu->text(), "1手");
     EXPECT_EQ(services.moveSounds, 1);
     EXPECT_EQ(w.PanelTeban->x(), w.PanelGote->x() + 5);
@@ -160,7 +162,7 @@ TEST_F(ClockWindow, StartIsAnnouncedOverTheRunningClock)
     EXPECT_TRUE(w.GameTimer->isActive()) << "the first move is charged from the press";
     EXPECT_LT(time.tickCount() - before, 40u * 3);
     w.GameTick();
-    EXPECT_EQ(w.KeikaTime[kSente], 1);
+    EXPECT_EQ(w.Fields().KeikaTime[kSente], 1);
 }
 
 TEST_F(ClockWindow, SecondClickWithinLockOutIsIgnoredButEnterIsNot)
@@ -170,13 +172,13 @@ TEST_F(ClockWindow, SecondClickWithinLockOutIsIgnoredButEnterIsNot)
     const QPoint onPanel = centre(w.PanelSente);
     postClick(w, onPanel); // arrives during the first click's lock-out
     clickAt(w, onPanel);
-    EXPECT_EQ(w.Tesu, 1);
-    EXPECT_EQ(w.Teban, kGote);
+    EXPECT_EQ(w.Fields().Tesu, 1);
+    EXPECT_EQ(w.Fields().Teban, kGote);
 
     QCoreApplication::postEvent(w.windowHandle(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
     clickAt(w, onPanel);
-    EXPECT_EQ(w.Tesu, 3) << "Enter during a mouse lock-out still changes the turn";
-    EXPECT_EQ(w.Teban, kGote);
+    EXPECT_EQ(w.Fields().Tesu, 3) << "Enter during a mouse lock-out still changes the turn";
+    EXPECT_EQ(w.Fields().Teban, kGote);
 }
 
 TEST_F(ClockWindow, HeldEnterIsOneMoveWhateverTheRepeatsLookLike)
@@ -189,7 +191,7 @@ TEST_F(ClockWindow, HeldEnterIsOneMoveWhateverTheRepeatsLookLike)
         QCoreApplication::sendEvent(w.windowHandle(), &key);
     };
     send(QEvent::KeyPress, 100000);
-    ASSERT_EQ(w.Tesu, 1);
+    ASSERT_EQ(w.Fields().Tesu, 1);
     // Unflagged repeats, then repeats as release and press pairs with one time stamp.
     for (ulong t = 100660; t < 101400; t += 40)
         send(QEvent::KeyPress, t);
@@ -197,23 +199,23 @@ TEST_F(ClockWindow, HeldEnterIsOneMoveWhateverTheRepeatsLookLike)
         send(QEvent::KeyRelease, t);
         send(QEvent::KeyPress, t);
     }
-    EXPECT_EQ(w.Tesu, 1);
-    EXPECT_EQ(w.Teban, kGote);
+    EXPECT_EQ(w.Fields().Tesu, 1);
+    EXPECT_EQ(w.Fields().Teban, kGote);
     send(QEvent::KeyRelease, 102030);
     send(QEvent::KeyPress, 102300);
-    EXPECT_EQ(w.Tesu, 2) << "let go and pressed again";
+    EXPECT_EQ(w.Fields().Tesu, 2) << "let go and pressed again";
 }
 
 TEST_F(ClockWindow, StopAndMenuButtonsNeverChangeTheTurn)
 {
     TFormMain& w = shown();
     clickAt(w, centre(w.PanelMenu));
-    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
     clickAt(w, centre(w.BtnStopTimer));
-    EXPECT_EQ(w.Teban, kSente) << "the disabled stop button lets the click through";
+    EXPECT_EQ(w.Fields().Teban, kSente) << "the disabled stop button lets the click through";
     clickAt(w, centre(w.BtnStopTimer));
-    EXPECT_EQ(w.Teban, kSente);
-    EXPECT_EQ(w.Tesu, 0);
+    EXPECT_EQ(w.Fields().Teban, kSente);
+    EXPECT_EQ(w.Fields().Tesu, 0);
 }
 
 TEST_F(ClockWindow, TurnByClockAcceptsOnlyTheMovingSidesClock)
@@ -222,18 +224,18 @@ TEST_F(ClockWindow, TurnByClockAcceptsOnlyTheMovingSidesClock)
     w.MenuIsTurnByClockClicked->trigger();
     ASSERT_TRUE(w.MenuIsTurnByClockClicked->isChecked());
     clickAt(w, centre(w.PanelInfo));
-    EXPECT_EQ(w.Teban, kSente) << "before the first move any click starts";
+    EXPECT_EQ(w.Fields().Teban, kSente) << "before the first move any click starts";
     EXPECT_EQ(w.LblSpaceKey->text(), "手番側の時計をクリックすれば相手の手番に変わります。\n[Enter]キー押下でも手番が変わります。");
 
     for (QWidget* other : {static_cast<QWidget*>(w.PanelGote), static_cast<QWidget*>(w.LblSpaceKey),
                            static_cast<QWidget*>(w.PanelInfo)}) {
         clickAt(w, centre(other));
-        EXPECT_EQ(w.Teban, kSente) << other->metaObject()->className();
+        EXPECT_EQ(w.Fields().Teban, kSente) << other->metaObject()->className();
     }
     clickAt(w, centre(w.PanelTeban));
-    EXPECT_EQ(w.Teban, kGote) << "the turn marker belongs to the moving side's clock";
+    EXPECT_EQ(w.Fields().Teban, kGote) << "the turn marker belongs to the moving side's clock";
     clickAt(w, QPoint(w.PanelGote->x() + 300, w.PanelGote->y() + 20));
-    EXPECT_EQ(w.Teban, kSente);
+    EXPECT_EQ(w.Fields().Teban, kSente);
 
     w.MenuIsTurnByClockClicked->trigger();
     EXPECT_EQ(w.LblSpaceKey->text(), "画面上のどこをクリックしても手番が変わります。\n[Enter]キー押下でも手番が変わります。");
@@ -243,22 +245,26 @@ TEST_F(ClockWindow, PauseAndResumeByTheButton)
 {
     TFormMain& w = shown();
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     EXPECT_TRUE(voice->texts().empty()) << "nothing to pause before the first move";
 
     pressEnter(w);
     w.BtnStopTimer->click();
+    time.advance(500); // the next press comes after the lock-out
     EXPECT_FALSE(w.GameTimer->isActive());
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
-    EXPECT_FALSE(w.IsTurnEnable);
+    EXPECT_FALSE(w.Fields().IsTurnEnable);
     EXPECT_EQ(w.LblSpaceKey->text(), "[時計スタート]ボタンを押せば対局を再開します。");
     for (QAction* a : {w.MenuConfig, w.MenuSaveData, w.MenuLoadData, w.MenuSennichite})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     EXPECT_EQ(voice->texts().back(), kPauseText);
 
     pressEnter(w);
-    EXPECT_EQ(w.Teban, kSente) << "no move while paused";
+    EXPECT_EQ(w.Fields().Teban, kSente) << "no move while paused";
 
     w.BtnStopTimer->click();
+
+    time.advance(500); // the next press comes after the lock-out
     EXPECT_TRUE(w.GameTimer->isActive());
     EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
     EXPECT_EQ(voice->texts().back(), kResumeText);
@@ -272,6 +278,8 @@ TEST_F(ClockWindow, SecondPauseWithinLockOutIsIgnored)
     pressEnter(w);
     QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.BtnStopTimerClick(w.BtnStopTimer); });
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(499); // the second press comes just within the lock-out
+    QCoreApplication::processEvents();
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_EQ(voice->texts().back(), kPauseText);
     EXPECT_EQ(voice->texts().size(), 2u);
@@ -282,6 +290,7 @@ TEST_F(ClockWindow, PauseByTheProgramIsSilent)
     TFormMain& w = shown();
     pressEnter(w);
     w.BtnStopTimerClick(w.TimerNow);
+    time.advance(500); // the next press comes after the lock-out
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_EQ(voice->texts(), std::vector<std::string>{kStartText});
 }
@@ -295,8 +304,8 @@ TEST_F(ClockWindow, ResetMidGameOffersTheFilesAgain)
     pressEnter(w);
     services.proceedAnswers = {true};
     w.MenuResetClock->trigger();
-    EXPECT_EQ(w.Teban, kNoSide);
-    EXPECT_EQ(w.Tesu, 0);
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
+    EXPECT_EQ(w.Fields().Tesu, 0);
     EXPECT_EQ(w.LblTesu->text(), "0手");
     EXPECT_EQ(figures(w, kSente), "01:00:00");
     EXPECT_FALSE(w.GameTimer->isActive());
@@ -313,7 +322,7 @@ TEST_F(ClockWindow, ResetMidGameOffersTheFilesAgain)
 TEST_F(ClockWindow, NoMainTimeGoesStraightIntoTheLimit)
 {
     TFormMain& w = shown();
-    w.MaxTime = {0, 0};
+    w.Fields().MaxTime = {0, 0};
     w.MenuResetClockClick();
     EXPECT_EQ(figures(w, kSente), "000");
     EXPECT_EQ(panelColor(w.PanelSente), QColor(255, 0, 0));
@@ -342,12 +351,12 @@ TEST_F(ClockWindow, TimeOverConfirmedEndsTheGame)
     QCoreApplication::processEvents();
     ASSERT_EQ(services.questions, QStringList{"タイムオーバー!\n対局を終了しますか?"});
     EXPECT_EQ(figures(w, kSente), "030");
-    EXPECT_TRUE(w.IsTaikyokuEnd);
+    EXPECT_TRUE(w.Fields().IsTaikyokuEnd);
     EXPECT_FALSE(w.GameTimer->isActive());
     EXPECT_FALSE(w.TimerNow->isActive()) << "the timetable must not resume an ended game";
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_FALSE(w.BtnStopTimer->isEnabled());
-    EXPECT_FALSE(w.IsTurnEnable);
+    EXPECT_FALSE(w.Fields().IsTurnEnable);
     EXPECT_EQ(w.LblSpaceKey->text(), "メニューの[時計リセット]をクリックすれば対局を開始できます。");
     EXPECT_EQ(voice->texts().size(), said.size()) << "the result is not said twice";
     EXPECT_EQ(services.informations.back(), "時間切れで、後手 川口さんの勝ち!!");
@@ -359,8 +368,8 @@ TEST_F(ClockWindow, TimeOverQuestionIsDroppedWhenTheClockWasResetFirst)
     w.MenuResetClockClick(); // before the question got its turn
     QCoreApplication::processEvents();
     EXPECT_TRUE(services.questions.isEmpty());
-    EXPECT_FALSE(w.IsTaikyokuEnd);
-    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_FALSE(w.Fields().IsTaikyokuEnd);
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
     EXPECT_TRUE(w.TimerNow->isActive());
 }
 
@@ -376,13 +385,13 @@ TEST_F(ClockWindow, TimeOverContinuedWaitsForTheNextMove)
     EXPECT_FALSE(w.GameTimer->isActive());
     // The date line and the timetable go on while the players decide.
     EXPECT_TRUE(w.TimerNow->isActive());
-    EXPECT_TRUE(w.IsTurnEnable);
-    EXPECT_FALSE(w.IsTaikyokuEnd);
+    EXPECT_TRUE(w.Fields().IsTurnEnable);
+    EXPECT_FALSE(w.Fields().IsTaikyokuEnd);
     EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
     ASSERT_FALSE(w.GameLog.entries.empty());
     EXPECT_EQ(w.GameLog.entries.back().kind, LogKind::TimeOver) << "no result in the log";
     pressEnter(w);
-    EXPECT_EQ(w.Teban, kGote);
+    EXPECT_EQ(w.Fields().Teban, kGote);
     EXPECT_TRUE(w.GameTimer->isActive());
     EXPECT_TRUE(w.TimerNow->isActive());
 }
@@ -391,7 +400,7 @@ TEST_F(ClockWindow, MainTimeRunningOutAnnouncesTheLimit)
 {
     voice->setPolls(20);
     TFormMain& w = shown();
-    w.MaxTime = {2, 2};
+    w.Fields().MaxTime = {2, 2};
     w.MenuResetClockClick();
     pressEnter(w);
     w.GameTick();
@@ -413,7 +422,7 @@ TEST_F(ClockWindow, MainTimeRunningOutAnnouncesTheLimit)
 TEST_F(ClockWindow, ARefusedAnnouncementIsSaidWithoutTheName)
 {
     TFormMain& w = shown();
-    w.MaxTime = {2, 2};
+    w.Fields().MaxTime = {2, 2};
     w.MenuResetClockClick();
     pressEnter(w);
     w.GameTick();
@@ -429,8 +438,8 @@ TEST_F(ClockWindow, ARefusedAnnouncementIsSaidWithoutTheName)
 TEST_F(ClockWindow, AReadingFromAFileIsSaidAsFarAsItCanBe)
 {
     TFormMain& w = shown();
-    w.TaiKyokushaYomi = {"ふじいFUJII", "<NUM VAL=99999999999>"};
-    w.MaxTime = {2, 2};
+    w.Fields().TaiKyokushaYomi = {"ふじいFUJII", "<NUM VAL=99999999999>"};
+    w.Fields().MaxTime = {2, 2};
     w.MenuResetClockClick();
     pressEnter(w);
     w.GameTick();
@@ -445,7 +454,7 @@ TEST_F(ClockWindow, AReadingFromAFileIsSaidAsFarAsItCanBe)
 TEST_F(ClockWindow, WholeMinuteModeFillsTheBarAtEveryMove)
 {
     TFormMain& w = shown();
-    w.IsNoNokoriSecond = true;
+    w.Fields().IsNoNokoriSecond = true;
     w.MenuResetClockClick();
     EXPECT_TRUE(w.ProgressBarSente->isVisibleTo(&w));
     EXPECT_EQ(figures(w, kSente), "01:00");
@@ -457,7 +466,7 @@ TEST_F(ClockWindow, WholeMinuteModeFillsTheBarAtEveryMove)
     pressEnter(w);
     pressEnter(w);
     EXPECT_EQ(w.ProgressBarSente->value(), 60);
-    EXPECT_EQ(w.NokoriTime[kSente], 3600) << "20 seconds are never charged";
+    EXPECT_EQ(w.Fields().NokoriTime[kSente], 3600) << "20 seconds are never charged";
 }
 
 } // namespace
@@ -471,7 +480,7 @@ protected:
     void untilSilent(TFormMain& w)
     {
         QCoreApplication::processEvents();
-        w.WaitForSilence();
+        RunUntilSilent(w.Game());
         QCoreApplication::processEvents();
     }
 };
@@ -481,19 +490,19 @@ TEST_F(PauseDuringAnnouncement, StartAnnouncement)
     voice->setPolls(50);
     TFormMain& w = shown();
     QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.BtnStopTimer->click(); });
-    w.IsSetTaikyokuTime = true; // the start stops the wall clock for a moment
+    w.Fields().IsSetTaikyokuTime = true; // the start stops the wall clock for a moment
     pressEnter(w);
     untilSilent(w);
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_FALSE(w.GameTimer->isActive());
-    EXPECT_FALSE(w.IsTurnEnable);
+    EXPECT_FALSE(w.Fields().IsTurnEnable);
     EXPECT_TRUE(w.TimerNow->isActive()) << "a scheduled restart can still resume the game";
 }
 
 TEST_F(PauseDuringAnnouncement, MainTimeSpentAnnouncement)
 {
     TFormMain& w = shown();
-    w.MaxTime = {1, 1};
+    w.Fields().MaxTime = {1, 1};
     w.MenuResetClockClick();
     pressEnter(w);
     voice->setPolls(50);
@@ -513,7 +522,7 @@ TEST_F(PauseDuringAnnouncement, ResetDuringTheStartLeavesTheClockReady)
     QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.MenuResetClock->trigger(); });
     pressEnter(w);
     untilSilent(w);
-    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
     EXPECT_FALSE(w.GameTimer->isActive());
     EXPECT_TRUE(w.MenuConfig->isEnabled());
 }
@@ -526,7 +535,7 @@ TEST_F(ClockWindow, TenThousandMovesShowEveryDigit)
 {
     TFormMain& w = shown();
     pressEnter(w);
-    w.Tesu = 9998;
+    w.Fields().Tesu = 9998;
     pressEnter(w);
     pressEnter(w);
     ASSERT_EQ(w.LblTesu->text(), "10000手");
@@ -540,8 +549,8 @@ TEST_F(ClockWindow, TenThousandMovesShowEveryDigit)
 TEST_F(ClockWindow, TheInfoPanelsHeaderStaysInsideItsBorder)
 {
     TFormMain& w = shown();
-    w.TimeMode = TimeControl::Kouryo;
-    w.LimitTime = {10, 10};
+    w.Fields().TimeMode = TimeControl::Kouryo;
+    w.Fields().LimitTime = {10, 10};
     w.DrawLblInfo();
     ASSERT_EQ(w.LblLimitTimeCaption->text(), "1手10秒・考慮");
     const int inner = w.PanelInfo->width() - w.PanelInfo->frameWidth();
@@ -578,7 +587,7 @@ TEST_F(ClockWindow, AfterATimeOverThePlayersKeysHintSaysTheyDoNothing)
 {
     TFormMain& w = shown();
     w.SetPlayerKeys({true, "Shift_L", "Shift_R"});
-    w.MaxTime = {0, 0};
+    w.Fields().MaxTime = {0, 0};
     w.MenuResetClockClick();
     w.ChangeTeban();
     services.answers = {false};

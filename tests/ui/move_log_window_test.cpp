@@ -61,7 +61,7 @@ TEST_F(MoveLogWindow, OpensBesideTheRunningClockAndShowsEveryMove)
     EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(f.isModal());
     EXPECT_TRUE(w.GameTimer->isActive()) << "the clock goes on";
-    EXPECT_EQ(w.Tesu, 3);
+    EXPECT_EQ(w.Fields().Tesu, 3);
 
     // The start and three moves, one row each.
     QAbstractItemModel* m = f.Table->model();
@@ -98,6 +98,7 @@ TEST_F(MoveLogWindow, FollowsTheGameWhileOpen)
     w.GameTick();
     w.GameTick();
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     ASSERT_EQ(f.Table->model()->rowCount(), 4);
     EXPECT_EQ(f.Table->model()->index(3, 2).data().toString(), "中断");
     EXPECT_EQ(f.Table->model()->index(3, 3).data().toString(), "00:02");
@@ -110,7 +111,7 @@ TEST_F(MoveLogWindow, FollowsTheGameWhileOpen)
 TEST_F(MoveLogWindow, EnterInTheLogWindowEndsTheMoveAndTheWindowFitsTheScreen)
 {
     TFormMain& w = play({3});
-    ASSERT_EQ(w.Teban, kGote);
+    ASSERT_EQ(w.Fields().Teban, kGote);
     TFormMoveLog& f = openLog(w);
     static ulong stamp = 100000;
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -118,8 +119,8 @@ TEST_F(MoveLogWindow, EnterInTheLogWindowEndsTheMoveAndTheWindowFitsTheScreen)
         key.setTimestamp(stamp += 40);
         QCoreApplication::sendEvent(f.windowHandle(), &key);
     }
-    EXPECT_EQ(w.Teban, kSente) << "Enter is the clock's, whichever of its windows has the focus";
-    EXPECT_EQ(w.Tesu, 2);
+    EXPECT_EQ(w.Fields().Teban, kSente) << "Enter is the clock's, whichever of its windows has the focus";
+    EXPECT_EQ(w.Fields().Tesu, 2);
     const QRect work = w.screen()->availableGeometry();
     EXPECT_TRUE(work.contains(f.geometry())) << "within the work area";
     EXPECT_FALSE(f.geometry().intersects(w.geometry()) && work.width() >= w.width() + 640)
@@ -223,6 +224,7 @@ TEST_F(MoveLogWindow, ASavedGameAndTheRecoveryCopyBringTheLogBack)
 {
     TFormMain& w = play({5, 12, 3});
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     const MoveLog played = w.GameLog;
     ASSERT_EQ(played.entries.size(), 5u);
 
@@ -247,6 +249,7 @@ TEST_F(MoveLogWindow, TheReplayIsLoggedAndTheChartShowsTheNewGame)
 {
     TFormMain& w = play({5, 12});
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     w.MenuSennichiteClick();
     TFormMoveLog& f = openLog(w);
     EXPECT_EQ(w.GameLog.entries.back().kind, LogKind::Replay);
@@ -263,8 +266,8 @@ TEST_F(MoveLogWindow, TheReplayIsLoggedAndTheChartShowsTheNewGame)
 TEST_F(MoveLogWindow, ATimeOverAndTheResultAreRowsOfTheTable)
 {
     TFormMain& w = shown();
-    w.MaxTime = {0, 0};
-    w.LimitTime = {10, 10};
+    w.Fields().MaxTime = {0, 0};
+    w.Fields().LimitTime = {10, 10};
     w.MenuResetClockClick();
     w.ChangeTeban();
     services.answers = {true}; // タイムオーバー: the game ends
@@ -273,7 +276,7 @@ TEST_F(MoveLogWindow, ATimeOverAndTheResultAreRowsOfTheTable)
         w.GameTick();
     }
     QCoreApplication::processEvents();
-    ASSERT_TRUE(w.IsTaikyokuEnd);
+    ASSERT_TRUE(w.Fields().IsTaikyokuEnd);
     std::vector<LogKind> kinds;
     for (const LogEntry& e : w.GameLog.entries)
         kinds.push_back(e.kind);
@@ -291,9 +294,11 @@ TEST_F(MoveLogWindow, AnArbitersCorrectionIsARowWithWhatChanged)
 {
     TFormMain& w = play({5});
     w.BtnStopTimerClick(w.BtnStopTimer);
-    const int was = w.NokoriTime[kSente];
-    w.NokoriTime[kSente] = was + 60;
-    w.LogCorrection({{kSente, Figure::Nokori, was, was + 60}});
+    time.advance(500); // the next press comes after the lock-out
+    const int was = w.Fields().NokoriTime[kSente];
+    w.Fields().NokoriTime[kSente] = was + 60;
+    AppendCorrection(w.GameLog, w.Fields(), {{kSente, Figure::Nokori, was, was + 60}}, w.LogNow());
+    w.KeepRecoveryCopy();
     TFormMoveLog& f = openLog(w);
     QAbstractItemModel* m = f.Table->model();
     const int last = m->rowCount() - 1;
@@ -310,6 +315,7 @@ TEST_F(MoveLogWindow, TheCorrectionDialogKeepsTheLogAndAddsWhatItChanged)
 {
     TFormMain& w = play({5, 7});
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     const MoveLog before = w.GameLog;
     QTimer::singleShot(0, &w, [&] {
         auto* d = w.findChild<TimeCorrectionDialog*>();

@@ -38,23 +38,26 @@ protected:
         key.setTimestamp(stamp += 40);
         QCoreApplication::sendEvent(target, &key);
     }
-    static void press(TFormMain& w, const char* name)
+    void press(TFormMain& w, const char* name)
     {
         sendKey(w.windowHandle(), QEvent::KeyPress, name);
         sendKey(w.windowHandle(), QEvent::KeyRelease, name);
         QCoreApplication::processEvents();
+        time.advance(500); // the next press comes after the lock-out
     }
-    static void clickAt(TFormMain& w, QPoint p)
+    void clickAt(TFormMain& w, QPoint p)
     {
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
         QCoreApplication::processEvents();
+        time.advance(500); // the next press comes after the lock-out
     }
-    static void touchAt(TFormMain& w, QPoint p)
+    void touchAt(TFormMain& w, QPoint p)
     {
         static QPointingDevice* screen = QTest::createTouchDevice();
         QTest::touchEvent(w.windowHandle(), screen).press(0, p, w.windowHandle());
         QTest::touchEvent(w.windowHandle(), screen).release(0, p, w.windowHandle());
         QCoreApplication::processEvents();
+        time.advance(500); // the next press comes after the lock-out
     }
     TFormMain& withKeys(PlayerKeys keys = {true, "Shift_L", "Shift_R"})
     {
@@ -78,27 +81,28 @@ TEST_F(Players, EachKeyEndsOnlyItsOwnPlayersMove)
         EXPECT_TRUE(w.LblSpaceKey->text().contains(goteKey)) << w.LblSpaceKey->text().toStdString();
 
         press(w, senteKey);
-        EXPECT_EQ(w.Teban, kNoSide) << "先手 does not start their own clock";
+        EXPECT_EQ(w.Fields().Teban, kNoSide) << "先手 does not start their own clock";
         pressEnter(w);
-        EXPECT_EQ(w.Teban, kNoSide) << "the shared Enter ends nothing in this mode";
+        EXPECT_EQ(w.Fields().Teban, kNoSide) << "the shared Enter ends nothing in this mode";
         press(w, goteKey);
-        ASSERT_EQ(w.Teban, kSente) << "後手 starts 先手's clock";
+        ASSERT_EQ(w.Fields().Teban, kSente) << "後手 starts 先手's clock";
         press(w, goteKey);
-        EXPECT_EQ(w.Teban, kSente) << "the other player's key does nothing";
+        EXPECT_EQ(w.Fields().Teban, kSente) << "the other player's key does nothing";
         press(w, senteKey);
-        EXPECT_EQ(w.Teban, kGote);
-        EXPECT_EQ(w.Tesu, 1);
+        EXPECT_EQ(w.Fields().Teban, kGote);
+        EXPECT_EQ(w.Fields().Tesu, 1);
         press(w, senteKey);
-        EXPECT_EQ(w.Teban, kGote);
+        EXPECT_EQ(w.Fields().Teban, kGote);
         press(w, goteKey);
-        EXPECT_EQ(w.Teban, kSente);
-        EXPECT_EQ(w.Tesu, 2);
+        EXPECT_EQ(w.Fields().Teban, kSente);
+        EXPECT_EQ(w.Fields().Tesu, 2);
 
         // Paused, neither key does anything.
         w.BtnStopTimerClick(w.BtnStopTimer);
+        time.advance(500); // the next press comes after the lock-out
         press(w, senteKey);
         press(w, goteKey);
-        EXPECT_EQ(w.Tesu, 2);
+        EXPECT_EQ(w.Fields().Tesu, 2);
         window.reset();
     }
 }
@@ -107,18 +111,19 @@ TEST_F(Players, AHeldKeyIsOneMove)
 {
     TFormMain& w = withKeys({true, "F13", "KP_Enter"});
     press(w, "KP_Enter");
-    ASSERT_EQ(w.Teban, kSente);
+    ASSERT_EQ(w.Fields().Teban, kSente);
     sendKey(w.windowHandle(), QEvent::KeyPress, "F13");
     QCoreApplication::processEvents();
-    ASSERT_EQ(w.Teban, kGote);
+    ASSERT_EQ(w.Fields().Teban, kGote);
     // The key stays down: the X server repeats it, some repeats without their flag.
     for (int i = 0; i < 5; ++i)
         sendKey(w.windowHandle(), QEvent::KeyPress, "F13", i % 2 == 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.Tesu, 1);
+    EXPECT_EQ(w.Fields().Tesu, 1);
     sendKey(w.windowHandle(), QEvent::KeyRelease, "F13");
+    time.advance(500); // the next press comes after the lock-out
     press(w, "KP_Enter");
-    EXPECT_EQ(w.Tesu, 2);
+    EXPECT_EQ(w.Fields().Tesu, 2);
 }
 
 // A key held down for a second ends the move as always and then reads the clock, when the
@@ -141,7 +146,7 @@ TEST_F(Players, ALongPressReadsTheClockWhenChosen)
         EXPECT_EQ(voice->texts().size(), before) << "a short press reads nothing";
         sendKey(w.windowHandle(), QEvent::KeyPress, "Shift_R");
         QCoreApplication::processEvents();
-        EXPECT_EQ(w.Tesu, 2) << "the move ends at the press";
+        EXPECT_EQ(w.Fields().Tesu, 2) << "the move ends at the press";
         wait(1300);
         sendKey(w.windowHandle(), QEvent::KeyRelease, "Shift_R");
         if (chosen) {
@@ -164,18 +169,18 @@ TEST_F(Players, ClicksAndTouchesCountOnlyOnTheHalfOfThePlayerToMove)
         TFormMain& w = withKeys();
         const auto tap = [&](QPoint p) { touch ? touchAt(w, p) : clickAt(w, p); };
         tap(leftHalf(w));
-        EXPECT_EQ(w.Teban, kNoSide);
+        EXPECT_EQ(w.Fields().Teban, kNoSide);
         tap(rightHalf(w));
-        ASSERT_EQ(w.Teban, kSente);
+        ASSERT_EQ(w.Fields().Teban, kSente);
         tap(rightHalf(w));
-        EXPECT_EQ(w.Teban, kSente) << "a touch on the waiting player's half";
+        EXPECT_EQ(w.Fields().Teban, kSente) << "a touch on the waiting player's half";
         tap(leftHalf(w));
-        EXPECT_EQ(w.Teban, kGote);
-        EXPECT_EQ(w.Tesu, 1);
+        EXPECT_EQ(w.Fields().Teban, kGote);
+        EXPECT_EQ(w.Fields().Tesu, 1);
         // The stop button is still the stop button.
         clickAt(w, w.BtnStopTimer->geometry().center());
         EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
-        EXPECT_EQ(w.Tesu, 1);
+        EXPECT_EQ(w.Fields().Tesu, 1);
         window.reset();
     }
 }
@@ -185,11 +190,11 @@ TEST_F(Players, OffByDefaultAndOffMeansEnterAndAnyClick)
     TFormMain& w = shown();
     EXPECT_FALSE(w.CurrentPlayerKeys().enabled);
     press(w, "Shift_R");
-    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
     clickAt(w, leftHalf(w));
-    EXPECT_EQ(w.Teban, kSente);
+    EXPECT_EQ(w.Fields().Teban, kSente);
     pressEnter(w);
-    EXPECT_EQ(w.Teban, kGote);
+    EXPECT_EQ(w.Fields().Teban, kGote);
 }
 
 TEST_F(Players, TheSettingsDialogTakesAKeyByItsPressAndKeepsItInTheFile)
@@ -244,7 +249,7 @@ TEST_F(Players, WhileTheLogWindowHasTheFocusThePlayersKeysStillPlay)
 {
     TFormMain& w = withKeys();
     press(w, "Shift_R"); // 後手 starts 先手's clock
-    ASSERT_EQ(w.Teban, kSente);
+    ASSERT_EQ(w.Fields().Teban, kSente);
     w.MenuMoveLog->trigger();
     QCoreApplication::processEvents();
     ASSERT_NE(w.FormMoveLog, nullptr);
@@ -253,11 +258,11 @@ TEST_F(Players, WhileTheLogWindowHasTheFocusThePlayersKeysStillPlay)
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
         sendKey(log, type, "Shift_L");
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.Teban, kGote) << "先手's key ended the move from the 消費時間 window";
-    EXPECT_EQ(w.Tesu, 1);
+    EXPECT_EQ(w.Fields().Teban, kGote) << "先手's key ended the move from the 消費時間 window";
+    EXPECT_EQ(w.Fields().Tesu, 1);
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
         sendKey(log, type, "z");
-    EXPECT_EQ(w.Teban, kGote) << "any other key stays the window's";
+    EXPECT_EQ(w.Fields().Teban, kGote) << "any other key stays the window's";
     EXPECT_TRUE(w.FormMoveLog->isVisible());
 }
 
@@ -291,14 +296,16 @@ TEST_F(Correction, OnlyAStoppedClockCanBeCorrected)
     QTest::keyClick(&w, Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(w.findChild<TimeCorrectionDialog*>(), nullptr);
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     EXPECT_TRUE(w.MenuCorrection->isEnabled()) << "paused";
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     EXPECT_FALSE(w.MenuCorrection->isEnabled()) << "resumed";
     w.MenuResetClockClick();
     EXPECT_FALSE(w.MenuCorrection->isEnabled());
 
     // After a time over answered No, the arbiter may put the clock right.
-    w.MaxTime = {0, 0};
+    w.Fields().MaxTime = {0, 0};
     w.MenuResetClockClick();
     pressEnter(w);
     for (int k = 1; k <= 30; ++k)
@@ -315,7 +322,8 @@ TEST_F(Correction, DuringAPauseSetsTheFiguresKeepsARecordAndResumes)
     for (int k = 1; k <= 70; ++k)
         w.GameTick();
     w.BtnStopTimerClick(w.BtnStopTimer);
-    ASSERT_EQ(w.NokoriTime[kSente], 3600 - 70);
+    time.advance(500); // the next press comes after the lock-out
+    ASSERT_EQ(w.Fields().NokoriTime[kSente], 3600 - 70);
 
     correct(w, [](TimeCorrectionDialog& d) {
         EXPECT_EQ(d.Nokori[kSente].Seconds(), 3600 - 70) << "the dialog opens with the figures as they are";
@@ -323,15 +331,15 @@ TEST_F(Correction, DuringAPauseSetsTheFiguresKeepsARecordAndResumes)
         d.Nokori[kGote].Set(45 * 60);
         d.Tesu->setValue(4);
     });
-    EXPECT_EQ(w.NokoriTime[kSente], 3600);
-    EXPECT_EQ(w.NokoriTime[kGote], 45 * 60);
-    EXPECT_EQ(w.Tesu, 4);
+    EXPECT_EQ(w.Fields().NokoriTime[kSente], 3600);
+    EXPECT_EQ(w.Fields().NokoriTime[kGote], 45 * 60);
+    EXPECT_EQ(w.Fields().Tesu, 4);
     EXPECT_EQ(w.LblTime[kSente]->text(), "01:00:00");
     EXPECT_EQ(w.LblTime[kGote]->text(), "00:45:00");
     EXPECT_EQ(w.LblTesu->text(), "4手");
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート") << "still paused, as a loaded game";
-    ASSERT_EQ(w.Corrections.size(), 3u);
-    EXPECT_EQ(w.Corrections[0], (TimeCorrection{0, "先手の残り時間", "00:58:50", "01:00:00"}));
+    ASSERT_EQ(w.Fields().Corrections.size(), 3u);
+    EXPECT_EQ(w.Fields().Corrections[0], (TimeCorrection{0, "先手の残り時間", "00:58:50", "01:00:00"}));
 
     // Saved and loaded: the record comes back with the game.
     services.nextFileName = folda + "corrected.ini";
@@ -341,20 +349,22 @@ TEST_F(Correction, DuringAPauseSetsTheFiguresKeepsARecordAndResumes)
     EXPECT_EQ(saved.file->Value("Corrections", "Count"), "3");
 
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     w.GameTick();
-    EXPECT_EQ(w.NokoriTime[kSente], 3599) << "resumed from the corrected figure";
+    EXPECT_EQ(w.Fields().NokoriTime[kSente], 3599) << "resumed from the corrected figure";
 }
 
 TEST_F(Correction, ARefusedValueSaysWhyAndChangesNothing)
 {
     TFormMain& w = shown();
-    w.MaxTime = {0, 0};
+    w.Fields().MaxTime = {0, 0};
     w.MenuResetClockClick();
     pressEnter(w);
     for (int k = 1; k <= 10; ++k)
         w.GameTick();
     w.BtnStopTimerClick(w.BtnStopTimer);
-    const GameFields before = w;
+    time.advance(500); // the next press comes after the lock-out
+    const GameFields before = w.Fields();
     QString shown;
     correct(w, [&](TimeCorrectionDialog& d) {
         d.Used[kSente].Set(30);
@@ -364,8 +374,8 @@ TEST_F(Correction, ARefusedValueSaysWhyAndChangesNothing)
         d.Buttons->button(QDialogButtonBox::Cancel)->click();
     }, false);
     EXPECT_TRUE(shown.contains("30秒より短く")) << shown.toStdString();
-    EXPECT_EQ(w.KeikaTime, before.KeikaTime);
-    EXPECT_TRUE(w.Corrections.empty());
+    EXPECT_EQ(w.Fields().KeikaTime, before.KeikaTime);
+    EXPECT_TRUE(w.Fields().Corrections.empty());
 }
 
 TEST_F(Correction, TheDialogShowsTheSidesWhereThePanelsAreAndOnlyTheMoveUnderWay)
@@ -373,11 +383,12 @@ TEST_F(Correction, TheDialogShowsTheSidesWhereThePanelsAreAndOnlyTheMoveUnderWay
     TFormMain& w = shown();
     pressEnter(w);
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     for (const bool swapped : {false, true}) {
         SCOPED_TRACE(swapped ? "panels swapped" : "sente on the left");
         if (swapped)
             w.MenuChangePosClick();
-        TimeCorrectionDialog d(w, &w, w.SentePanelOnLeft());
+        TimeCorrectionDialog d(w.Fields(), &w, w.SentePanelOnLeft());
         d.show();
         QCoreApplication::processEvents();
         const auto x = [&](int side) { return d.Nokori[side].hours->mapTo(&d, QPoint(0, 0)).x(); };
@@ -394,7 +405,7 @@ TEST_F(Correction, TheDialogShowsTheSidesWhereThePanelsAreAndOnlyTheMoveUnderWay
 TEST_F(Correction, AfterATimeOverWentOnTheDialogTakesItsOwnValues)
 {
     TFormMain& w = shown();
-    w.MaxTime = {0, 0};
+    w.Fields().MaxTime = {0, 0};
     w.MenuResetClockClick();
     pressEnter(w);
     for (int k = 1; k <= 30; ++k)
@@ -409,7 +420,7 @@ TEST_F(Correction, AfterATimeOverWentOnTheDialogTakesItsOwnValues)
         EXPECT_FALSE(d.Problem->isVisible()) << d.Problem->text().toStdString();
     }, false);
     EXPECT_TRUE(closed) << "OK took the figures as they stood";
-    EXPECT_EQ(w.NokoriTime[kGote], 60);
+    EXPECT_EQ(w.Fields().NokoriTime[kGote], 60);
 }
 
 TEST_F(Correction, LoadingOverACorrectedPausedGameAsksFirst)
@@ -421,24 +432,25 @@ TEST_F(Correction, LoadingOverACorrectedPausedGameAsksFirst)
     for (int k = 1; k <= 20; ++k)
         w.GameTick();
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     correct(w, [](TimeCorrectionDialog& d) { d.Nokori[kSente].Set(3000); });
-    ASSERT_EQ(w.Corrections.size(), 1u);
+    ASSERT_EQ(w.Fields().Corrections.size(), 1u);
     w.MenuLoadData->trigger(); // Ctrl+O, answered キャンセル
     ASSERT_EQ(services.confirmations.size(), 1);
     EXPECT_TRUE(services.confirmations[0].contains("読み込むと")) << services.confirmations[0].toStdString();
-    EXPECT_EQ(w.NokoriTime[kSente], 3000) << "the game stays";
-    EXPECT_EQ(w.Corrections.size(), 1u);
+    EXPECT_EQ(w.Fields().NokoriTime[kSente], 3000) << "the game stays";
+    EXPECT_EQ(w.Fields().Corrections.size(), 1u);
     services.proceedAnswers = {true};
     w.MenuLoadData->trigger();
-    EXPECT_EQ(w.Teban, kNoSide) << "loaded";
-    EXPECT_TRUE(w.Corrections.empty());
+    EXPECT_EQ(w.Fields().Teban, kNoSide) << "loaded";
+    EXPECT_TRUE(w.Fields().Corrections.empty());
 }
 
 TEST_F(Correction, EveryControlOfTheDialogHasAName)
 {
     TFormMain& w = shown();
-    w.TimeMode = TimeControl::Kouryo;
-    TimeCorrectionDialog d(w, &w);
+    w.Fields().TimeMode = TimeControl::Kouryo;
+    TimeCorrectionDialog d(w.Fields(), &w);
     for (QWidget* c : d.findChildren<QWidget*>()) {
         if (qobject_cast<QSpinBox*>(c) || qobject_cast<QRadioButton*>(c)) {
             EXPECT_FALSE(c->accessibleName().isEmpty()) << c->metaObject()->className();

@@ -212,7 +212,7 @@ TEST_F(ProgramCommands, UsageNotesOpenInAWindowOfTheirOwnWithThisClocksFolders)
 
     // A press in the main window still starts the game while the notes are open.
     pressEnter(w);
-    EXPECT_EQ(w.Teban, kSente);
+    EXPECT_EQ(w.Fields().Teban, kSente);
 
     // Closed and opened again: one window, read anew.
     w.UsageNotes->close();

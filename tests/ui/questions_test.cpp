@@ -43,22 +43,24 @@ protected:
         TFormMain& w = shown();
         if (g == Game::Ended) {
             // Sente's 30 seconds without main time run out, and the players end the game.
-            w.MaxTime = {0, 0};
+            w.Fields().MaxTime = {0, 0};
             w.MenuResetClockClick();
             pressEnter(w);
             services.answers = {true};
             for (int k = 1; k <= 30; ++k)
                 w.GameTick();
             QCoreApplication::processEvents();
-            EXPECT_TRUE(w.IsTaikyokuEnd);
+            EXPECT_TRUE(w.Fields().IsTaikyokuEnd);
             return w;
         }
         if (g == Game::Ready)
             return w;
         for (int move = 0; move < 3; ++move)
             pressEnter(w);
-        if (g == Game::Paused)
+        if (g == Game::Paused) {
             w.BtnStopTimerClick(w.BtnStopTimer);
+            time.advance(500); // the next press comes after the lock-out
+        }
         return w;
     }
 
@@ -73,7 +75,7 @@ TEST_F(Questions, ResetAsksOnlyWhileAGameIsUnderWayAndKeepsItByDefault)
             services = {};
             services.proceedAnswers = {proceed};
             TFormMain& w = withGame(g);
-            const int tesu = w.Tesu;
+            const int tesu = w.Fields().Tesu;
             w.MenuResetClock->trigger();
             if (underWay(g)) {
                 ASSERT_EQ(services.confirmations.size(), 1);
@@ -83,12 +85,12 @@ TEST_F(Questions, ResetAsksOnlyWhileAGameIsUnderWayAndKeepsItByDefault)
                 EXPECT_TRUE(services.confirmations.isEmpty());
             }
             if (underWay(g) && !proceed) {
-                EXPECT_NE(w.Teban, kNoSide);
-                EXPECT_EQ(w.Tesu, tesu);
+                EXPECT_NE(w.Fields().Teban, kNoSide);
+                EXPECT_EQ(w.Fields().Tesu, tesu);
                 EXPECT_EQ(w.GameTimer->isActive(), g == Game::Running);
             } else {
-                EXPECT_EQ(w.Teban, kNoSide);
-                EXPECT_EQ(w.Tesu, 0);
+                EXPECT_EQ(w.Fields().Teban, kNoSide);
+                EXPECT_EQ(w.Fields().Tesu, 0);
             }
             window.reset();
         }
@@ -125,7 +127,7 @@ TEST_F(Questions, ClosingDuringAGameOffersToSaveAndStaysByDefault)
         QFile::remove(folda + "game.ini");
         QFile::remove(folda + "Config.ini");
         TFormMain& w = withGame(c.game);
-        const int tesu = w.Tesu;
+        const int tesu = w.Fields().Tesu;
         EXPECT_EQ(w.close(), c.closes);
         EXPECT_EQ(services.closeQuestions.size(), c.asked ? 1 : 0);
         if (c.asked) {
@@ -135,7 +137,7 @@ TEST_F(Questions, ClosingDuringAGameOffersToSaveAndStaysByDefault)
         EXPECT_EQ(QFile::exists(folda + "Config.ini"), c.closes) << "settings are written only by a close";
         if (!c.closes) {
             EXPECT_TRUE(w.isVisible());
-            EXPECT_EQ(w.Tesu, tesu);
+            EXPECT_EQ(w.Fields().Tesu, tesu);
             EXPECT_EQ(w.GameTimer->isActive(), c.game == Game::Running) << "the game goes on";
         }
         window.reset();
@@ -190,8 +192,8 @@ TEST_F(SettingsQuestions, OnlyTimesThatReallyDifferResetAndAGameUnderWayIsAskedF
         services = {};
         services.proceedAnswers = {c.proceed};
         TFormMain& w = withGame(c.game);
-        const int teban = w.Teban;
-        const int maxTime = w.MaxTime[kSente];
+        const int teban = w.Fields().Teban;
+        const int maxTime = w.Fields().MaxTime[kSente];
         TFormConfig& d = openSettings(w);
         pick(d.ComboBoxMaxTime, 5); // through another row and back, for the same-values case
         pick(d.ComboBoxMaxTime, c.maxTimeRow);
@@ -203,11 +205,11 @@ TEST_F(SettingsQuestions, OnlyTimesThatReallyDifferResetAndAGameUnderWayIsAskedF
         }
         EXPECT_EQ(d.isVisible(), !c.closed);
         if (c.reset) {
-            EXPECT_EQ(w.Teban, kNoSide);
-            EXPECT_EQ(w.MaxTime[kSente], 7200);
+            EXPECT_EQ(w.Fields().Teban, kNoSide);
+            EXPECT_EQ(w.Fields().MaxTime[kSente], 7200);
         } else {
-            EXPECT_EQ(w.Teban, teban);
-            EXPECT_EQ(w.MaxTime[kSente], maxTime) << "nothing applied";
+            EXPECT_EQ(w.Fields().Teban, teban);
+            EXPECT_EQ(w.Fields().MaxTime[kSente], maxTime) << "nothing applied";
         }
         d.hide();
         window.reset();
@@ -225,7 +227,7 @@ TEST_F(SettingsQuestions, ChangesUndoneBeforeClosingAskNothing)
     d.close();
     EXPECT_FALSE(d.isVisible());
     EXPECT_TRUE(services.questions.isEmpty());
-    EXPECT_NE(w.Teban, kNoSide);
+    EXPECT_NE(w.Fields().Teban, kNoSide);
     // A real change is still asked about.
     d.show();
     d.EditName0->setText("大山");

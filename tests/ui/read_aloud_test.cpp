@@ -33,20 +33,21 @@ TEST_F(ReadAloud, F5ReadsWhoseTurnAndBothTimesInEveryStateWithoutStoppingAnythin
     EXPECT_EQ(w.MenuReadClock->shortcut(), QKeySequence(Qt::Key_F5));
     f5(w);
     ASSERT_FALSE(voice->texts().empty());
-    EXPECT_EQ(voice->texts().back(), ClockReadingText(w, GamePhase::Ready));
+    EXPECT_EQ(voice->texts().back(), ClockReadingText(w.Fields(), GamePhase::Ready));
 
     pressEnter(w);
     pressEnter(w);
     ticks(w, 3);
     f5(w);
-    EXPECT_EQ(voice->texts().back(), ClockReadingText(w, GamePhase::Running));
+    EXPECT_EQ(voice->texts().back(), ClockReadingText(w.Fields(), GamePhase::Running));
     EXPECT_NE(voice->texts().back().find("ご'ての/ばん、<NUMK VAL=2 COUNTER=て>め。"), std::string::npos)
         << voice->texts().back();
     EXPECT_TRUE(w.GameTimer->isActive()) << "the clock runs on";
 
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     f5(w);
-    EXPECT_EQ(voice->texts().back(), ClockReadingText(w, GamePhase::Paused));
+    EXPECT_EQ(voice->texts().back(), ClockReadingText(w.Fields(), GamePhase::Paused));
     EXPECT_NE(voice->texts().back().find("ちゅうだんちゅう"), std::string::npos);
     EXPECT_EQ(w.BtnStopTimer->text(), kStartCaption) << "still paused";
 }
@@ -57,15 +58,15 @@ TEST_F(ReadAloud, F5ReadsWhoseTurnAndBothTimesInEveryStateWithoutStoppingAnythin
 TEST_F(ReadAloud, TheClocksOwnCallsComeFirst)
 {
     TFormMain& w = shown();
-    w.MaxTime = {0, 0};
+    w.Fields().MaxTime = {0, 0};
     w.MenuResetClockClick();
     pressEnter(w);
     ticks(w, 1); // 1 s of 30: the call of 10 s is 9 s away
     f5(w);
-    EXPECT_EQ(voice->texts().back(), ClockReadingText(w, GamePhase::Running));
+    EXPECT_EQ(voice->texts().back(), ClockReadingText(w.Fields(), GamePhase::Running));
     ticks(w, 4); // 5 s: the call is 5 s away
     f5(w);
-    EXPECT_EQ(voice->texts().back(), SideToMoveReadingText(w));
+    EXPECT_EQ(voice->texts().back(), SideToMoveReadingText(w.Fields()));
     EXPECT_EQ(voice->texts().back(), "せんて、びょうよみ、のこり<NUMK VAL=25 COUNTER=びょう>。");
     ticks(w, 3); // 8 s: the call is 2 s away
     const std::size_t said = voice->texts().size();
@@ -88,7 +89,7 @@ TEST_F(ReadAloud, AReadingWaitsUntilTheVoiceHasSaidItsText)
     waited.start();
     while (voice->texts().back() == "てすと。" && waited.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(voice->texts().back(), ClockReadingText(w, GamePhase::Running)) << "after it";
+    EXPECT_EQ(voice->texts().back(), ClockReadingText(w.Fields(), GamePhase::Running)) << "after it";
 }
 
 TEST_F(ReadAloud, EachMoveIsConfirmedOnlyWhenAskedFor)

@@ -81,7 +81,7 @@ TEST_F(RecoveryWindow, ACopyIsKeptWhileTheGameRunsAndANormalCloseRemovesIt)
 TEST_F(RecoveryWindow, YesRestoresTheGamePausedAsItStood)
 {
     gameUnderWay();
-    const int tesu = window->Tesu;
+    const int tesu = window->Fields().Tesu;
     crash();
     // The last copy was made at gote's last second: the clocks come back as the window
     // showed them.
@@ -93,10 +93,10 @@ TEST_F(RecoveryWindow, YesRestoresTheGamePausedAsItStood)
     ASSERT_FALSE(services.questions.isEmpty());
     EXPECT_EQ(services.questions.first(), "前回の対局が正常に終了しませんでした。対局を再開できる状態に戻しますか?");
     EXPECT_TRUE(services.messages.isEmpty()) << "the question comes before anything else";
-    EXPECT_EQ(w.Teban, kGote);
-    EXPECT_EQ(w.Tesu, tesu);
-    EXPECT_EQ(w.NokoriTime, nokori);
-    EXPECT_EQ(w.KeikaTime, keika);
+    EXPECT_EQ(w.Fields().Teban, kGote);
+    EXPECT_EQ(w.Fields().Tesu, tesu);
+    EXPECT_EQ(w.Fields().NokoriTime, nokori);
+    EXPECT_EQ(w.Fields().KeikaTime, keika);
     EXPECT_EQ(w.LblTime[kGote]->text(), "00:58:25");
     EXPECT_EQ(w.LblKeikaTime[kGote]->text(), "今回消費 00:01:35");
     // The log marks where the clock went down with the program, and the resume below
@@ -115,12 +115,12 @@ TEST_F(RecoveryWindow, YesRestoresTheGamePausedAsItStood)
     EXPECT_TRUE(w.PanelTeban->isVisible());
     EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
     EXPECT_FALSE(w.GameTimer->isActive());
-    EXPECT_FALSE(w.IsTurnEnable);
+    EXPECT_FALSE(w.Fields().IsTurnEnable);
 
     w.BtnStopTimerClick(w.BtnStopTimer); // the players resume
     EXPECT_TRUE(w.GameTimer->isActive());
     w.GameTick();
-    EXPECT_EQ(w.KeikaTime[kGote], keika[kGote] + 1);
+    EXPECT_EQ(w.Fields().KeikaTime[kGote], keika[kGote] + 1);
     EXPECT_EQ(w.GameLog.entries[w.GameLog.entries.size() - 2].kind, LogKind::Down);
     EXPECT_EQ(w.GameLog.entries.back().kind, LogKind::Resume);
 }
@@ -128,24 +128,25 @@ TEST_F(RecoveryWindow, YesRestoresTheGamePausedAsItStood)
 TEST_F(RecoveryWindow, AReplayInKouryoModeComesBackWithTheUnitsAsTheyStood)
 {
     TFormMain& w = shown();
-    w.TimeMode = TimeControl::Kouryo;
-    w.MaxTime = {0, 0};
-    w.LimitTime = {10, 10};
-    w.KouryoTime = 30;
+    w.Fields().TimeMode = TimeControl::Kouryo;
+    w.Fields().MaxTime = {0, 0};
+    w.Fields().LimitTime = {10, 10};
+    w.Fields().KouryoTime = 30;
     w.MenuResetClockClick();
     w.ChangeTeban();
     for (int i = 0; i < 15; ++i) // the limit and five seconds of the first unit
         w.GameTick();
     w.BtnStopTimerClick(w.BtnStopTimer);
+    time.advance(500); // the next press comes after the lock-out
     w.MenuSennichiteClick();
     w.FlushRecoveryCopy();
-    ASSERT_EQ(w.KouryoNokori, (std::array<int, 2>{10, 9})) << "sente's units went to gote";
+    ASSERT_EQ(w.Fields().KouryoNokori, (std::array<int, 2>{10, 9})) << "sente's units went to gote";
     crash();
 
     services.answers = {true};
     TFormMain& back = shown();
-    EXPECT_EQ(back.Teban, kNoSide);
-    EXPECT_EQ(back.KouryoNokori, (std::array<int, 2>{10, 9}));
+    EXPECT_EQ(back.Fields().Teban, kNoSide);
+    EXPECT_EQ(back.Fields().KouryoNokori, (std::array<int, 2>{10, 9}));
     EXPECT_EQ(back.LblKeikaTime[kGote]->text(), "考慮時間 残り9回");
 }
 
@@ -156,16 +157,16 @@ TEST_F(RecoveryWindow, NoKeepsTheCopyAsASavedGameAndStartsFresh)
     services.answers = {false};
     TFormMain& w = shown();
     EXPECT_EQ(services.questions.size(), 1);
-    EXPECT_EQ(w.Teban, kNoSide);
-    EXPECT_EQ(w.Tesu, 0);
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
+    EXPECT_EQ(w.Fields().Tesu, 0);
     EXPECT_FALSE(QFile::exists(copyPath()));
     ASSERT_EQ(recoveredFiles(), QStringList{QString::fromStdString(RecoveredFileName(time.now()))});
 
     // It loads like any saved game.
     services.nextFileName = folda + "TaikyokuData/" + recoveredFiles().first();
     w.MenuLoadDataClick();
-    EXPECT_EQ(w.Teban, kGote);
-    EXPECT_EQ(w.Tesu, 3);
+    EXPECT_EQ(w.Fields().Teban, kGote);
+    EXPECT_EQ(w.Fields().Tesu, 3);
 }
 
 TEST_F(RecoveryWindow, ADamagedCopyIsKeptAsideAndReportedInOneLine)
@@ -181,7 +182,7 @@ TEST_F(RecoveryWindow, ADamagedCopyIsKeptAsideAndReportedInOneLine)
     EXPECT_FALSE(services.messages[0].contains('\n')) << services.messages[0].toStdString();
     EXPECT_TRUE(services.messages[0].contains("Recovered_")) << services.messages[0].toStdString();
     EXPECT_EQ(recoveredFiles().size(), 1);
-    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
 }
 
 TEST_F(RecoveryWindow, TheCopyOfAClockOfTheEarlierKindStillRunningIsLeftAlone)
@@ -249,7 +250,7 @@ TEST_F(RecoveryWindow, TwoClocksInOneFolderKeepBothGames)
     TFormMain& third = shown();
     ASSERT_EQ(services.questions.size(), 1);
     EXPECT_EQ(third.windowTitle(), "第二の対局");
-    EXPECT_EQ(third.Tesu, 1) << "started, then one move";
+    EXPECT_EQ(third.Fields().Tesu, 1) << "started, then one move";
 }
 
 TEST_F(RecoveryWindow, AfterTwoClocksWereKilledBothGamesAreOfferedOneClockEach)
@@ -300,7 +301,7 @@ TEST_F(RecoveryWindow, ACopyThatCannotBeReadIsReportedAndTheClockStarts)
         EXPECT_TRUE(m.startsWith("前回の対局の記録が読み取れなかったため戻せませんでした。")) << m.toStdString();
     EXPECT_TRUE(services.messages.join(' ').contains("1 MB")) << services.messages.join(' ').toStdString();
     EXPECT_FALSE(QFileInfo(copyPath()).isSymLink()) << "the link is gone, whatever it pointed to";
-    EXPECT_EQ(w.Teban, kNoSide);
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
     w.ChangeTeban();
     w.FlushRecoveryCopy();
     EXPECT_TRUE(QFile::exists(copyPath())) << "the new game is protected";

@@ -126,9 +126,9 @@ TEST_P(ScreenReaderKeys, EachPressIsOneMove)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 
-    EXPECT_NE(w.Teban, kNoSide) << "the first press starts the game";
-    EXPECT_EQ(w.Tesu, kPresses - 1);
-    EXPECT_EQ(w.Teban, (kPresses - 1) % 2 == 0 ? kSente : kGote);
+    EXPECT_NE(w.Fields().Teban, kNoSide) << "the first press starts the game";
+    EXPECT_EQ(w.Fields().Tesu, kPresses - 1);
+    EXPECT_EQ(w.Fields().Teban, (kPresses - 1) % 2 == 0 ? kSente : kGote);
 }
 
 using Answer = HoldingBridge::Answer;

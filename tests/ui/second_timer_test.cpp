@@ -2,7 +2,7 @@
 // The game's tick timer behaves as the QTimer it replaces where the clock's rules rely on it
 // (no tick inside its own handler, none after a stop, a fresh period from each start), and
 // its ticks stay on the grid of the start however long their handlers take.
-#include "ui/second_timer.h"
+#include "game/second_timer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading voices, speaking and releasing, through the window as the program uses it.
 #include "process_temp_path.h"
+#include "until_silent.h"
 #include "window_fixture.h"
 
 #include "clock/announcements.h"
@@ -25,7 +26,7 @@ TEST_F(VoiceBinding, InstalledVoiceLoadsAndSpeaksInTheBackground)
     EXPECT_TRUE(w.Speech().HasEngine());
     w.SpeakTime("こんなこ'えです。");
     EXPECT_TRUE(w.IsSpeaking()) << "SpeakTime returns before the voice has finished";
-    w.WaitForSilence();
+    RunUntilSilent(w.Game());
     EXPECT_FALSE(w.IsSpeaking());
     EXPECT_EQ(voice->texts(), std::vector<std::string>{"こんなこ'えです。"});
 }
@@ -35,17 +36,17 @@ TEST_F(VoiceBinding, MissingOrUnknownVoiceIsReportedAndSilent)
     TFormMain& w = open();
     for (int voiceNo : {2, 3, 4, -1, 5, 1000}) {
         services.messages.clear();
-        w.VoiceNo = voiceNo;
+        w.Fields().VoiceNo = voiceNo;
         EXPECT_FALSE(w.LoadVoiceEngine()) << voiceNo;
         EXPECT_EQ(services.messages, QStringList{kMissingVoice}) << voiceNo;
         EXPECT_FALSE(w.Speech().HasEngine());
         w.SpeakTime("たいきょくを/かいしします。");
-        w.WaitForSilence(); // ends at once without an engine
+        RunUntilSilent(w.Game()); // ends at once without an engine
     }
     EXPECT_TRUE(voice->texts().empty());
 
     services.messages.clear();
-    w.VoiceNo = 0;
+    w.Fields().VoiceNo = 0;
     EXPECT_TRUE(w.LoadVoiceEngine());
     w.SpeakTime("たいきょくを/かいしします。");
     EXPECT_EQ(voice->texts().size(), 1u) << "choosing an installed voice again speaks again";
@@ -55,7 +56,7 @@ TEST_F(VoiceBinding, MissingOrUnknownVoiceIsReportedAndSilent)
 TEST_F(VoiceBinding, LibraryWithoutAnEntryPointStaysLoadedWithoutEngine)
 {
     TFormMain& w = open();
-    w.VoiceNo = 1;
+    w.Fields().VoiceNo = 1;
     EXPECT_FALSE(w.LoadVoiceEngine());
     EXPECT_EQ(services.messages, QStringList{kMissingVoice});
     EXPECT_TRUE(w.Speech().HasLibrary());
@@ -130,7 +131,7 @@ TEST_F(VoiceBinding, WaitForSilenceSleepsUntilTheVoiceSignalsIt)
     const int asked = voice->isPlayCalls();
     QElapsedTimer waited;
     waited.start();
-    w.WaitForSilence();
+    RunUntilSilent(w.Game());
     EXPECT_FALSE(w.IsSpeaking());
     EXPECT_TRUE(handlerRan) << "handlers run during the wait";
     EXPECT_GE(waited.elapsed(), 250) << "the wait lasted as long as the speech";
@@ -144,10 +145,10 @@ TEST_F(VoiceBinding, WaitForSilenceEndsWhenAHandlerReleasesTheVoice)
     voice->setSpeakingMs(60000);
     TFormMain& w = open();
     w.SpeakTime("たいきょくを/かいしします。");
-    QTimer::singleShot(20, &w, [&] { w.Speech().Release([] {}); });
+    QTimer::singleShot(20, &w, [&] { w.Speech().Release(); });
     QElapsedTimer waited;
     waited.start();
-    w.WaitForSilence();
+    RunUntilSilent(w.Game());
     EXPECT_FALSE(w.IsSpeaking());
     EXPECT_LT(waited.elapsed(), 5000);
 }
@@ -167,8 +168,10 @@ TEST_F(VoiceBinding, TheSpeechLogHoldsEveryTextWithItsOutcome)
     pressEnter(w); // the start
     voice->refuseNext();
     w.BtnStopTimerClick(w.BtnStopTimer); // the pause, refused
+    time.advance(500);                   // the next press comes after the lock-out
     w.BtnStopTimerClick(w.BtnStopTimer); // the resume
-    w.VoiceNo = 2;                        // a voice without its data
+    time.advance(500);
+    w.Fields().VoiceNo = 2;                        // a voice without its data
     w.LoadVoiceEngine();
     w.BtnStopTimerClick(w.BtnStopTimer); // the pause, with no voice to say it
     QCoreApplication::processEvents();

@@ -51,7 +51,7 @@ TEST_F(VoiceChoice, AVoiceWithoutItsDataGivesWayToAnInstalledOneWithOneNotice)
 {
     // No settings file: the first voice of the list, 女声1, is the choice.
     TFormMain& w = shown();
-    EXPECT_EQ(w.VoiceNo, 2) << "男声1 speaks instead";
+    EXPECT_EQ(w.Fields().VoiceNo, 2) << "男声1 speaks instead";
     EXPECT_TRUE(w.Speech().HasEngine());
     EXPECT_TRUE(services.messages.isEmpty()) << "not the message of a voice that cannot speak at all";
     QCoreApplication::processEvents();
@@ -73,7 +73,7 @@ TEST_F(VoiceChoice, AnInstalledChoiceIsKeptWithoutNotice)
     describe("f1", "engine=mbrola\ndatabase=../m1/voice.db\nprogram=../m1/helper\n");
     TFormMain& w = shown();
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.VoiceNo, 0);
+    EXPECT_EQ(w.Fields().VoiceNo, 0);
     EXPECT_TRUE(services.notices.isEmpty());
     w.SpeakTime("こんなこ'えです。");
     EXPECT_EQ(voice->texts().size(), 1u);
@@ -110,7 +110,7 @@ TEST_F(VoiceChoice, TheListShowsVoicesWithoutDataAsNotInstalledAndSkipsThem)
         QTest::keyClick(list, key);
         EXPECT_EQ(list->currentIndex(), 2) << key;
     }
-    EXPECT_EQ(w.VoiceNo, 2);
+    EXPECT_EQ(w.Fields().VoiceNo, 2);
 
     // Opening again after the data came: the marks go.
     d.close();

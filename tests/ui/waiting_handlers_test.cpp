@@ -49,7 +49,11 @@ const Case kCases[] = {
 
 class WaitingHandler : public WindowFixture, public testing::WithParamInterface<std::tuple<Handler, Case>> {
 protected:
-    void pause(TFormMain& w) { w.BtnStopTimerClick(w.BtnStopTimer); }
+    void pause(TFormMain& w)
+    {
+        w.BtnStopTimerClick(w.BtnStopTimer);
+        time.advance(500); // the next press comes after the lock-out
+    }
 
     void makeChange(TFormMain& w, Change change)
     {
@@ -110,11 +114,11 @@ TEST_P(WaitingHandler, CarriesOnFromTheStateAfterTheWait)
     services.nextFileName = folda + "ready.ini";
     w.MenuSaveDataClick(); // a game that has not started, for loading later
     if (handler == Handler::MainTimeSpent) {
-        w.MaxTime = {1, 1};
+        w.Fields().MaxTime = {1, 1};
         w.MenuResetClockClick();
         pressEnter(w);
     }
-    const int side = handler == Handler::MainTimeSpent ? w.Teban : kSente;
+    const int side = handler == Handler::MainTimeSpent ? w.Fields().Teban : kSente;
 
     voice->setPolls(60);
     QTimer::singleShot(0, w.BtnStopTimer, [this, &w, &c] { makeChange(w, c.change); });
@@ -131,7 +135,7 @@ TEST_P(WaitingHandler, CarriesOnFromTheStateAfterTheWait)
         return;
     }
     const int teban = c.expect.teban == kNoSide ? kNoSide : c.expect.teban == kSame ? side : 1 - side;
-    EXPECT_EQ(w.Teban, teban);
+    EXPECT_EQ(w.Fields().Teban, teban);
     EXPECT_EQ(w.GameTimer->isActive(), c.expect.running);
     EXPECT_EQ(w.TimerNow->isActive(), c.expect.wallClock);
     EXPECT_EQ(w.BtnStopTimer->text(), c.expect.caption);
