@@ -123,7 +123,6 @@ void ClockDriver::stopButton() const { w_->BtnStopTimerClick(w_->BtnStopTimer); 
 void ClockDriver::stopByTimetable() const { w_->BtnStopTimerClick(w_->TimerNow); }
 void ClockDriver::clickStopButton() const { w_->BtnStopTimer->click(); }
 void ClockDriver::reset() const { w_->MenuResetClockClick(); }
-void ClockDriver::resetAsking() const { w_->MenuResetClockCommand(); }
 void ClockDriver::swapPanels() const { w_->MenuChangePosClick(); }
 void ClockDriver::replay() const { w_->MenuSennichiteClick(); }
 void ClockDriver::save() const { w_->MenuSaveDataClick(); }
@@ -159,7 +158,6 @@ void ClockDriver::speak(const std::string& text) const { w_->SpeakTime(text); }
 bool ClockDriver::isSpeaking() const { return w_->IsSpeaking(); }
 void ClockDriver::waitForSilence() const { w_->WaitForSilence(); }
 void ClockDriver::setSpeakEachMove(bool on) const { w_->SetSpeakEachMove(on); }
-void ClockDriver::readClockAloud() const { w_->ReadClockAloud(); }
 
 void ClockDriver::setPlayerKeys(const PlayerKeys& keys) const { w_->SetPlayerKeys(keys); }
 const PlayerKeys& ClockDriver::playerKeys() const { return w_->CurrentPlayerKeys(); }

@@ -137,10 +137,8 @@ public:
     void stopByTimetable() const;
     // The button itself clicked.
     void clickStopButton() const;
-    // The reset as the rules do it, and as the menu does it (asking first while a game
-    // is under way).
+    // The reset as the rules do it (the menu's item asks first while a game is under way).
     void reset() const;
-    void resetAsking() const;
     void swapPanels() const;
     void replay() const; // 千日手指し直し
     void save() const;
@@ -179,7 +177,6 @@ public:
     bool isSpeaking() const;
     void waitForSilence() const;
     void setSpeakEachMove(bool on) const;
-    void readClockAloud() const;
 
     // --- settings, files and the other windows ---
     void setPlayerKeys(const PlayerKeys& keys) const;
