@@ -85,7 +85,7 @@ TEST_F(ProgramCommands, LauncherIsCreatedOnceAndFoundAtTheNextStart)
     ASSERT_TRUE(CreateShortcut(ProgramFile(), desktop.toStdString(), "くれない"));
 
     window.reset();
-    EXPECT_FALSE(shown().MenuCreateShortcut->isEnabled()) << "a launcher is there at start";
+    EXPECT_FALSE(ClockDriver(shown()).enabled(Command::Shortcut)) << "a launcher is there at start";
 }
 
 // The desktop is searched after the first paint; a menu opened before that shows what
@@ -108,7 +108,7 @@ TEST_F(ProgramCommands, MenuOpenedBeforeTheStartUpIsOverKnowsTheLauncher)
 TEST_F(ProgramCommands, LauncherOfAnotherCopyLeavesTheItemOn)
 {
     ASSERT_TRUE(CreateShortcut("/opt/elsewhere/kurenai", desktop.toStdString(), "くれない"));
-    EXPECT_TRUE(shown().MenuCreateShortcut->isEnabled());
+    EXPECT_TRUE(ClockDriver(shown()).enabled(Command::Shortcut));
 }
 
 TEST_F(ProgramCommands, LauncherGoesBesideAFileOfTheUsersOfTheSameName)
