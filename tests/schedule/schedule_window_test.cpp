@@ -343,6 +343,7 @@ TEST_F(ReplayWindow, TheFiveExamplesKeepEachPlayerOnTheirSideOfTheWindow)
 TEST_F(ReplayWindow, LeavesTheClockReadyForTheNewSente)
 {
     ClockDriver w = pausedGame(3600, 0, 1800);
+    const ClockWidgets ui = w.widgets();
     w.replay();
     EXPECT_EQ(w.sideToMove(), kNoSide);
     EXPECT_EQ(w.moveCount(), 0);
@@ -354,8 +355,8 @@ TEST_F(ReplayWindow, LeavesTheClockReadyForTheNewSente)
     EXPECT_EQ(w.hint(), "画面上のどこかをクリックすれば対局を開始します。\n[Enter]キー押下でも対局を開始します。");
     EXPECT_TRUE(w.enabled(Command::Replay)) << "a second replay may follow";
     for (int i : {kSente, kGote}) {
-        EXPECT_EQ(w.widgets().LblTime[i]->palette().color(QPalette::WindowText), QColor(192, 192, 192));
-        EXPECT_EQ(w.widgets().ProgressBarSecond[i]->value(), 60);
+        EXPECT_EQ(ui.LblTime[i]->palette().color(QPalette::WindowText), QColor(192, 192, 192));
+        EXPECT_EQ(ui.ProgressBarSecond[i]->value(), 60);
     }
 
     // The first press starts the new game with the former gote as sente; that player's
@@ -363,8 +364,8 @@ TEST_F(ReplayWindow, LeavesTheClockReadyForTheNewSente)
     const auto spoken = voice->texts().size();
     w.press();
     EXPECT_EQ(w.sideToMove(), kSente);
-    EXPECT_EQ(w.widgets().PanelTeban->x(), w.widgets().PanelTime[kSente]->x() + 5);
-    EXPECT_EQ(w.widgets().PanelTime[kSente]->x(), w.panelRightPos());
+    EXPECT_EQ(ui.PanelTeban->x(), ui.PanelTime[kSente]->x() + 5);
+    EXPECT_EQ(ui.PanelTime[kSente]->x(), w.panelRightPos());
     EXPECT_EQ(voice->texts().size(), spoken + 1);
 }
 

@@ -294,6 +294,7 @@ TEST_F(StorageWindow, APausedGameSavedAndLoadedComesBackWhole)
     time.setDate(2017, 11, 9);
     time.setTime(13, 5);
     ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
     w.window().setWindowTitle("竜王戦第7局");
     w.fields().Taikyokusha = {"藤井", "渡辺"};
     w.fields().IsSetTaikyokuTime = true;
@@ -341,11 +342,11 @@ TEST_F(StorageWindow, APausedGameSavedAndLoadedComesBackWhole)
     EXPECT_EQ(figureColor(w, kSente), ToQColor(w.fields().HColor));
     EXPECT_EQ(figureColor(w, kGote), ToQColor(kSilver));
     // Sente stands on the right again, with the marker on its panel.
-    EXPECT_EQ(w.widgets().PanelTime[kSente]->x(), w.panelRightPos());
-    EXPECT_EQ(w.widgets().PanelTime[kGote]->x(), w.panelLeftPos());
+    EXPECT_EQ(ui.PanelTime[kSente]->x(), w.panelRightPos());
+    EXPECT_EQ(ui.PanelTime[kGote]->x(), w.panelLeftPos());
     EXPECT_TRUE(w.tebanShown());
-    EXPECT_EQ(w.widgets().PanelTeban->x(), w.widgets().PanelTime[kSente]->x() + 5);
-    EXPECT_EQ(panelColor(w.widgets().PanelTeban), panelColor(w.widgets().PanelTime[kSente]));
+    EXPECT_EQ(ui.PanelTeban->x(), ui.PanelTime[kSente]->x() + 5);
+    EXPECT_EQ(panelColor(ui.PanelTeban), panelColor(ui.PanelTime[kSente]));
     // Paused: only the start button goes on.
     EXPECT_EQ(w.stopCaption(), "時計スタート");
     EXPECT_TRUE(w.stopEnabled());

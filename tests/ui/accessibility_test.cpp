@@ -55,19 +55,20 @@ protected:
 TEST_F(Accessibility, TheMainWindowAsAReaderMeetsIt)
 {
     ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
     w.pressEnter();
     const struct {
         QObject* object;
         Spoken expected;
     } table[] = {
         {&w.window(), {"名人戦第1局", QAccessible::Window, {}}},
-        {w.widgets().PanelMenu, {"メニュー", QAccessible::ButtonMenu, {}}},
-        {w.widgets().BtnStopTimer, {"時計ストップ", QAccessible::Button, {}}},
+        {ui.PanelMenu, {"メニュー", QAccessible::ButtonMenu, {}}},
+        {ui.BtnStopTimer, {"時計ストップ", QAccessible::Button, {}}},
         // Inner panels are panels: a reader takes a frame for a window of its own.
-        {w.widgets().PanelTeban, {"手番: 先手", QAccessible::Grouping, {}}},
-        {w.widgets().PanelInfo, {"持ち時間: 1時間00分、消費後1手 30秒以内", QAccessible::Grouping, {}}},
-        {w.widgets().PanelSente, {"先手 山田、手番、0手、01:00:00、今回消費 00:00:00", QAccessible::Grouping, {}}},
-        {w.widgets().PanelGote, {"後手 川口、01:00:00、今回消費 00:00:00", QAccessible::Grouping, {}}},
+        {ui.PanelTeban, {"手番: 先手", QAccessible::Grouping, {}}},
+        {ui.PanelInfo, {"持ち時間: 1時間00分、消費後1手 30秒以内", QAccessible::Grouping, {}}},
+        {ui.PanelSente, {"先手 山田、手番、0手、01:00:00、今回消費 00:00:00", QAccessible::Grouping, {}}},
+        {ui.PanelGote, {"後手 川口、01:00:00、今回消費 00:00:00", QAccessible::Grouping, {}}},
         {w.menu(), {"メニュー", QAccessible::PopupMenu, {}}},
     };
     for (const auto& row : table) {
@@ -76,8 +77,8 @@ TEST_F(Accessibility, TheMainWindowAsAReaderMeetsIt)
         EXPECT_EQ(got.role, row.expected.role) << got.name.toStdString();
     }
     w.pressEnter();
-    EXPECT_EQ(read(w.widgets().PanelTeban).name, "手番: 後手") << "follows the turn";
-    EXPECT_EQ(read(w.widgets().PanelGote).name, "後手 川口、手番、1手、01:00:00、今回消費 00:00:00")
+    EXPECT_EQ(read(ui.PanelTeban).name, "手番: 後手") << "follows the turn";
+    EXPECT_EQ(read(ui.PanelGote).name, "後手 川口、手番、1手、01:00:00、今回消費 00:00:00")
         << "a clock is read as it is when the reader asks";
     EXPECT_TRUE(unnamedControls(QAccessible::queryAccessibleInterface(&w.window())).isEmpty())
         << unnamedControls(QAccessible::queryAccessibleInterface(&w.window())).join(", ").toStdString();

@@ -114,10 +114,11 @@ TEST_F(ByteNamedFolder, StartUpFindsSettingsVoicePicturesAndMakesTheGameFolderTh
 {
     placeSettings("竜王戦第3局");
     ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
 
     EXPECT_EQ(w.window().windowTitle(), "竜王戦第3局");
     EXPECT_TRUE(w.speech().HasEngine());
-    for (const TImage* picture : {w.widgets().ImgMenu, w.widgets().ImgTeban, w.widgets().ImgBack[kSente], w.widgets().ImgBack[kGote]})
+    for (const TImage* picture : {ui.ImgMenu, ui.ImgTeban, ui.ImgBack[kSente], ui.ImgBack[kGote]})
         EXPECT_FALSE(picture->Picture().isNull()) << picture->FileName().toStdString();
     EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
     EXPECT_TRUE(services.notices.isEmpty()) << services.notices.join('\n').toStdString();

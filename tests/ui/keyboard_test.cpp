@@ -168,22 +168,23 @@ TEST_F(Keyboard, F11FillsTheScreenAndComesBack)
 TEST_F(Keyboard, TabReachesBothClocksTheStopButtonAndTheMenuButton)
 {
     ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
     w.pressEnter();
     QSet<QWidget*> reached;
     for (int i = 0; i < 8; ++i) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w.window(), Qt::Key_Tab);
         reached.insert(QApplication::focusWidget());
     }
-    EXPECT_TRUE(reached.contains(w.widgets().PanelSente));
-    EXPECT_TRUE(reached.contains(w.widgets().PanelGote));
-    EXPECT_TRUE(reached.contains(w.widgets().BtnStopTimer));
-    EXPECT_TRUE(reached.contains(w.widgets().PanelMenu));
+    EXPECT_TRUE(reached.contains(ui.PanelSente));
+    EXPECT_TRUE(reached.contains(ui.PanelGote));
+    EXPECT_TRUE(reached.contains(ui.BtnStopTimer));
+    EXPECT_TRUE(reached.contains(ui.PanelMenu));
     EXPECT_EQ(reached.size(), 4) << "no stop that does nothing";
-    w.widgets().PanelSente->setFocus();
+    ui.PanelSente->setFocus();
     w.pressEnter();
     EXPECT_EQ(w.moveCount(), 1) << "Enter still ends the move from a clock";
-    w.widgets().BtnStopTimer->setFocus();
-    QTest::keyClick(w.widgets().BtnStopTimer, Qt::Key_Space);
+    ui.BtnStopTimer->setFocus();
+    QTest::keyClick(ui.BtnStopTimer, Qt::Key_Space);
     EXPECT_FALSE(w.gameTimerRuns()) << "Space presses the button that has the focus";
 }
 

@@ -31,38 +31,39 @@ protected:
 TEST_F(Layout, ControlsStandWhereDesigned)
 {
     ClockDriver w = ready();
+    const ClockWidgets ui = w.widgets();
     struct Place {
         QWidget* widget;
         QRect rect;
     };
     const Place places[] = {
-        {w.widgets().LblStartCountDown, {8, 5, 321, 41}}, {w.widgets().LblNow, {501, 17, 197, 29}},
-        {w.widgets().PanelMenu, {717, 12, 33, 33}},       {w.widgets().PanelSente, {10, 60, 360, 280}},
-        {w.widgets().PanelGote, {390, 60, 360, 280}},     {w.widgets().PanelTeban, {13, 280, 84, 50}},
-        {w.widgets().LblSpaceKey, {8, 359, 193, 81}},     {w.widgets().LblTesu, {219, 351, 150, 61}},
-        {w.widgets().PanelInfo, {375, 351, 243, 69}},     {w.widgets().BtnStopTimer, {650, 356, 102, 57}},
-        {w.widgets().ProgressBarSente, {16, 170, 325, 20}},
+        {ui.LblStartCountDown, {8, 5, 321, 41}}, {ui.LblNow, {501, 17, 197, 29}},
+        {ui.PanelMenu, {717, 12, 33, 33}},       {ui.PanelSente, {10, 60, 360, 280}},
+        {ui.PanelGote, {390, 60, 360, 280}},     {ui.PanelTeban, {13, 280, 84, 50}},
+        {ui.LblSpaceKey, {8, 359, 193, 81}},     {ui.LblTesu, {219, 351, 150, 61}},
+        {ui.PanelInfo, {375, 351, 243, 69}},     {ui.BtnStopTimer, {650, 356, 102, 57}},
+        {ui.ProgressBarSente, {16, 170, 325, 20}},
     };
     for (const Place& p : places)
         EXPECT_EQ(p.widget->geometry(), p.rect) << p.widget->metaObject()->className();
-    EXPECT_EQ(w.widgets().LblSente->pos(), QPoint(3, 10));
-    EXPECT_EQ(w.widgets().LblSenteKeikaTime->pos(), QPoint(115, 230));
-    EXPECT_EQ(w.widgets().LblSenteTime->y(), 70);
-    EXPECT_EQ(w.widgets().LblSenteTime->x(), (360 - w.widgets().LblSenteTime->width()) / 2) << "figures centred in the panel";
+    EXPECT_EQ(ui.LblSente->pos(), QPoint(3, 10));
+    EXPECT_EQ(ui.LblSenteKeikaTime->pos(), QPoint(115, 230));
+    EXPECT_EQ(ui.LblSenteTime->y(), 70);
+    EXPECT_EQ(ui.LblSenteTime->x(), (360 - ui.LblSenteTime->width()) / 2) << "figures centred in the panel";
 
-    const std::pair<QWidget*, int> fonts[] = {{w.widgets().LblSente, 35}, {w.widgets().LblSenteTime, 72}, {w.widgets().LblSenteKeikaTime, 27},
-                                              {w.widgets().LblSpaceKey, 13}, {w.widgets().LblTesu, 48},    {w.widgets().LblMaxTime, 21},
-                                              {w.widgets().LblMaxTimeCaption, 16},      {w.widgets().BtnStopTimer, 16}, {w.widgets().LblNow, 24}};
+    const std::pair<QWidget*, int> fonts[] = {{ui.LblSente, 35}, {ui.LblSenteTime, 72}, {ui.LblSenteKeikaTime, 27},
+                                              {ui.LblSpaceKey, 13}, {ui.LblTesu, 48},    {ui.LblMaxTime, 21},
+                                              {ui.LblMaxTimeCaption, 16},      {ui.BtnStopTimer, 16}, {ui.LblNow, 24}};
     for (const auto& [widget, px] : fonts)
         EXPECT_EQ(widget->font().pixelSize(), px) << widget->metaObject()->className();
-    EXPECT_TRUE(w.widgets().LblSente->font().underline());
-    EXPECT_EQ(w.widgets().PanelSente->palette().color(QPalette::Window), QColor(75, 0, 130));
-    EXPECT_EQ(w.widgets().PanelInfo->palette().color(QPalette::Window), QColor(128, 0, 128));
-    EXPECT_EQ(w.widgets().LblSente->palette().color(QPalette::WindowText), QColor(0, 255, 0));
-    EXPECT_EQ(w.widgets().LblGote->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_TRUE(ui.LblSente->font().underline());
+    EXPECT_EQ(ui.PanelSente->palette().color(QPalette::Window), QColor(75, 0, 130));
+    EXPECT_EQ(ui.PanelInfo->palette().color(QPalette::Window), QColor(128, 0, 128));
+    EXPECT_EQ(ui.LblSente->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    EXPECT_EQ(ui.LblGote->palette().color(QPalette::WindowText), QColor(255, 255, 0));
     EXPECT_FALSE(w.countdownShown());
-    EXPECT_FALSE(w.widgets().ProgressBarSente->isVisible());
-    EXPECT_EQ(w.widgets().ProgressBarSente->maximum(), 60);
+    EXPECT_FALSE(ui.ProgressBarSente->isVisible());
+    EXPECT_EQ(ui.ProgressBarSente->maximum(), 60);
 }
 
 TEST_F(Layout, MenuItemsInOrder)
@@ -114,30 +115,32 @@ TEST_F(Layout, OpensCentredOnItsScreen)
 TEST_F(Layout, SwappingTwiceRestoresAndMovesTheHiddenMarker)
 {
     ClockDriver w = ready();
+    const ClockWidgets ui = w.widgets();
     w.swapPanels();
-    EXPECT_EQ(w.widgets().PanelSente->x(), 390);
-    EXPECT_EQ(w.widgets().PanelGote->x(), 10);
+    EXPECT_EQ(ui.PanelSente->x(), 390);
+    EXPECT_EQ(ui.PanelGote->x(), 10);
     EXPECT_FALSE(w.tebanShown());
-    EXPECT_EQ(w.widgets().PanelTeban->x(), 395) << "the hidden marker follows sente";
+    EXPECT_EQ(ui.PanelTeban->x(), 395) << "the hidden marker follows sente";
     w.swapPanels();
-    EXPECT_EQ(w.widgets().PanelSente->x(), 10);
-    EXPECT_EQ(w.widgets().PanelGote->x(), 390);
-    EXPECT_EQ(w.widgets().PanelTeban->x(), 15);
+    EXPECT_EQ(ui.PanelSente->x(), 10);
+    EXPECT_EQ(ui.PanelGote->x(), 390);
+    EXPECT_EQ(ui.PanelTeban->x(), 15);
 }
 
 TEST_F(Layout, DoubleWidthDoublesEveryControlAndFont)
 {
     ClockDriver w = ready();
+    const ClockWidgets ui = w.widgets();
     ASSERT_FALSE(w.fields().IsStart);
     w.window().resize(1520, 455);
     w.relayout();
-    EXPECT_EQ(w.widgets().PanelGote->geometry(), QRect(780, 120, 720, 560));
-    EXPECT_EQ(w.widgets().BtnStopTimer->geometry(), QRect(1300, 712, 204, 114));
-    EXPECT_EQ(w.widgets().LblSente->font().pixelSize(), 70);
-    EXPECT_EQ(w.widgets().LblSenteTime->font().pixelSize(), 144);
-    EXPECT_EQ(w.widgets().LblMaxTimeCaption->pos(), QPoint(14, 12)) << "controls inside panels scale too";
+    EXPECT_EQ(ui.PanelGote->geometry(), QRect(780, 120, 720, 560));
+    EXPECT_EQ(ui.BtnStopTimer->geometry(), QRect(1300, 712, 204, 114));
+    EXPECT_EQ(ui.LblSente->font().pixelSize(), 70);
+    EXPECT_EQ(ui.LblSenteTime->font().pixelSize(), 144);
+    EXPECT_EQ(ui.LblMaxTimeCaption->pos(), QPoint(14, 12)) << "controls inside panels scale too";
     EXPECT_EQ(w.panelRightPos(), 780);
-    EXPECT_EQ(w.widgets().LblSenteTime->x(), (720 - w.widgets().LblSenteTime->width()) / 2);
+    EXPECT_EQ(ui.LblSenteTime->x(), (720 - ui.LblSenteTime->width()) / 2);
 }
 
 TEST_F(Layout, HeightSnapsBelowTheHintLine)
@@ -186,9 +189,10 @@ TEST_F(Layout, ShrinkingAndGrowingBackRestoresTheDesign)
 TEST_F(Layout, LabelsSizedToTheirTextStayWholeWhenScaled)
 {
     ClockDriver w = ready();
+    const ClockWidgets ui = w.widgets();
     w.window().resize(1140, 455);
     w.relayout();
-    for (QLabel* label : {w.widgets().LblSente, w.widgets().LblSenteKeikaTime, w.widgets().LblGoteKeikaTime, w.widgets().LblMaxTime, w.widgets().LblLimitTime}) {
+    for (QLabel* label : {ui.LblSente, ui.LblSenteKeikaTime, ui.LblGoteKeikaTime, ui.LblMaxTime, ui.LblLimitTime}) {
         const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
         EXPECT_GE(label->width(), textWidth) << label->text().toStdString();
     }

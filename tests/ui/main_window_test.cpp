@@ -110,6 +110,7 @@ TEST_F(ClockWindow, StartUpIsFinishedOnceAfterTheFirstPaint)
 TEST_F(ClockWindow, FirstPressStartsWithSenteAndSpeaks)
 {
     ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
     w.pressEnter();
     EXPECT_EQ(w.sideToMove(), kSente);
     EXPECT_EQ(w.moveCount(), 0);
@@ -120,7 +121,7 @@ TEST_F(ClockWindow, FirstPressStartsWithSenteAndSpeaks)
     EXPECT_TRUE(w.gameTimerRuns());
     EXPECT_TRUE(w.stopEnabled());
     EXPECT_TRUE(w.tebanShown());
-    EXPECT_EQ(w.widgets().PanelTeban->x(), w.widgets().PanelSente->x() + 5);
+    EXPECT_EQ(ui.PanelTeban->x(), ui.PanelSente->x() + 5);
     EXPECT_EQ(figureColor(w, kSente), QColor(255, 232, 96));
     EXPECT_EQ(figureColor(w, kGote), QColor(192, 192, 192));
     EXPECT_FALSE(w.enabled(Command::Settings));
@@ -136,7 +137,7 @@ TEST_F(ClockWindow, FirstPressStartsWithSenteAndSpeaks)
     EXPECT_EQ(w.sideToMove(), kGote);
     EXPECT_EQ(w.moveCountText(), "1手");
     EXPECT_EQ(services.moveSounds, 1);
-    EXPECT_EQ(w.widgets().PanelTeban->x(), w.widgets().PanelGote->x() + 5);
+    EXPECT_EQ(ui.PanelTeban->x(), ui.PanelGote->x() + 5);
     EXPECT_EQ(figureColor(w, kGote), QColor(255, 232, 96));
     EXPECT_EQ(w.figures(kSente), "00:59:57") << "the other side keeps what it showed";
     EXPECT_EQ(w.usedTime(kGote), "今回消費 00:00:00");
@@ -212,20 +213,21 @@ TEST_F(ClockWindow, StopAndMenuButtonsNeverChangeTheTurn)
 TEST_F(ClockWindow, TurnByClockAcceptsOnlyTheMovingSidesClock)
 {
     ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
     w.trigger(Command::TurnByOwnPanel);
     ASSERT_TRUE(w.action(Command::TurnByOwnPanel)->isChecked());
-    w.click(centre(w.widgets().PanelInfo));
+    w.click(centre(ui.PanelInfo));
     EXPECT_EQ(w.sideToMove(), kSente) << "before the first move any click starts";
     EXPECT_EQ(w.hint(), "手番側の時計をクリックすれば相手の手番に変わります。\n[Enter]キー押下でも手番が変わります。");
 
-    for (QWidget* other : {static_cast<QWidget*>(w.widgets().PanelGote), static_cast<QWidget*>(w.widgets().LblSpaceKey),
-                           static_cast<QWidget*>(w.widgets().PanelInfo)}) {
+    for (QWidget* other : {static_cast<QWidget*>(ui.PanelGote), static_cast<QWidget*>(ui.LblSpaceKey),
+                           static_cast<QWidget*>(ui.PanelInfo)}) {
         w.click(centre(other));
         EXPECT_EQ(w.sideToMove(), kSente) << other->metaObject()->className();
     }
-    w.click(centre(w.widgets().PanelTeban));
+    w.click(centre(ui.PanelTeban));
     EXPECT_EQ(w.sideToMove(), kGote) << "the turn marker belongs to the moving side's clock";
-    w.click(QPoint(w.widgets().PanelGote->x() + 300, w.widgets().PanelGote->y() + 20));
+    w.click(QPoint(ui.PanelGote->x() + 300, ui.PanelGote->y() + 20));
     EXPECT_EQ(w.sideToMove(), kSente);
 
     w.trigger(Command::TurnByOwnPanel);
@@ -518,27 +520,29 @@ namespace {
 TEST_F(ClockWindow, TenThousandMovesShowEveryDigit)
 {
     ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
     w.pressEnter();
     w.fields().Tesu = 9998;
     w.pressEnter();
     w.pressEnter();
     ASSERT_EQ(w.moveCountText(), "10000手");
-    EXPECT_LE(QFontMetrics(w.widgets().LblTesu->font()).horizontalAdvance(w.moveCountText()), w.widgets().LblTesu->width())
+    EXPECT_LE(QFontMetrics(ui.LblTesu->font()).horizontalAdvance(w.moveCountText()), ui.LblTesu->width())
         << "the first digit is not cut off";
     w.reset();
     EXPECT_EQ(w.moveCountText(), "0手");
-    EXPECT_EQ(w.widgets().LblTesu->font().stretch() > 0 ? w.widgets().LblTesu->font().stretch() : 100, 100) << "full width again";
+    EXPECT_EQ(ui.LblTesu->font().stretch() > 0 ? ui.LblTesu->font().stretch() : 100, 100) << "full width again";
 }
 
 TEST_F(ClockWindow, TheInfoPanelsHeaderStaysInsideItsBorder)
 {
     ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
     w.fields().TimeMode = TimeControl::Kouryo;
     w.fields().LimitTime = {10, 10};
     w.drawInfo();
-    ASSERT_EQ(w.widgets().LblLimitTimeCaption->text(), "1手10秒・考慮");
-    const int inner = w.widgets().PanelInfo->width() - w.widgets().PanelInfo->frameWidth();
-    EXPECT_LE(w.widgets().LblLimitTimeCaption->x() + QFontMetrics(w.widgets().LblLimitTimeCaption->font()).horizontalAdvance(w.widgets().LblLimitTimeCaption->text()), inner);
+    ASSERT_EQ(ui.LblLimitTimeCaption->text(), "1手10秒・考慮");
+    const int inner = ui.PanelInfo->width() - ui.PanelInfo->frameWidth();
+    EXPECT_LE(ui.LblLimitTimeCaption->x() + QFontMetrics(ui.LblLimitTimeCaption->font()).horizontalAdvance(ui.LblLimitTimeCaption->text()), inner);
 }
 
 TEST_F(ClockWindow, TheMenuOpensUnderItsButton)

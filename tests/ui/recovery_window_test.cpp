@@ -313,7 +313,8 @@ TEST_F(RecoveryWindow, AGameThatCannotBeProtectedIsToldOnceAndAgainWhenItIs)
     // The saved games' folder is a file: no copy can be made.
     ASSERT_TRUE(QFile(folda + "TaikyokuData").open(QIODevice::WriteOnly));
     ClockDriver w = shown();
-    EXPECT_FALSE(w.widgets().LblUnprotected->isVisible());
+    const ClockWidgets ui = w.widgets();
+    EXPECT_FALSE(ui.LblUnprotected->isVisible());
     w.press();
     w.flushRecovery();
     QCoreApplication::processEvents();
@@ -321,8 +322,8 @@ TEST_F(RecoveryWindow, AGameThatCannotBeProtectedIsToldOnceAndAgainWhenItIs)
     ASSERT_EQ(services.notices.size(), 1);
     EXPECT_TRUE(services.notices[0].contains("保存できません")) << services.notices[0].toStdString();
     EXPECT_TRUE(services.notices[0].contains("フォルダがありません")) << services.notices[0].toStdString();
-    EXPECT_TRUE(w.widgets().LblUnprotected->isVisible());
-    EXPECT_FALSE(w.widgets().LblUnprotected->accessibleName().isEmpty());
+    EXPECT_TRUE(ui.LblUnprotected->isVisible());
+    EXPECT_FALSE(ui.LblUnprotected->accessibleName().isEmpty());
 
     for (int i = 0; i < 30; ++i) {
         time.advance(1000);
@@ -341,7 +342,7 @@ TEST_F(RecoveryWindow, AGameThatCannotBeProtectedIsToldOnceAndAgainWhenItIs)
     QCoreApplication::processEvents();
     ASSERT_EQ(services.notices.size(), 2);
     EXPECT_TRUE(services.notices[1].contains("また保存できる")) << services.notices[1].toStdString();
-    EXPECT_FALSE(w.widgets().LblUnprotected->isVisible());
+    EXPECT_FALSE(ui.LblUnprotected->isVisible());
     EXPECT_TRUE(QFile::exists(copyPath()));
 }
 

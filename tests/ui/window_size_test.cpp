@@ -109,16 +109,17 @@ TEST_F(WindowSize, AStoredMaximisedWindowComesBackMaximised)
 {
     writeConfig("[WindowSize]\nIsMaximized=1\nWidth=600\nHeight=360\n");
     ClockDriver w = restored();
+    const ClockWidgets ui = w.widgets();
     EXPECT_TRUE(w.window().isMaximized());
     EXPECT_EQ(w.window().frameGeometry().size(), w.window().screen()->availableGeometry().size());
     expectContentInside(w, "restored maximised");
     settle(w);
-    const QPoint filledAt = w.widgets().PanelSente->pos();
+    const QPoint filledAt = ui.PanelSente->pos();
     w.window().setWindowState(Qt::WindowNoState);
     settle(w);
-    EXPECT_EQ(w.widgets().LblSenteTime->font().pixelSize(), 72) << "back to the design once it is a normal window again";
-    EXPECT_NE(w.widgets().PanelSente->pos(), filledAt);
-    EXPECT_LE(w.widgets().PanelSente->x(), 20) << "the centring of the filled window is gone with it";
+    EXPECT_EQ(ui.LblSenteTime->font().pixelSize(), 72) << "back to the design once it is a normal window again";
+    EXPECT_NE(ui.PanelSente->pos(), filledAt);
+    EXPECT_LE(ui.PanelSente->x(), 20) << "the centring of the filled window is gone with it";
 }
 
 TEST_F(WindowSize, StoredSizesComeBackUsableFittedAndCentred)
