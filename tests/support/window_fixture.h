@@ -61,9 +61,6 @@ protected:
         }
     }
 
-    // A press and a release of Enter (ClockDriver::pressEnter).
-    static void pressEnter(const ClockDriver& w) { w.pressEnter(); }
-
     // Builds the window now; tests may prepare the folder first.
     TFormMain& open()
     {
