@@ -51,9 +51,9 @@ TEST_F(Layout, ControlsStandWhereDesigned)
     EXPECT_EQ(ui.LblSenteTime->y(), 70);
     EXPECT_EQ(ui.LblSenteTime->x(), (360 - ui.LblSenteTime->width()) / 2) << "figures centred in the panel";
 
-    const std::pair<QWidget*, int> fonts[] = {{ui.LblSente, 35}, {ui.LblSenteTime, 72}, {ui.LblSenteKeikaTime, 27},
-                                              {ui.LblSpaceKey, 13}, {ui.LblTesu, 48},    {ui.LblMaxTime, 21},
-                                              {ui.LblMaxTimeCaption, 16},      {ui.BtnStopTimer, 16}, {ui.LblNow, 24}};
+    const std::pair<QWidget*, int> fonts[] = {{ui.LblSente, 35},          {ui.LblSenteTime, 72}, {ui.LblSenteKeikaTime, 27},
+                                              {ui.LblSpaceKey, 13},       {ui.LblTesu, 48},      {ui.LblMaxTime, 21},
+                                              {ui.LblMaxTimeCaption, 16}, {ui.BtnStopTimer, 16}, {ui.LblNow, 24}};
     for (const auto& [widget, px] : fonts)
         EXPECT_EQ(widget->font().pixelSize(), px) << widget->metaObject()->className();
     EXPECT_TRUE(ui.LblSente->font().underline());
