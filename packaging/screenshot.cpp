@@ -6,6 +6,7 @@
 // a fixed one, so the pictures come out the same at every build (the build gives both day
 // pictures, of which each panel picks one at random, the same picture).
 #include "clock/time_source.h"
+#include "clock_driver.h"
 #include "ui/desktop_services.h"
 #include "ui/main_window.h"
 #include "ui/window_style.h"
@@ -74,11 +75,11 @@ void Settle(int milliseconds)
 
 // The clock moves on by `seconds`: the window's second timer is run once for each, as it
 // runs once a second of real time.
-void Pass(TFormMain& window, FixedClock& clock, int seconds)
+void Pass(const ClockDriver& window, FixedClock& clock, int seconds)
 {
     for (int i = 0; i < seconds; ++i) {
         clock.advance(1000);
-        window.GameTick();
+        window.tick();
         Settle(5);
     }
 }

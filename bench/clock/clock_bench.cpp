@@ -22,9 +22,9 @@
 #include "process_figures.h"
 #include "../bench_row.h"
 #include "clock/time_source.h"
+#include "clock_driver.h"
 #include "fake_desktop_services.h"
 #include "fake_voice.h"
-#include "until_silent.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -202,6 +202,7 @@ int main(int argc, char** argv)
     const double cpuBeforeWindow = CpuSeconds();
     const double threadBeforeWindow = CpuSeconds(RUSAGE_THREAD);
     TFormMain window(services, SystemTimeSource(), QFile::encodeName(folda).toStdString());
+    const ClockDriver clock = window;
     const qint64 builtMs = sinceStart.elapsed();
     // The first paint is over when the event that began it has been handled: a call
     // queued at its first paint event runs then, before anything the window queues itself.
@@ -229,7 +230,7 @@ int main(int argc, char** argv)
     while (paintedAt < 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const qint64 firstPaint = paintedAt - setUpMs;
-    while (!window.IsStartUpFinished())
+    while (!clock.startUpFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     std::printf("the rest of the start-up (settings dialog, move sound, launcher search) done at %lld ms\n",
                 static_cast<long long>(sinceStart.elapsed() - setUpMs));
@@ -289,7 +290,7 @@ int main(int argc, char** argv)
     // when the start announcement has ended). The tick's own work is included, and the
     // move's start is taken before the press, so that lateness is never understated.
     // The start returns once its announcement has ended and the clock runs.
-    window.ChangeTeban();
+    clock.press();
     std::vector<std::chrono::steady_clock::time_point> at;
     at.reserve(ticks + 1);
     std::vector<RoundFigures> rounds;
@@ -310,13 +311,13 @@ int main(int argc, char** argv)
     const auto startCpu = CpuSeconds();
     const long startWakeUps = WakeUps();
     const auto start = std::chrono::steady_clock::now();
-    window.ChangeTeban();
+    clock.press();
     paints.counting = true;
     startRound();
     // A loop of its own: quitting the application would close the window, and with it
     // the voice the next figure needs.
     QEventLoop running;
-    QObject::connect(window.GameTimer, &SecondTimer::timeout, [&] {
+    QObject::connect(clock.widgets().GameTimer, &SecondTimer::timeout, [&] {
         at.push_back(std::chrono::steady_clock::now());
         if (warmUp > 0 && static_cast<int>(at.size()) == warmUp)
             running.quit();
@@ -395,13 +396,13 @@ int main(int argc, char** argv)
              labelsKb > 0 ? BenchFormat("%.2f x", memory) : std::string("not measured"), labelsKb > 0 && memory <= 1.5);
 
     // A wait for silence of 5 s, on the voice's own signal as the real library gives it.
-    window.BtnStopTimerClick(window.TimerNow);
+    clock.stopByTimetable();
     voice.setSpeakingMs(5000);
-    window.SpeakTime("たいきょくを/かいしします。");
+    clock.speak("たいきょくを/かいしします。");
     const auto waitCpu = CpuSeconds();
     QElapsedTimer waited;
     waited.start();
-    RunUntilSilent(window.Game());
+    clock.waitForSilence();
     const double waitPercent = 100.0 * (CpuSeconds() - waitCpu) / (waited.elapsed() / 1000.0);
     BenchRow("CPU while waiting for silence", "< 0.3 % of a core",
              BenchFormat("%.3f %% over %.1f s", waitPercent, waited.elapsed() / 1000.0), waitPercent < 0.3);

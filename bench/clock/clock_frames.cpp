@@ -10,6 +10,7 @@
 // fixed, so two runs give the same steps.
 #include "bench_program_folder.h"
 #include "clock/time_display.h"
+#include "clock_driver.h"
 #include "fake_desktop_services.h"
 #include "fake_time_source.h"
 #include "fake_voice.h"
@@ -20,13 +21,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QKeyEvent>
 #include <QPixmap>
-#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWindow>
 
 #include <cstdio>
 
@@ -34,7 +32,7 @@ namespace {
 
 class Frames {
 public:
-    Frames(TFormMain& w, QString folder)
+    Frames(QWidget& w, QString folder)
         : w_(w)
         , folder_(std::move(folder))
     {
@@ -60,27 +58,17 @@ public:
     int stale() const { return stale_; }
 
 private:
-    TFormMain& w_;
+    QWidget& w_;
     QString folder_;
     int count_ = 0;
     int stale_ = 0;
 };
 
-void PressEnter(TFormMain& w)
-{
-    static ulong stamp = 0;
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier);
-        key.setTimestamp(stamp += 40);
-        QCoreApplication::sendEvent(w.windowHandle(), &key);
-    }
-}
-
-void FixPictures(TFormMain& w)
+void FixPictures(const ClockDriver& w)
 {
     // The panels' pictures are drawn at random; these steps want the same two each time.
-    w.LoadBackPicture(kSente, BackPictureFile(w.BackPictureMode, 0));
-    w.LoadBackPicture(kGote, BackPictureFile(w.BackPictureMode, 1));
+    w.loadBackPicture(kSente, BackPictureFile(w.backPictureMode(), 0));
+    w.loadBackPicture(kGote, BackPictureFile(w.backPictureMode(), 1));
 }
 
 } // namespace
@@ -102,67 +90,64 @@ int main(int argc, char** argv)
     FakeTimeSource time;
     time.setTime(9, 30);
 
-    TFormMain w(services, time, QFile::encodeName(folda).toStdString());
-    w.show();
-    QApplication::setActiveWindow(&w);
+    TFormMain window(services, time, QFile::encodeName(folda).toStdString());
+    const ClockDriver w = window;
+    window.show();
+    QApplication::setActiveWindow(&window);
     QCoreApplication::processEvents();
     FixPictures(w);
     // The steps tick by hand: the real timers would add seconds of their own.
-    w.GameTimer->blockSignals(true);
-    w.TimerNow->blockSignals(true);
-    Frames shots(w, out);
+    w.widgets().GameTimer->blockSignals(true);
+    w.widgets().TimerNow->blockSignals(true);
+    Frames shots(window, out);
     auto tick = [&](int n, const char* name) {
         for (int i = 0; i < n; ++i) {
             time.advance(1000);
-            w.GameTick();
-            w.TimerNowTimer(w.TimerNow);
+            w.tick();
+            w.wallClockTick();
             shots.shoot(name);
         }
     };
 
     shots.shoot("ready");
-    PressEnter(w);
+    w.pressEnter();
     shots.shoot("started");
     tick(12, "sente");
     // Figures whose width changes as the digits change.
-    w.Fields().NokoriTime[kSente] = 10 * 3600 + 2;
+    w.fields().NokoriTime[kSente] = 10 * 3600 + 2;
     tick(4, "sente-ten-hours");
-    w.Fields().NokoriTime[kSente] = 62;
+    w.fields().NokoriTime[kSente] = 62;
     tick(4, "sente-minute");
-    PressEnter(w);
+    w.pressEnter();
     shots.shoot("gote-to-move");
     tick(3, "gote");
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
+    w.stopButton();
     shots.shoot("paused");
     tick(2, "paused");
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
+    w.stopButton();
     shots.shoot("resumed");
     tick(2, "gote-resumed");
     // The main time runs out: 秒読み on a red panel, then the time is over.
-    w.Fields().NokoriTime[kGote] = 2;
+    w.fields().NokoriTime[kGote] = 2;
     tick(3, "gote-main-time-spent");
     tick(5, "gote-byoyomi");
-    w.Fields().KeikaTime[kGote] = 27;
+    w.fields().KeikaTime[kGote] = 27;
     services.answers = {false};
     tick(3, "gote-time-over");
     shots.shoot("time-over-asked");
-    PressEnter(w);
+    w.pressEnter();
     shots.shoot("sente-after-time-over");
     tick(2, "sente-after-time-over");
 
     // The panels swapped, and a larger window.
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
-    w.MenuChangePosClick();
+    w.stopButton();
+    w.swapPanels();
     shots.shoot("swapped-paused");
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
+    w.stopButton();
     tick(3, "swapped");
     // The layout follows a new size once the window has kept it for a moment.
     auto resize = [&](int width, int height) {
-        w.resize(width, height);
+        w.window().resize(width, height);
         QElapsedTimer settling;
         settling.start();
         while (settling.elapsed() < 600)
@@ -175,33 +160,33 @@ int main(int argc, char** argv)
     shots.shoot("back");
 
     // Whole minutes with the bar, then a main time too long for the panel.
-    w.MenuResetClockClick();
+    w.reset();
     FixPictures(w);
-    w.Fields().IsNoNokoriSecond = true;
-    w.MenuResetClockClick();
+    w.fields().IsNoNokoriSecond = true;
+    w.reset();
     shots.shoot("minutes-ready");
-    PressEnter(w);
+    w.pressEnter();
     tick(4, "minutes");
-    w.MenuResetClockClick();
-    w.Fields().IsNoNokoriSecond = false;
-    w.Fields().MaxTime = {9999 * 3600 + 59 * 60 + 58, 3600};
-    w.MenuResetClockClick();
+    w.reset();
+    w.fields().IsNoNokoriSecond = false;
+    w.fields().MaxTime = {9999 * 3600 + 59 * 60 + 58, 3600};
+    w.reset();
     shots.shoot("long-ready");
-    PressEnter(w);
+    w.pressEnter();
     tick(3, "long");
 
     // 考慮時間: the limit, then a unit spent.
-    w.MenuResetClockClick();
-    w.Fields().MaxTime = {0, 0};
-    w.Fields().TimeMode = TimeControl::Kouryo;
-    w.MenuResetClockClick();
+    w.reset();
+    w.fields().MaxTime = {0, 0};
+    w.fields().TimeMode = TimeControl::Kouryo;
+    w.reset();
     shots.shoot("kouryo-ready");
-    PressEnter(w);
+    w.pressEnter();
     tick(3, "kouryo");
-    w.Fields().KeikaTime[kSente] = 29;
+    w.fields().KeikaTime[kSente] = 29;
     tick(3, "kouryo-unit");
 
     std::printf("%d steps differ from a full repaint\n", shots.stale());
-    w.MenuResetClockClick();
+    w.reset();
     return 0;
 }

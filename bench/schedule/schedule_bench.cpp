@@ -5,6 +5,7 @@
 // - on the timetable rules with a stand-in window
 // - on the real main window, offscreen, with its labels, pictures, pause and resume
 #include "../bench_row.h"
+#include "clock_driver.h"
 #include "fake_desktop_services.h"
 #include "fake_time_source.h"
 #include "schedule/fake_schedule_host.h"
@@ -49,18 +50,20 @@ double WindowDay(const QString& folda)
     FakeDesktopServices services;
     FakeTimeSource time;
     time.setTime(0, 0, 0, 300);
-    TFormMain w(services, time, QFile::encodeName(folda).toStdString());
-    w.Fields().IsSetTaikyokuTime = true;
-    w.TimerNow->stop(); // the bench drives the ticks itself
+    TFormMain window(services, time, QFile::encodeName(folda).toStdString());
+    const ClockDriver w = window;
+    w.fields().IsSetTaikyokuTime = true;
+    QTimer* const wallClock = w.widgets().TimerNow;
+    wallClock->stop(); // the bench drives the ticks itself
     const auto start = Clock::now();
     for (int i = 0; i < 86'400; ++i) {
-        w.TimerNowTimer(w.TimerNow);
-        w.TimerNow->stop();
+        w.wallClockTick();
+        wallClock->stop();
         time.setTime(0, 0, 0, 300);
         time.advance(static_cast<std::int64_t>(i + 1) * 1000);
     }
     const double ms = MsSince(start);
-    if (w.Fields().Teban < 0)
+    if (w.sideToMove() < 0)
         std::fprintf(stderr, "the scheduled start did not happen\n");
     return ms;
 }

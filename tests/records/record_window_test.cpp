@@ -36,7 +36,7 @@ protected:
 
 TEST_F(RecordWindow, TheGameOnTheClockGoesIntoACopyWhileTheClockRuns)
 {
-    TFormMain& w = play({5, 12, 3});
+    ClockDriver w = play({5, 12, 3});
     TFormMoveLog& f = openLog(w);
     ASSERT_NE(f.BtnRecord, nullptr);
     EXPECT_EQ(f.BtnRecord->accessibleName(), "棋譜に消費時間を書き込む");
@@ -49,7 +49,7 @@ TEST_F(RecordWindow, TheGameOnTheClockGoesIntoACopyWhileTheClockRuns)
     services.nextFileNames = {record, out};
     f.ActRecordFromGame->trigger();
 
-    EXPECT_TRUE(w.GameTimer->isActive());
+    EXPECT_TRUE(w.gameTimerRuns());
     ASSERT_EQ(services.notices.size(), 1) << services.notices.join("\n").toStdString();
     EXPECT_TRUE(services.notices[0].contains("時計の記録と合った指し手: 1〜3手目（3手）")) << services.notices[0].toStdString();
     EXPECT_TRUE(services.notices[0].contains("時計の記録にないので時間を書き込まなかった指し手: 4手目"));
@@ -69,7 +69,7 @@ TEST_F(RecordWindow, TheGameOnTheClockGoesIntoACopyWhileTheClockRuns)
 
 TEST_F(RecordWindow, ASavedGameGivesItsTimesAndStaysAsItWas)
 {
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     TFormMoveLog& f = openLog(w);
     const QString saved = folda + "TaikyokuData/saved.ini";
     GameFields g;
@@ -92,7 +92,7 @@ TEST_F(RecordWindow, ASavedGameGivesItsTimesAndStaysAsItWas)
 
 TEST_F(RecordWindow, AFileThatIsNoSavedGameIsSaidSo)
 {
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     TFormMoveLog& f = openLog(w);
     const QString record = writeRecord("game.kif");
     services.nextFileNames = {record};

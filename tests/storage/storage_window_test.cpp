@@ -3,7 +3,6 @@
 // moment, closing, and the two menu commands.
 #include "storage/profile_file.h"
 #include "ui/bevel_label.h"
-#include "until_silent.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -29,13 +28,13 @@ protected:
     }
 
     // Writes a game file into the game folder, opens the window and loads the file.
-    TFormMain& loadedFrom(const char* name, const QByteArray& bytes)
+    ClockDriver loadedFrom(const char* name, const QByteArray& bytes)
     {
         QDir(folda).mkpath("TaikyokuData");
         writeFile(gamePath(name), bytes);
-        TFormMain& w = shown();
+        ClockDriver w = shown();
         services.nextFileName = gamePath(name);
-        w.MenuLoadDataClick();
+        w.load();
         return w;
     }
 
@@ -53,7 +52,7 @@ protected:
     QString configPath() const { return folda + "Config.ini"; }
     QString gamePath(const char* name) const { return folda + "TaikyokuData/" + name; }
 
-    static QColor figureColor(TFormMain& w, int side) { return w.LblTime[side]->palette().color(QPalette::WindowText); }
+    static QColor figureColor(const ClockDriver& w, int side) { return w.widgets().LblTime[side]->palette().color(QPalette::WindowText); }
     static QColor panelColor(QFrame* f) { return f->palette().color(QPalette::Window); }
 };
 
@@ -72,21 +71,21 @@ const QByteArray kShiftJisConfig = QByteArray(
 TEST_F(StorageWindow, AShiftJisSettingsFileStartsTheProgramAndIsWrittenBackInUtf8)
 {
     writeFile(configPath(), kShiftJisConfig);
-    TFormMain& w = shown();
+    ClockDriver w = shown();
 
-    EXPECT_EQ(w.windowTitle(), "竜王戦第7局");
-    EXPECT_EQ(w.LblSente->text(), "先手 山田");
-    EXPECT_EQ(w.LblGote->text(), "後手 川口");
-    EXPECT_EQ(w.LblMaxTime->text(), "1時間30分");
-    EXPECT_EQ(w.LblTime[kSente]->text(), "01:30:00");
-    EXPECT_EQ(w.Fields().NokoriTime, (std::array{5400, 5400}));
-    EXPECT_EQ(w.Fields().VoiceNo, 2);
-    EXPECT_EQ(w.Fields().TaiKyokushaYomi[1], "かわぐち");
+    EXPECT_EQ(w.window().windowTitle(), "竜王戦第7局");
+    EXPECT_EQ(w.nameCaption(kSente), "先手 山田");
+    EXPECT_EQ(w.nameCaption(kGote), "後手 川口");
+    EXPECT_EQ(w.maxTimeText(), "1時間30分");
+    EXPECT_EQ(w.figures(kSente), "01:30:00");
+    EXPECT_EQ(w.fields().NokoriTime, (std::array{5400, 5400}));
+    EXPECT_EQ(w.fields().VoiceNo, 2);
+    EXPECT_EQ(w.fields().TaiKyokushaYomi[1], "かわぐち");
     EXPECT_TRUE(services.informations.isEmpty()) << "no first-run greeting";
     // The retired section is gone from the file already, before any normal exit.
     EXPECT_FALSE(profile(configPath()).HasSection("IsAllPos"));
 
-    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(w.window().close());
     const QByteArray written = readFile(configPath());
     EXPECT_FALSE(written.contains('\r'));
     const ProfileFile f = ProfileFile::Parse(written.toStdString());
@@ -104,29 +103,29 @@ TEST_F(StorageWindow, AShiftJisSettingsFileStartsTheProgramAndIsWrittenBackInUtf
 TEST_F(StorageWindow, TheFirstRunGreetsOnceAndTheNextRunDoesNot)
 {
     {
-        TFormMain& w = shown();
+        ClockDriver w = shown();
         EXPECT_EQ(services.informations.size(), 1);
-        w.MenuIsTurnByClockClicked->setChecked(true);
-        w.Fields().Taikyokusha = {"羽生", "谷川"}; // as the settings dialog leaves them
-        w.close();
+        w.action(Command::TurnByOwnPanel)->setChecked(true);
+        w.fields().Taikyokusha = {"羽生", "谷川"}; // as the settings dialog leaves them
+        w.window().close();
         window.reset();
     }
     ASSERT_TRUE(QFile::exists(configPath()));
     services.informations.clear();
-    TFormMain& again = shown();
+    ClockDriver again = shown();
     EXPECT_TRUE(services.informations.isEmpty());
-    EXPECT_TRUE(again.MenuIsTurnByClockClicked->isChecked());
-    EXPECT_EQ(again.LblSente->text(), "先手 羽生");
-    EXPECT_EQ(again.LblGote->text(), "後手 谷川");
+    EXPECT_TRUE(again.action(Command::TurnByOwnPanel)->isChecked());
+    EXPECT_EQ(again.nameCaption(kSente), "先手 羽生");
+    EXPECT_EQ(again.nameCaption(kGote), "後手 谷川");
 }
 
 TEST_F(StorageWindow, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStillCloses)
 {
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     QDir(folda).mkdir("Config.ini"); // a folder where the file should go
     services.messages.clear();
-    EXPECT_TRUE(w.close());
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.window().close());
+    EXPECT_FALSE(w.window().isVisible());
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_TRUE(services.messages[0].contains(configPath())) << services.messages[0].toStdString();
     EXPECT_TRUE(services.messages[0].contains("通常のファイルではありません。")) << services.messages[0].toStdString();
@@ -140,12 +139,12 @@ TEST_F(StorageWindow, ADamagedUtf8SettingsFileKeepsItsGoodLinesAndItsBadBytes)
     const QByteArray damaged = "[MaxTime]\nValue=5400\n[Taikyokusha]\nName0=羽生\nYomi0=はぶ\nName1=谷川\xFF\n"
                                "; \x83\x81\x83\x82\n[TaikyokuName]\nValue=名人戦第\xE6\x88\n";
     writeFile(configPath(), damaged);
-    TFormMain& w = shown();
-    EXPECT_EQ(w.LblSente->text(), "先手 羽生");
-    EXPECT_EQ(w.Fields().TaiKyokushaYomi[kSente], "はぶ");
-    EXPECT_EQ(w.LblMaxTime->text(), "1時間30分");
-    EXPECT_TRUE(w.windowTitle().startsWith("名人戦第")) << w.windowTitle().toStdString();
-    w.close();
+    ClockDriver w = shown();
+    EXPECT_EQ(w.nameCaption(kSente), "先手 羽生");
+    EXPECT_EQ(w.fields().TaiKyokushaYomi[kSente], "はぶ");
+    EXPECT_EQ(w.maxTimeText(), "1時間30分");
+    EXPECT_TRUE(w.window().windowTitle().startsWith("名人戦第")) << w.window().windowTitle().toStdString();
+    w.window().close();
     const QByteArray written = readFile(configPath());
     for (const QByteArray& line : {QByteArray("Name0=羽生\n"), QByteArray("Yomi0=はぶ\n"), QByteArray("Name1=谷川\xFF\n"),
                                   QByteArray("Value=名人戦第\xE6\x88\n"), QByteArray("; メモ\n")})
@@ -153,10 +152,10 @@ TEST_F(StorageWindow, ADamagedUtf8SettingsFileKeepsItsGoodLinesAndItsBadBytes)
 
     // The next run reads the same, and a name changed meanwhile replaces the damaged one.
     window.reset();
-    TFormMain& again = shown();
-    EXPECT_EQ(again.LblSente->text(), "先手 羽生");
-    again.Fields().Taikyokusha[kGote] = "渡辺";
-    again.close();
+    ClockDriver again = shown();
+    EXPECT_EQ(again.nameCaption(kSente), "先手 羽生");
+    again.fields().Taikyokusha[kGote] = "渡辺";
+    again.window().close();
     EXPECT_EQ(profile(configPath()).Value("Taikyokusha", "Name1"), "渡辺");
     EXPECT_TRUE(readFile(configPath()).contains("Value=名人戦第\xE6\x88\n"));
 }
@@ -181,13 +180,13 @@ TEST_F(StorageWindow, SettingsFilesThatMustNotBeReplacedSurviveAStartAndAClose)
         const QByteArray before = QString(c.name) == "Oversized" ? readFile(configPath()) : QByteArray();
         services.messages.clear();
         services.informations.clear();
-        TFormMain& w = shown();
+        ClockDriver w = shown();
         ASSERT_EQ(services.messages.size(), 1) << c.name;
         EXPECT_TRUE(services.messages[0].contains(configPath())) << services.messages[0].toStdString();
         EXPECT_TRUE(services.messages[0].contains(c.reason)) << services.messages[0].toStdString();
         EXPECT_TRUE(services.informations.isEmpty()) << "no first-run greeting for a file that is there";
-        EXPECT_EQ(w.Fields().MaxTime[kSente], 3600) << c.name;
-        EXPECT_TRUE(w.close());
+        EXPECT_EQ(w.fields().MaxTime[kSente], 3600) << c.name;
+        EXPECT_TRUE(w.window().close());
         ASSERT_EQ(services.messages.size(), 2) << c.name;
         EXPECT_TRUE(services.messages[1].startsWith("設定を保存できませんでした。")) << services.messages[1].toStdString();
         EXPECT_TRUE(services.messages[1].contains(configPath()));
@@ -206,10 +205,10 @@ TEST_F(StorageWindow, ASettingsFileBehindALinkIsWrittenThroughIt)
     QDir(folda).mkpath("mine");
     writeFile(folda + "mine/kurenai.ini", "[MaxTime]\nValue=5400\n");
     ASSERT_TRUE(QFile::link("mine/kurenai.ini", configPath()));
-    TFormMain& w = shown();
-    EXPECT_EQ(w.Fields().MaxTime[kSente], 5400);
-    w.Fields().Taikyokusha[kSente] = "藤井";
-    w.close();
+    ClockDriver w = shown();
+    EXPECT_EQ(w.fields().MaxTime[kSente], 5400);
+    w.fields().Taikyokusha[kSente] = "藤井";
+    w.window().close();
     EXPECT_TRUE(QFileInfo(configPath()).isSymLink());
     EXPECT_EQ(profile(folda + "mine/kurenai.ini").Value("Taikyokusha", "Name0"), "藤井");
     EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
@@ -234,9 +233,9 @@ TEST_F(StorageWindow, StartUpRemovesTheTemporaryFilesOfKilledWrites)
 TEST_F(StorageWindow, AMaximisedWindowStaysMaximisedAndKeepsTheEarlierSize)
 {
     writeFile(configPath(), "[WindowSize]\nIsMaximized=1\nWidth=1000\nHeight=600\n");
-    TFormMain& w = shown();
-    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
-    w.close();
+    ClockDriver w = shown();
+    EXPECT_TRUE(w.window().windowState() & Qt::WindowMaximized);
+    w.window().close();
     const ProfileFile f = profile(configPath());
     EXPECT_EQ(f.Value("WindowSize", "IsMaximized"), "1");
     EXPECT_EQ(f.Value("WindowSize", "Width"), "1000");
@@ -247,11 +246,11 @@ TEST_F(StorageWindow, TheSavedWidthIsRestoredAtTheFirstIdleMoment)
 {
     // Within the offscreen screen's 800 pixels: a wider one comes back as wide as the screen.
     writeFile(configPath(), "[WindowSize]\nIsMaximized=0\nWidth=700\n");
-    TFormMain& w = shown();
-    EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(w.frameGeometry().width(), 700);
-    w.close();
-    EXPECT_EQ(profile(configPath()).Value("WindowSize", "Width"), std::to_string(w.frameGeometry().width()));
+    ClockDriver w = shown();
+    EXPECT_FALSE(w.window().windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(w.window().frameGeometry().width(), 700);
+    w.window().close();
+    EXPECT_EQ(profile(configPath()).Value("WindowSize", "Width"), std::to_string(w.window().frameGeometry().width()));
 }
 
 TEST_F(StorageWindow, StartUpMovesTheLegacyFileIntoTheGameFolder)
@@ -268,100 +267,100 @@ TEST_F(StorageWindow, StartUpLeavesBothFilesWhenOldDataExists)
     QDir(folda).mkpath("TaikyokuData");
     writeFile(gamePath("OldData.ini"), "old");
     writeFile(folda + "Data.ini", "new");
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     EXPECT_EQ(services.messages.filter("指定されたファイルは既に存在します").size(), 1);
     EXPECT_EQ(readFile(folda + "Data.ini"), "new");
     EXPECT_EQ(readFile(gamePath("OldData.ini")), "old");
-    EXPECT_EQ(w.Fields().Teban, kNoSide);
+    EXPECT_EQ(w.sideToMove(), kNoSide);
 }
 
 // Start a game, play moves with some seconds on the clocks and pause it.
-void PlayAndPause(TFormMain& w)
+void PlayAndPause(const ClockDriver& w)
 {
-    w.ChangeTeban(); // sente starts
+    w.press(); // sente starts
     for (int i = 0; i < 75; ++i)
-        w.GameTick();
-    w.ChangeTeban(); // gote to move
+        w.tick();
+    w.press(); // gote to move
     for (int i = 0; i < 7; ++i)
-        w.GameTick();
-    w.ChangeTeban(); // sente again
+        w.tick();
+    w.press(); // sente again
     for (int i = 0; i < 3; ++i)
-        w.GameTick();
-    w.BtnStopTimerClick(nullptr);
+        w.tick();
+    w.stopByTimetable();
 }
 
 TEST_F(StorageWindow, APausedGameSavedAndLoadedComesBackWhole)
 {
     time.setDate(2017, 11, 9);
     time.setTime(13, 5);
-    TFormMain& w = shown();
-    w.setWindowTitle("竜王戦第7局");
-    w.Fields().Taikyokusha = {"藤井", "渡辺"};
-    w.Fields().IsSetTaikyokuTime = true;
-    w.Fields().TaikyokuStartTime = TimeOfDay(9, 0);
-    w.Fields().TaikyokuStopTime = {TimeOfDay(12, 0), kUnsetTime, kUnsetTime};
-    w.Fields().TaikyokuRestartTime = {TimeOfDay(15, 0), kUnsetTime, kUnsetTime};
-    w.MenuChangePosClick(); // sente on the right
+    ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
+    w.window().setWindowTitle("竜王戦第7局");
+    w.fields().Taikyokusha = {"藤井", "渡辺"};
+    w.fields().IsSetTaikyokuTime = true;
+    w.fields().TaikyokuStartTime = TimeOfDay(9, 0);
+    w.fields().TaikyokuStopTime = {TimeOfDay(12, 0), kUnsetTime, kUnsetTime};
+    w.fields().TaikyokuRestartTime = {TimeOfDay(15, 0), kUnsetTime, kUnsetTime};
+    w.swapPanels(); // sente on the right
     PlayAndPause(w);
-    ASSERT_EQ(w.Fields().Teban, kSente);
-    const GameFields saved = w.Fields();
+    ASSERT_EQ(w.sideToMove(), kSente);
+    const GameFields saved = w.fields();
 
     services.nextFileName = gamePath("TaikyokuData_201711091305.ini");
-    w.MenuSaveDataClick();
+    w.save();
     EXPECT_EQ(services.dialogTitles.back(), "現在の対局状態を保存");
     EXPECT_EQ(services.dialogFolders.back(), folda + "TaikyokuData/");
     EXPECT_EQ(services.proposedNames.back(), "TaikyokuData_201711091305.ini");
     EXPECT_EQ(services.informations.back(), "保存しました。");
 
     // Something else happens on the clock before the game is loaded again.
-    w.MenuResetClockClick();
-    w.MenuChangePosClick();
-    w.setWindowTitle("別の対局");
-    w.Fields().Taikyokusha = {"甲", "乙"};
-    w.Fields().IsSetTaikyokuTime = false;
+    w.reset();
+    w.swapPanels();
+    w.window().setWindowTitle("別の対局");
+    w.fields().Taikyokusha = {"甲", "乙"};
+    w.fields().IsSetTaikyokuTime = false;
 
-    w.MenuLoadDataClick();
+    w.load();
     EXPECT_EQ(services.dialogTitles.back(), "保存された対局状態ファイルを開く");
-    EXPECT_EQ(w.Fields().NokoriTime, saved.NokoriTime);
-    EXPECT_EQ(w.Fields().KeikaTime, saved.KeikaTime);
-    EXPECT_EQ(w.Fields().KeikaTime[kSente], 3);
-    EXPECT_EQ(w.Fields().Tesu, 2);
-    EXPECT_EQ(w.Fields().Teban, kSente);
-    EXPECT_EQ(w.Fields().Taikyokusha, saved.Taikyokusha);
-    EXPECT_EQ(w.Fields().TaikyokuStartTime, saved.TaikyokuStartTime);
-    EXPECT_EQ(w.Fields().TaikyokuStopTime, saved.TaikyokuStopTime);
-    EXPECT_EQ(w.Fields().TaikyokuRestartTime, saved.TaikyokuRestartTime);
-    EXPECT_TRUE(w.Fields().IsSetTaikyokuTime);
-    EXPECT_EQ(w.windowTitle(), "竜王戦第7局");
-    EXPECT_EQ(w.LblSente->text(), "先手 藤井");
-    EXPECT_EQ(w.LblGote->text(), "後手 渡辺");
-    EXPECT_EQ(w.LblTesu->text(), "2手");
-    EXPECT_EQ(w.LblTime[kSente]->text(), "00:58:42");
-    EXPECT_EQ(w.LblKeikaTime[kSente]->text(), "今回消費 00:00:03");
-    EXPECT_EQ(w.LblTime[kGote]->text(), "00:59:53");
-    EXPECT_EQ(figureColor(w, kSente), ToQColor(w.Fields().HColor));
+    EXPECT_EQ(w.fields().NokoriTime, saved.NokoriTime);
+    EXPECT_EQ(w.fields().KeikaTime, saved.KeikaTime);
+    EXPECT_EQ(w.fields().KeikaTime[kSente], 3);
+    EXPECT_EQ(w.moveCount(), 2);
+    EXPECT_EQ(w.sideToMove(), kSente);
+    EXPECT_EQ(w.fields().Taikyokusha, saved.Taikyokusha);
+    EXPECT_EQ(w.fields().TaikyokuStartTime, saved.TaikyokuStartTime);
+    EXPECT_EQ(w.fields().TaikyokuStopTime, saved.TaikyokuStopTime);
+    EXPECT_EQ(w.fields().TaikyokuRestartTime, saved.TaikyokuRestartTime);
+    EXPECT_TRUE(w.fields().IsSetTaikyokuTime);
+    EXPECT_EQ(w.window().windowTitle(), "竜王戦第7局");
+    EXPECT_EQ(w.nameCaption(kSente), "先手 藤井");
+    EXPECT_EQ(w.nameCaption(kGote), "後手 渡辺");
+    EXPECT_EQ(w.moveCountText(), "2手");
+    EXPECT_EQ(w.figures(kSente), "00:58:42");
+    EXPECT_EQ(w.usedTime(kSente), "今回消費 00:00:03");
+    EXPECT_EQ(w.figures(kGote), "00:59:53");
+    EXPECT_EQ(figureColor(w, kSente), ToQColor(w.fields().HColor));
     EXPECT_EQ(figureColor(w, kGote), ToQColor(kSilver));
     // Sente stands on the right again, with the marker on its panel.
-    EXPECT_EQ(w.PanelTime[kSente]->x(), w.PanelTimeRightPos);
-    EXPECT_EQ(w.PanelTime[kGote]->x(), w.PanelTimeLeftPos);
-    EXPECT_TRUE(w.PanelTeban->isVisible());
-    EXPECT_EQ(w.PanelTeban->x(), w.PanelTime[kSente]->x() + 5);
-    EXPECT_EQ(panelColor(w.PanelTeban), panelColor(w.PanelTime[kSente]));
+    EXPECT_EQ(ui.PanelTime[kSente]->x(), w.panelRightPos());
+    EXPECT_EQ(ui.PanelTime[kGote]->x(), w.panelLeftPos());
+    EXPECT_TRUE(w.tebanShown());
+    EXPECT_EQ(ui.PanelTeban->x(), ui.PanelTime[kSente]->x() + 5);
+    EXPECT_EQ(panelColor(ui.PanelTeban), panelColor(ui.PanelTime[kSente]));
     // Paused: only the start button goes on.
-    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
-    EXPECT_TRUE(w.BtnStopTimer->isEnabled());
-    EXPECT_FALSE(w.Fields().IsTurnEnable);
-    EXPECT_FALSE(w.GameTimer->isActive());
-    EXPECT_EQ(w.LblSpaceKey->text(), "[時計スタート]ボタンを押せば対局を再開します。");
+    EXPECT_EQ(w.stopCaption(), "時計スタート");
+    EXPECT_TRUE(w.stopEnabled());
+    EXPECT_FALSE(w.fields().IsTurnEnable);
+    EXPECT_FALSE(w.gameTimerRuns());
+    EXPECT_EQ(w.hint(), "[時計スタート]ボタンを押せば対局を再開します。");
     // The timetable counts down to the next restart.
-    EXPECT_TRUE(w.LblStartCountDown->isVisible());
-    EXPECT_TRUE(w.LblStartCountDown->text().startsWith("対局再開まで 1:5")) << w.LblStartCountDown->text().toStdString();
+    EXPECT_TRUE(w.countdownShown());
+    EXPECT_TRUE(w.countdown().startsWith("対局再開まで 1:5")) << w.countdown().toStdString();
 
-    w.BtnStopTimerClick(nullptr);
-    time.advance(500); // the next press comes after the lock-out
-    EXPECT_TRUE(w.GameTimer->isActive());
-    w.GameTick();
-    EXPECT_EQ(w.Fields().KeikaTime[kSente], 4);
+    w.stopByTimetable();
+    EXPECT_TRUE(w.gameTimerRuns());
+    w.tick();
+    EXPECT_EQ(w.fields().KeikaTime[kSente], 4);
 }
 
 // The timers run while the open dialog is shown. When the timetable starts or resumes
@@ -378,98 +377,97 @@ TEST_F(StorageWindow, AGameTheTimetableSetGoingWhileTheOpenDialogWasShownGoesOn)
     };
     for (const Case c : {Case{"scheduled start", false, 10}, Case{"scheduled restart", true, 13}}) {
         time.setTime(c.eventHour - 1, 59, 50);
-        TFormMain& w = shown();
-        w.Fields().IsSetTaikyokuTime = true; // start at 10:00, restart at 13:00
+        ClockDriver w = shown();
+        w.fields().IsSetTaikyokuTime = true; // start at 10:00, restart at 13:00
         if (c.pausedFirst) {
-            w.ChangeTeban();
-            w.BtnStopTimerClick(w.BtnStopTimer);
-            time.advance(500); // the next press comes after the lock-out
+            w.press();
+            w.stopButton();
         }
         services.nextFileName = gamePath("paused.ini");
         services.whileDialogOpen = [&] {
             time.setTime(c.eventHour, 0, 0);
-            w.TimerNowTimer(w.TimerNow);
+            w.wallClockTick();
             // The announcement ends while the dialog is still open.
-            RunUntilSilent(w.Game());
+            w.waitForSilence();
         };
-        w.MenuLoadDataClick();
+        w.load();
         services.whileDialogOpen = nullptr;
-        EXPECT_EQ(w.Fields().Teban, kSente) << c.what;
-        EXPECT_EQ(w.Fields().Tesu, 0) << c.what;
-        EXPECT_TRUE(w.GameTimer->isActive()) << c.what;
-        EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ") << c.what;
-        EXPECT_TRUE(w.Fields().IsTurnEnable) << c.what;
+        EXPECT_EQ(w.sideToMove(), kSente) << c.what;
+        EXPECT_EQ(w.moveCount(), 0) << c.what;
+        EXPECT_TRUE(w.gameTimerRuns()) << c.what;
+        EXPECT_EQ(w.stopCaption(), "時計ストップ") << c.what;
+        EXPECT_TRUE(w.fields().IsTurnEnable) << c.what;
         window.reset();
     }
 }
 
 TEST_F(StorageWindow, AGameThatHadNotStartedLoadsReady)
 {
-    TFormMain& w = loadedFrom("ready.ini", "[Teban]\nValue=-1\n[MaxTime]\nValue=5400\n[NokoriTime]\n0=100\n1=200\n"
+    ClockDriver w = loadedFrom("ready.ini", "[Teban]\nValue=-1\n[MaxTime]\nValue=5400\n[NokoriTime]\n0=100\n1=200\n"
                                      "[Tesu]\nValue=40\n[Taikyokusha]\nName0=\nName1=羽生\n");
-    EXPECT_EQ(w.Fields().Teban, kNoSide);
-    EXPECT_EQ(w.Fields().NokoriTime, (std::array{5400, 5400}));
-    EXPECT_EQ(w.Fields().Tesu, 0);
-    EXPECT_EQ(w.LblTesu->text(), "0手");
-    EXPECT_EQ(w.LblSente->text(), "先手");
-    EXPECT_EQ(w.LblGote->text(), "後手 羽生");
-    EXPECT_EQ(w.LblMaxTime->text(), "1時間30分");
-    EXPECT_FALSE(w.PanelTeban->isVisible());
-    EXPECT_TRUE(w.Fields().IsTurnEnable);
-    EXPECT_FALSE(w.LblStartCountDown->isVisible());
+    EXPECT_EQ(w.sideToMove(), kNoSide);
+    EXPECT_EQ(w.fields().NokoriTime, (std::array{5400, 5400}));
+    EXPECT_EQ(w.moveCount(), 0);
+    EXPECT_EQ(w.moveCountText(), "0手");
+    EXPECT_EQ(w.nameCaption(kSente), "先手");
+    EXPECT_EQ(w.nameCaption(kGote), "後手 羽生");
+    EXPECT_EQ(w.maxTimeText(), "1時間30分");
+    EXPECT_FALSE(w.tebanShown());
+    EXPECT_TRUE(w.fields().IsTurnEnable);
+    EXPECT_FALSE(w.countdownShown());
 }
 
 TEST_F(StorageWindow, ASideToMoveOutsideTheTwoSidesLoadsReady)
 {
-    TFormMain& w = loadedFrom("bad.ini", "[Teban]\nValue=7\n[NokoriTime]\n0=-50\n1=99999999999\n[KeikaTime]\n0=-3\n");
-    EXPECT_EQ(w.Fields().Teban, kNoSide);
-    EXPECT_TRUE(w.Fields().IsTurnEnable);
-    EXPECT_EQ(w.LblTime[kSente]->text(), "01:00:00");
+    ClockDriver w = loadedFrom("bad.ini", "[Teban]\nValue=7\n[NokoriTime]\n0=-50\n1=99999999999\n[KeikaTime]\n0=-3\n");
+    EXPECT_EQ(w.sideToMove(), kNoSide);
+    EXPECT_TRUE(w.fields().IsTurnEnable);
+    EXPECT_EQ(w.figures(kSente), "01:00:00");
 }
 
 TEST_F(StorageWindow, WholeMinuteModeDropsTheUsedSecondsAndRaisesTheFirstSecondInTheFile)
 {
-    TFormMain& w = loadedFrom("minutes.ini", "[Teban]\nValue=1\n[IsNoNokoriSecond]\nValue=1\n[NokoriTime]\n0=1800\n1=0\n"
+    ClockDriver w = loadedFrom("minutes.ini", "[Teban]\nValue=1\n[IsNoNokoriSecond]\nValue=1\n[NokoriTime]\n0=1800\n1=0\n"
                                        "[KeikaTime]\n0=37\n1=12\n[SpeakNokoriSeconds]\nFirstSec0=25\nMaxMin0=5\n");
-    EXPECT_EQ(w.Fields().KeikaTime, (std::array{0, 0}));
-    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_FirstSec[kSente], 30);
+    EXPECT_EQ(w.fields().KeikaTime, (std::array{0, 0}));
+    EXPECT_EQ(w.fields().SpeakNokoriSeconds_FirstSec[kSente], 30);
     EXPECT_EQ(profile(gamePath("minutes.ini")).Value("SpeakNokoriSeconds", "FirstSec0"), "30");
-    EXPECT_TRUE(w.ProgressBarSecond[kSente]->isVisibleTo(&w));
-    EXPECT_FALSE(w.ProgressBarSecond[kGote]->isVisibleTo(&w)); // no main time left
-    EXPECT_EQ(w.ProgressBarSecond[kSente]->value(), 60);
-    EXPECT_EQ(w.LblTime[kSente]->text(), "00:30");
-    EXPECT_EQ(w.LblTime[kGote]->text(), "000");
-    EXPECT_EQ(panelColor(w.PanelTeban), ToQColor(kLimitColor));
+    EXPECT_TRUE(w.widgets().ProgressBarSecond[kSente]->isVisibleTo(&w.window()));
+    EXPECT_FALSE(w.widgets().ProgressBarSecond[kGote]->isVisibleTo(&w.window())); // no main time left
+    EXPECT_EQ(w.widgets().ProgressBarSecond[kSente]->value(), 60);
+    EXPECT_EQ(w.figures(kSente), "00:30");
+    EXPECT_EQ(w.figures(kGote), "000");
+    EXPECT_EQ(panelColor(w.widgets().PanelTeban), ToQColor(kLimitColor));
 }
 
 // The longest times a file can bring, 9999:59:59, and a used time counted on past it:
 // the figures keep to the cap and every text stays inside its panel, clear of the next.
 TEST_F(StorageWindow, TheLongestTimesFitTheirPanels)
 {
-    TFormMain& w = loadedFrom("long.ini", "[Teban]\nValue=0\n[MaxTime]\nValue=35999999\n[LimitTime]\nValue=35999999\n"
+    ClockDriver w = loadedFrom("long.ini", "[Teban]\nValue=0\n[MaxTime]\nValue=35999999\n[LimitTime]\nValue=35999999\n"
                                           "[NokoriTime]\n0=35999999\n1=35999999\n[KeikaTime]\n0=35999999\n");
-    w.Fields().KeikaTime[kSente] += 3600; // a move that went on for another hour
-    w.DrawTime(kSente);
-    EXPECT_EQ(w.LblTime[kSente]->text(), "9999:59:59");
-    EXPECT_EQ(w.LblKeikaTime[kSente]->text(), "今回消費 9999:59:59");
-    EXPECT_EQ(w.LblMaxTime->text(), "9999時間59分");
+    w.fields().KeikaTime[kSente] += 3600; // a move that went on for another hour
+    w.drawFigures(kSente);
+    EXPECT_EQ(w.figures(kSente), "9999:59:59");
+    EXPECT_EQ(w.usedTime(kSente), "今回消費 9999:59:59");
+    EXPECT_EQ(w.maxTimeText(), "9999時間59分");
     const auto inside = [](QWidget* label, QWidget* panel) {
         return label->x() >= 0 && label->geometry().right() < panel->width();
     };
     for (int i : {kSente, kGote}) {
-        EXPECT_TRUE(inside(w.LblTime[i], w.PanelTime[i])) << i << ": " << w.LblTime[i]->width();
-        EXPECT_TRUE(inside(w.LblKeikaTime[i], w.PanelTime[i])) << i << ": " << w.LblKeikaTime[i]->geometry().right();
+        EXPECT_TRUE(inside(w.widgets().LblTime[i], w.widgets().PanelTime[i])) << i << ": " << w.widgets().LblTime[i]->width();
+        EXPECT_TRUE(inside(w.widgets().LblKeikaTime[i], w.widgets().PanelTime[i])) << i << ": " << w.widgets().LblKeikaTime[i]->geometry().right();
     }
-    EXPECT_LT(w.LblMaxTime->geometry().right(), w.LblLimitTime->x());
-    EXPECT_TRUE(inside(w.LblLimitTime, w.PanelInfo)) << w.LblLimitTime->geometry().right();
+    EXPECT_LT(w.widgets().LblMaxTime->geometry().right(), w.widgets().LblLimitTime->x());
+    EXPECT_TRUE(inside(w.widgets().LblLimitTime, w.widgets().PanelInfo)) << w.widgets().LblLimitTime->geometry().right();
 
     // Back at ordinary times the figures take their full width again.
-    const int narrowed = w.LblTime[kSente]->height();
-    w.Fields().MaxTime = {3600, 3600};
-    w.MenuResetClockClick();
-    EXPECT_EQ(w.LblTime[kSente]->text(), "01:00:00");
-    EXPECT_EQ(w.LblTime[kSente]->height(), narrowed); // the height never changed
-    const QFont f = w.LblTime[kSente]->font();
+    const int narrowed = w.widgets().LblTime[kSente]->height();
+    w.fields().MaxTime = {3600, 3600};
+    w.reset();
+    EXPECT_EQ(w.figures(kSente), "01:00:00");
+    EXPECT_EQ(w.widgets().LblTime[kSente]->height(), narrowed); // the height never changed
+    const QFont f = w.widgets().LblTime[kSente]->font();
     EXPECT_TRUE(f.stretch() == 100 || f.stretch() == 0) << f.stretch();
 }
 
@@ -479,33 +477,33 @@ TEST_F(StorageWindow, AFileThatIsNoSavedGameIsRefusedAndNothingChanges)
     writeFile(gamePath("empty.ini"), "");
     writeFile(gamePath("junk.ini"), QByteArray(100000, '\xA5'));
     writeFile(gamePath("emptyteban.ini"), "[Teban]\n[MaxTime]\nValue=60\n");
-    TFormMain& w = shown();
-    w.close(); // a settings file is no saved game either
+    ClockDriver w = shown();
+    w.window().close(); // a settings file is no saved game either
     services.messages.clear();
-    const QString title = w.windowTitle();
+    const QString title = w.window().windowTitle();
     for (const QString& file : {gamePath("empty.ini"), gamePath("junk.ini"), gamePath("emptyteban.ini"), configPath()}) {
         services.nextFileName = file;
-        w.MenuLoadDataClick();
+        w.load();
         EXPECT_EQ(services.messages.size(), 1) << file.toStdString();
         EXPECT_EQ(services.messages.value(0), "選択したファイルは対局状態を保存したものではありません。");
         services.messages.clear();
     }
     // A file that could not be read says why.
     services.nextFileName = gamePath("missing.ini");
-    w.MenuLoadDataClick();
+    w.load();
     EXPECT_EQ(services.messages.value(0),
               "選択したファイルは対局状態を保存したものではありません。\n" + gamePath("missing.ini") + "\nファイルがありません。");
-    EXPECT_EQ(w.Fields().MaxTime[kSente], 3600);
-    EXPECT_EQ(w.windowTitle(), title);
+    EXPECT_EQ(w.fields().MaxTime[kSente], 3600);
+    EXPECT_EQ(w.window().windowTitle(), title);
 }
 
 TEST_F(StorageWindow, CancelledDialogsDoNothing)
 {
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     services.informations.clear();
     services.nextFileName.clear();
-    w.MenuSaveDataClick();
-    w.MenuLoadDataClick();
+    w.save();
+    w.load();
     EXPECT_TRUE(services.informations.isEmpty());
     EXPECT_TRUE(services.messages.isEmpty());
     EXPECT_EQ(QDir(folda + "TaikyokuData").entryList(QDir::Files).size(), 0);
@@ -517,7 +515,7 @@ TEST_F(StorageWindow, AFailedSaveIsReportedInJapaneseWithTheFileAndTheReason)
     writeFile(gamePath("big.ini"), "[Teban]\nValue=0\n");
     QFile(gamePath("big.ini")).resize(2 << 20);
     const QByteArray big = readFile(gamePath("big.ini"));
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     const struct {
         QString file;
         QString reason;
@@ -525,7 +523,7 @@ TEST_F(StorageWindow, AFailedSaveIsReportedInJapaneseWithTheFileAndTheReason)
                  {gamePath("big.ini"), "ファイルが大きすぎます（1 MB まで）。"}};
     for (const auto& c : cases) {
         services.nextFileName = c.file;
-        w.MenuSaveDataClick();
+        w.save();
         EXPECT_EQ(services.informations.back(), "保存できませんでした。\n" + c.file + "\n" + c.reason);
     }
     EXPECT_EQ(readFile(gamePath("big.ini")), big);
@@ -535,9 +533,9 @@ TEST_F(StorageWindow, SavingOverAnExistingFileKeepsItsOtherEntries)
 {
     QDir(folda).mkpath("TaikyokuData");
     writeFile(gamePath("game.ini"), "[Memo]\nText=\x8E\x52\x93\x63\n[Teban]\nValue=1\n");
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     services.nextFileName = gamePath("game.ini");
-    w.MenuSaveDataClick();
+    w.save();
     const ProfileFile f = profile(gamePath("game.ini"));
     EXPECT_EQ(f.Value("Memo", "Text"), "山田");
     EXPECT_EQ(f.Value("Teban", "Value"), "-1");

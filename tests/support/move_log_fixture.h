@@ -2,7 +2,7 @@
 // A window test that plays a game of known move lengths on the test clock and opens
 // 消費時間 over it.
 #pragma once
-#include "ui/main_window.h"
+#include "clock_driver.h"
 #include "ui/move_log_window.h"
 #include "window_fixture.h"
 
@@ -13,25 +13,25 @@
 class MoveLogFixture : public WindowFixture {
 protected:
     // Starts the game and plays `seconds.size()` moves, each taking its seconds.
-    TFormMain& play(const std::vector<int>& seconds)
+    ClockDriver play(const std::vector<int>& seconds)
     {
-        TFormMain& w = shown();
-        w.ChangeTeban();
+        const ClockDriver w = shown();
+        w.press();
         for (int s : seconds) {
             for (int i = 0; i < s; ++i) {
                 time.advance(1000);
-                w.GameTick();
+                w.tick();
             }
-            w.ChangeTeban();
+            w.press();
         }
         return w;
     }
 
-    TFormMoveLog& openLog(TFormMain& w)
+    TFormMoveLog& openLog(const ClockDriver& w)
     {
-        w.MenuMoveLog->trigger();
+        w.trigger(Command::MoveLog);
         QCoreApplication::processEvents();
-        EXPECT_NE(w.FormMoveLog, nullptr);
-        return *w.FormMoveLog;
+        EXPECT_NE(w.moveLogWindow(), nullptr);
+        return *w.moveLogWindow();
     }
 };

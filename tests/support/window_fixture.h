@@ -3,6 +3,7 @@
 // without its release entry point in "f2", a settable clock and recording desktop
 // services. Needs a QApplication (see qt_test_main.cpp).
 #pragma once
+#include "clock_driver.h"
 #include "fake_desktop_services.h"
 #include "fake_time_source.h"
 #include "fake_voice.h"
@@ -60,18 +61,6 @@ protected:
         }
     }
 
-    // A press and a release of Enter, each with a time stamp of its own as a keyboard
-    // gives them (a release and a press sharing one is how the X server repeats a key).
-    static void pressEnter(TFormMain& w)
-    {
-        static ulong stamp = 0;
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier);
-            key.setTimestamp(stamp += 40);
-            QCoreApplication::sendEvent(w.windowHandle(), &key);
-        }
-    }
-
     // Builds the window now; tests may prepare the folder first.
     TFormMain& open()
     {
@@ -93,6 +82,9 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return w;
     }
+
+    // The window now open, as a test drives it.
+    ClockDriver driver() const { return *window; }
 
     QTemporaryDir folder;
     QString folda;

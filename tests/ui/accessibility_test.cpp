@@ -54,36 +54,37 @@ protected:
 
 TEST_F(Accessibility, TheMainWindowAsAReaderMeetsIt)
 {
-    TFormMain& w = shown();
-    pressEnter(w);
+    ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
+    w.pressEnter();
     const struct {
         QObject* object;
         Spoken expected;
     } table[] = {
-        {&w, {"名人戦第1局", QAccessible::Window, {}}},
-        {w.PanelMenu, {"メニュー", QAccessible::ButtonMenu, {}}},
-        {w.BtnStopTimer, {"時計ストップ", QAccessible::Button, {}}},
+        {&w.window(), {"名人戦第1局", QAccessible::Window, {}}},
+        {ui.PanelMenu, {"メニュー", QAccessible::ButtonMenu, {}}},
+        {ui.BtnStopTimer, {"時計ストップ", QAccessible::Button, {}}},
         // Inner panels are panels: a reader takes a frame for a window of its own.
-        {w.PanelTeban, {"手番: 先手", QAccessible::Grouping, {}}},
-        {w.PanelInfo, {"持ち時間: 1時間00分、消費後1手 30秒以内", QAccessible::Grouping, {}}},
-        {w.PanelSente, {"先手 山田、手番、0手、01:00:00、今回消費 00:00:00", QAccessible::Grouping, {}}},
-        {w.PanelGote, {"後手 川口、01:00:00、今回消費 00:00:00", QAccessible::Grouping, {}}},
-        {w.MainMenu, {"メニュー", QAccessible::PopupMenu, {}}},
+        {ui.PanelTeban, {"手番: 先手", QAccessible::Grouping, {}}},
+        {ui.PanelInfo, {"持ち時間: 1時間00分、消費後1手 30秒以内", QAccessible::Grouping, {}}},
+        {ui.PanelSente, {"先手 山田、手番、0手、01:00:00、今回消費 00:00:00", QAccessible::Grouping, {}}},
+        {ui.PanelGote, {"後手 川口、01:00:00、今回消費 00:00:00", QAccessible::Grouping, {}}},
+        {w.menu(), {"メニュー", QAccessible::PopupMenu, {}}},
     };
     for (const auto& row : table) {
         const Spoken got = read(row.object);
         EXPECT_EQ(got.name, row.expected.name) << row.object->metaObject()->className();
         EXPECT_EQ(got.role, row.expected.role) << got.name.toStdString();
     }
-    pressEnter(w);
-    EXPECT_EQ(read(w.PanelTeban).name, "手番: 後手") << "follows the turn";
-    EXPECT_EQ(read(w.PanelGote).name, "後手 川口、手番、1手、01:00:00、今回消費 00:00:00")
+    w.pressEnter();
+    EXPECT_EQ(read(ui.PanelTeban).name, "手番: 後手") << "follows the turn";
+    EXPECT_EQ(read(ui.PanelGote).name, "後手 川口、手番、1手、01:00:00、今回消費 00:00:00")
         << "a clock is read as it is when the reader asks";
-    EXPECT_TRUE(unnamedControls(QAccessible::queryAccessibleInterface(&w)).isEmpty())
-        << unnamedControls(QAccessible::queryAccessibleInterface(&w)).join(", ").toStdString();
+    EXPECT_TRUE(unnamedControls(QAccessible::queryAccessibleInterface(&w.window())).isEmpty())
+        << unnamedControls(QAccessible::queryAccessibleInterface(&w.window())).join(", ").toStdString();
 
     // The menu: items named by their captions, the blank rows separators that no one lands on.
-    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(w.MainMenu);
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(w.menu());
     QStringList items;
     int separators = 0;
     for (int c = 0; c < menu->childCount(); ++c) {
@@ -100,14 +101,14 @@ TEST_F(Accessibility, TheMainWindowAsAReaderMeetsIt)
     EXPECT_TRUE(items.contains("時計の読み上げ(Y) F5")) << items.join(", ").toStdString();
     EXPECT_TRUE(items.contains("使い方(H) F1")) << items.join(", ").toStdString();
     EXPECT_FALSE(items.contains(" ")) << "no item without a name";
-    QAccessibleInterface* check = QAccessible::queryAccessibleInterface(w.MenuIsTurnByClockClicked);
+    QAccessibleInterface* check = QAccessible::queryAccessibleInterface(w.action(Command::TurnByOwnPanel));
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->role(), QAccessible::MenuItem);
     EXPECT_TRUE(check->state().checkable);
     EXPECT_FALSE(check->state().checked);
-    w.MenuIsTurnByClockClicked->setChecked(true);
+    w.action(Command::TurnByOwnPanel)->setChecked(true);
     EXPECT_TRUE(check->state().checked);
-    EXPECT_EQ(check->parent()->object(), w.MainMenu);
+    EXPECT_EQ(check->parent()->object(), w.menu());
 }
 
 // Qt sends no change of a list's value to the reader: the value is the list's description
@@ -115,8 +116,8 @@ TEST_F(Accessibility, TheMainWindowAsAReaderMeetsIt)
 // offscreen platform has no accessibility bridge to send it to).
 TEST_F(Accessibility, AListsChoiceIsItsDescriptionToo)
 {
-    TFormMain& w = shown();
-    TFormConfig& d = w.SettingsDialog();
+    ClockDriver w = shown();
+    TFormConfig& d = w.settingsDialog();
     d.show();
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(d.ComboBoxMaxTime);
     ASSERT_NE(list, nullptr);
@@ -129,8 +130,8 @@ TEST_F(Accessibility, AListsChoiceIsItsDescriptionToo)
 // A page of the settings is a panel named by its tab, not a layered pane.
 TEST_F(Accessibility, ASettingsPageIsAPanelNamedByItsTab)
 {
-    TFormMain& w = shown();
-    TFormConfig& d = w.SettingsDialog();
+    ClockDriver w = shown();
+    TFormConfig& d = w.settingsDialog();
     d.show();
     QWidget* stack = d.TabSheetMaxTime->parentWidget();
     ASSERT_NE(stack, nullptr);
@@ -144,8 +145,8 @@ TEST_F(Accessibility, ASettingsPageIsAPanelNamedByItsTab)
 
 TEST_F(Accessibility, ListsAreNamedByTheirLabelWithTheChoiceAsTheirValue)
 {
-    TFormMain& w = shown();
-    TFormConfig& d = w.SettingsDialog();
+    ClockDriver w = shown();
+    TFormConfig& d = w.settingsDialog();
     d.show();
     d.CheckBoxNoNokoriSecond->setChecked(true);
     const struct {

@@ -113,19 +113,20 @@ protected:
 TEST_F(ByteNamedFolder, StartUpFindsSettingsVoicePicturesAndMakesTheGameFolderThere)
 {
     placeSettings("竜王戦第3局");
-    TFormMain& w = shown();
+    ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
 
-    EXPECT_EQ(w.windowTitle(), "竜王戦第3局");
-    EXPECT_TRUE(w.Speech().HasEngine());
-    for (const TImage* picture : {w.ImgMenu, w.ImgTeban, w.ImgBack[kSente], w.ImgBack[kGote]})
+    EXPECT_EQ(w.window().windowTitle(), "竜王戦第3局");
+    EXPECT_TRUE(w.speech().HasEngine());
+    for (const TImage* picture : {ui.ImgMenu, ui.ImgTeban, ui.ImgBack[kSente], ui.ImgBack[kGote]})
         EXPECT_FALSE(picture->Picture().isNull()) << picture->FileName().toStdString();
     EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
     EXPECT_TRUE(services.notices.isEmpty()) << services.notices.join('\n').toStdString();
     EXPECT_TRUE(fs::is_directory(programFolder / "TaikyokuData"));
     EXPECT_TRUE(userFoldersUntouched());
 
-    w.setWindowTitle("竜王戦第4局");
-    EXPECT_TRUE(w.close());
+    w.window().setWindowTitle("竜王戦第4局");
+    EXPECT_TRUE(w.window().close());
     const std::string written = ReadAll(programFolder / "Config.ini");
     EXPECT_NE(written.find("Value=竜王戦第4局"), std::string::npos) << written;
     EXPECT_TRUE(userFoldersUntouched());
@@ -133,10 +134,10 @@ TEST_F(ByteNamedFolder, StartUpFindsSettingsVoicePicturesAndMakesTheGameFolderTh
 
 TEST_F(ByteNamedFolder, TheRecoveryCopyIsKeptInTheGameFolderThere)
 {
-    TFormMain& w = shown();
-    pressEnter(w);
-    ASSERT_NE(w.Fields().Teban, kNoSide) << "the game did not start";
-    w.FlushRecoveryCopy();
+    ClockDriver w = shown();
+    w.pressEnter();
+    ASSERT_NE(w.sideToMove(), kNoSide) << "the game did not start";
+    w.flushRecovery();
     EXPECT_TRUE(fs::is_regular_file(programFolder / "TaikyokuData" / ".Recovery.ini"));
     EXPECT_TRUE(userFoldersUntouched());
 }
@@ -144,37 +145,37 @@ TEST_F(ByteNamedFolder, TheRecoveryCopyIsKeptInTheGameFolderThere)
 TEST_F(ByteNamedFolder, SavedGamesGoToTheGameFolderThroughTheDialogAndComeBack)
 {
     placeSettings("竜王戦第5局");
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     WriteAll(programFolder / "TaikyokuData" / "前の対局.ini", "");
     answerDialogsWith("対局.ini");
 
-    w.MenuSaveDataClick();
+    w.save();
     ASSERT_EQ(services.dialogFolders.size(), 1);
     // Through the name it was given, the dialog shows the games already there.
     EXPECT_EQ(listed, QStringList{"前の対局.ini"}) << services.dialogFolders.last().toStdString();
     EXPECT_EQ(services.informations.last(), "保存しました。");
     EXPECT_TRUE(fs::is_regular_file(programFolder / "TaikyokuData" / "対局.ini"));
 
-    w.setWindowTitle("別の対局");
-    w.MenuLoadDataClick();
+    w.window().setWindowTitle("別の対局");
+    w.load();
     EXPECT_EQ(listed, (QStringList{"前の対局.ini", "対局.ini"}));
     EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
-    EXPECT_EQ(w.windowTitle(), "竜王戦第5局");
+    EXPECT_EQ(w.window().windowTitle(), "竜王戦第5局");
 }
 
 TEST_F(ByteNamedFolder, UsageNotesEmblemAndPawnsAreFoundThere)
 {
-    TFormMain& w = shown();
+    ClockDriver w = shown();
 
-    w.MenuHelpClick();
-    ASSERT_TRUE(w.UsageNotes);
-    const QString notes = w.UsageNotes->Text->toPlainText();
+    w.openHelp();
+    ASSERT_TRUE(w.usageNotes());
+    const QString notes = w.usageNotes()->Text->toPlainText();
     EXPECT_TRUE(notes.startsWith("使い方\n")) << notes.toStdString();
 
-    EXPECT_FALSE(w.VersionDialog().Image1->pixmap().isNull());
+    EXPECT_FALSE(w.versionDialog().Image1->pixmap().isNull());
 
-    w.SettingsDialog().BtnFurigomaClick();
-    for (const TImage* pawn : w.SettingsDialog().ImgFu)
+    w.settingsDialog().BtnFurigomaClick();
+    for (const TImage* pawn : w.settingsDialog().ImgFu)
         EXPECT_FALSE(pawn->Picture().isNull());
     EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join('\n').toStdString();
 }

@@ -45,28 +45,24 @@ struct Path {
 
 class CommandDriver : public WindowFixture {
 public:
-    TFormMain& w() { return *window; }
+    ClockDriver w() { return *window; }
     void open() { shown(); }
-    void start() { shown(); pressEnter(*window); }
-    void move() { pressEnter(*window); }
+    void start() { shown(); w().pressEnter(); }
+    void move() { w().pressEnter(); }
     void play(int seconds)
     {
         for (int k = 0; k < seconds; ++k) {
             time.advance(1000);
-            window->GameTick();
+            w().tick();
         }
     }
-    void pause()
-    {
-        window->BtnStopTimerClick(window->BtnStopTimer);
-        time.advance(500); // the next press comes after the lock-out
-    }
+    void pause() { w().stopButton(); }
     void timeOver(bool end)
     {
         shown();
-        window->Fields().MaxTime = {0, 0};
-        window->MenuResetClockClick();
-        pressEnter(*window);
+        w().fields().MaxTime = {0, 0};
+        w().reset();
+        w().pressEnter();
         services.answers = {end};
         play(30);
         QCoreApplication::processEvents(); // the question
@@ -77,17 +73,17 @@ public:
         play(5);
         pause();
         if (!started)
-            window->MenuResetClockClick();
+            w().reset();
         services.nextFileName = folda + "game.ini";
-        window->MenuSaveDataClick();
-        window->MenuResetClockClick();
-        window->MenuLoadDataClick();
+        w().save();
+        w().reset();
+        w().load();
     }
     void restore()
     {
         start();
         play(12);
-        window->FlushRecoveryCopy();
+        w().flushRecovery();
         window.reset(); // killed: nothing removes the copy
         services.answers = {true};
         shown();
@@ -98,15 +94,15 @@ public:
         play(20);
         pause();
         QTimer::singleShot(0, window.get(), [this] {
-            auto* d = window->findChild<TimeCorrectionDialog*>();
+            auto* d = w().window().findChild<TimeCorrectionDialog*>();
             ASSERT_NE(d, nullptr);
             d->Nokori[kSente].Set(3000);
             d->Buttons->button(QDialogButtonBox::Ok)->click();
             if (d->isVisible())
                 d->reject();
         });
-        window->MenuCorrection->trigger();
-        ASSERT_EQ(window->Fields().NokoriTime[kSente], 3000);
+        w().trigger(Command::Correction);
+        ASSERT_EQ(w().fields().NokoriTime[kSente], 3000);
     }
 };
 
@@ -121,14 +117,14 @@ const Path kPaths[] = {
     {"reset of a running game",
      [](CommandDriver& t) {
          t.start();
-         t.w().MenuResetClockClick();
+         t.w().reset();
      },
      kReady, "時計ストップ"},
     {"reset of a paused game",
      [](CommandDriver& t) {
          t.start();
          t.pause();
-         t.w().MenuResetClockClick();
+         t.w().reset();
      },
      kReady, "時計ストップ"},
     {"time over, game continued", [](CommandDriver& t) { t.timeOver(false); }, kTimeOver, "時計ストップ"},
@@ -147,22 +143,22 @@ const Path kPaths[] = {
      [](CommandDriver& t) {
          t.start();
          t.pause();
-         t.w().MenuSennichiteClick();
+         t.w().replay();
      },
      kReadyAfterReplay, "時計ストップ"},
     {"second replay",
      [](CommandDriver& t) {
          t.start();
          t.pause();
-         t.w().MenuSennichiteClick();
-         t.w().MenuSennichiteClick();
+         t.w().replay();
+         t.w().replay();
      },
      kReadyAfterReplay, "時計ストップ"},
     {"first press after a replay",
      [](CommandDriver& t) {
          t.start();
          t.pause();
-         t.w().MenuSennichiteClick();
+         t.w().replay();
          t.move();
      },
      kRunning, "時計ストップ"},
@@ -173,15 +169,15 @@ TEST_P(CommandStatesTest, EveryCommandFollowsThePhase)
     const Path& path = GetParam();
     path.drive(*this);
     ASSERT_TRUE(window);
-    TFormMain& m = *window;
-    const Offered offered{m.MenuStopTimer->isEnabled(),  m.MenuConfig->isEnabled(),     m.MenuSaveData->isEnabled(),
-                          m.MenuLoadData->isEnabled(),   m.MenuSennichite->isEnabled(), m.MenuCorrection->isEnabled(),
-                          m.MenuResetClock->isEnabled()};
+    ClockDriver m = *window;
+    const Offered offered{m.enabled(Command::StopClock),  m.enabled(Command::Settings),     m.enabled(Command::Save),
+                          m.enabled(Command::Load),   m.enabled(Command::Replay), m.enabled(Command::Correction),
+                          m.enabled(Command::Reset)};
     EXPECT_EQ(offered, path.offered);
     // The on-screen button and its keys (Esc, Pause) are one command.
-    EXPECT_EQ(m.BtnStopTimer->isEnabled(), m.MenuStopTimer->isEnabled());
-    EXPECT_EQ(m.BtnStopTimer->text(), QString::fromUtf8(path.stopCaption));
-    EXPECT_EQ(m.MenuStopTimer->text(), m.BtnStopTimer->text()) << "the item reads as the button does";
+    EXPECT_EQ(m.stopEnabled(), m.enabled(Command::StopClock));
+    EXPECT_EQ(m.stopCaption(), QString::fromUtf8(path.stopCaption));
+    EXPECT_EQ(m.action(Command::StopClock)->text(), m.stopCaption()) << "the item reads as the button does";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, CommandStatesTest, testing::ValuesIn(kPaths),
@@ -197,14 +193,13 @@ INSTANTIATE_TEST_SUITE_P(Paths, CommandStatesTest, testing::ValuesIn(kPaths),
 TEST_F(CommandDriver, EscPausesAndResumesARestoredGame)
 {
     restore();
-    TFormMain& m = *window;
-    ASSERT_EQ(m.BtnStopTimer->text(), "時計スタート");
-    QTest::keyClick(&m, Qt::Key_Escape);
-    EXPECT_EQ(m.BtnStopTimer->text(), "時計ストップ") << "Esc resumes";
-    EXPECT_TRUE(m.GameTimer->isActive());
-    time.advance(500); // the next key comes after the lock-out
-    QTest::keyClick(&m, Qt::Key_Pause);
-    EXPECT_EQ(m.BtnStopTimer->text(), "時計スタート") << "Pause pauses";
+    ClockDriver m = *window;
+    ASSERT_EQ(m.stopCaption(), "時計スタート");
+    m.key(Qt::Key_Escape);
+    EXPECT_EQ(m.stopCaption(), "時計ストップ") << "Esc resumes";
+    EXPECT_TRUE(m.gameTimerRuns());
+    m.key(Qt::Key_Pause);
+    EXPECT_EQ(m.stopCaption(), "時計スタート") << "Pause pauses";
 }
 
 } // namespace

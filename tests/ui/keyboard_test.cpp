@@ -16,44 +16,41 @@ namespace {
 
 class Keyboard : public WindowFixture {
 protected:
-    void key(TFormMain& w, QKeySequence sequence)
+    static void key(const ClockDriver& w, QKeySequence sequence)
     {
-        const QKeyCombination k = sequence[0];
-        QTest::keyClick(&w, k.key(), k.keyboardModifiers());
+        w.key(sequence);
         QCoreApplication::processEvents();
-        time.advance(500); // the next key comes after the lock-out
     }
-    static bool running(TFormMain& w) { return w.GameTimer->isActive(); }
 };
 
 TEST_F(Keyboard, EveryCommandShowsItsKeyInTheMenu)
 {
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     const struct {
         QAction* item;
         QKeySequence key;
     } expected[] = {
-        {w.MenuStopTimer, QKeySequence(Qt::Key_Escape)},
-        {w.MenuConfig, QKeySequence(Qt::CTRL | Qt::Key_Comma)},
-        {w.MenuIsTurnByClockClicked, QKeySequence(Qt::CTRL | Qt::Key_T)},
-        {w.MenuResetClock, QKeySequence(Qt::CTRL | Qt::Key_R)},
-        {w.MenuChangePos, QKeySequence(Qt::CTRL | Qt::Key_E)},
-        {w.MenuFullScreen, QKeySequence(Qt::Key_F11)},
-        {w.MenuLoadData, QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {w.MenuSaveData, QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {w.MenuSennichite, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
-        {w.MenuCorrection, QKeySequence(Qt::CTRL | Qt::Key_K)},
-        {w.MenuHelp, QKeySequence(Qt::Key_F1)},
-        {w.MenuVersion, QKeySequence(Qt::SHIFT | Qt::Key_F1)},
-        {w.MenuEnd, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {w.action(Command::StopClock), QKeySequence(Qt::Key_Escape)},
+        {w.action(Command::Settings), QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+        {w.action(Command::TurnByOwnPanel), QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {w.action(Command::Reset), QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {w.action(Command::SwapPanels), QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {w.action(Command::FullScreen), QKeySequence(Qt::Key_F11)},
+        {w.action(Command::Load), QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {w.action(Command::Save), QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {w.action(Command::Replay), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
+        {w.action(Command::Correction), QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {w.action(Command::Help), QKeySequence(Qt::Key_F1)},
+        {w.action(Command::Version), QKeySequence(Qt::SHIFT | Qt::Key_F1)},
+        {w.action(Command::Quit), QKeySequence(Qt::CTRL | Qt::Key_Q)},
     };
     QList<QKeySequence> all;
     for (const auto& e : expected) {
-        EXPECT_TRUE(w.MainMenu->actions().contains(e.item)) << e.item->text().toStdString();
+        EXPECT_TRUE(w.menu()->actions().contains(e.item)) << e.item->text().toStdString();
         EXPECT_EQ(e.item->shortcut(), e.key) << e.item->text().toStdString();
         all += e.item->shortcuts();
     }
-    EXPECT_EQ(w.MenuStopTimer->shortcuts().value(1), QKeySequence(Qt::Key_Pause));
+    EXPECT_EQ(w.action(Command::StopClock)->shortcuts().value(1), QKeySequence(Qt::Key_Pause));
     // No command's key is a key that ends a move, and no two commands share a key.
     for (const QKeySequence& k : all) {
         const Qt::Key first = k[0].key();
@@ -67,22 +64,22 @@ TEST_F(Keyboard, EveryCommandShowsItsKeyInTheMenu)
 
 TEST_F(Keyboard, PauseKeysWorkOnlyWhileTheStopButtonDoes)
 {
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     for (QKeySequence k : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Pause)}) {
         SCOPED_TRACE(k.toString().toStdString());
-        w.MenuResetClockClick();
+        w.reset();
         key(w, k); // before the first move the button is off
-        EXPECT_EQ(w.Fields().Teban, kNoSide);
-        EXPECT_FALSE(w.MenuStopTimer->isEnabled());
-        pressEnter(w);
-        ASSERT_TRUE(running(w));
-        EXPECT_TRUE(w.MenuStopTimer->isEnabled());
+        EXPECT_EQ(w.sideToMove(), kNoSide);
+        EXPECT_FALSE(w.enabled(Command::StopClock));
+        w.pressEnter();
+        ASSERT_TRUE(w.gameTimerRuns());
+        EXPECT_TRUE(w.enabled(Command::StopClock));
         key(w, k);
-        EXPECT_FALSE(running(w));
-        EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
+        EXPECT_FALSE(w.gameTimerRuns());
+        EXPECT_EQ(w.stopCaption(), "時計スタート");
         key(w, k);
-        EXPECT_TRUE(running(w));
-        EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
+        EXPECT_TRUE(w.gameTimerRuns());
+        EXPECT_EQ(w.stopCaption(), "時計ストップ");
     }
     const std::vector<std::string> spoken = voice->texts();
     EXPECT_EQ(std::count(spoken.begin(), spoken.end(), std::string("たいきょくを/ちゅうだんします。")), 2)
@@ -91,16 +88,16 @@ TEST_F(Keyboard, PauseKeysWorkOnlyWhileTheStopButtonDoes)
 
 TEST_F(Keyboard, SaveLoadAndSettingsKeysActOnlyWhereTheirCommandsAreEnabled)
 {
-    TFormMain& w = shown();
-    pressEnter(w);
+    ClockDriver w = shown();
+    w.pressEnter();
     services.nextFileName = folda + "saved.ini";
     key(w, QKeySequence(Qt::CTRL | Qt::Key_S));
     key(w, QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_TRUE(services.dialogTitles.isEmpty()) << "no saving or loading while the clock runs";
     bool settingsOpened = false;
-    QTimer::singleShot(0, &w.SettingsDialog(), [&] {
-        settingsOpened = w.SettingsDialog().isVisible();
-        w.SettingsDialog().close();
+    QTimer::singleShot(0, &w.settingsDialog(), [&] {
+        settingsOpened = w.settingsDialog().isVisible();
+        w.settingsDialog().close();
     });
     key(w, QKeySequence(Qt::CTRL | Qt::Key_Comma));
     EXPECT_FALSE(settingsOpened) << "no settings beside a running clock";
@@ -110,9 +107,9 @@ TEST_F(Keyboard, SaveLoadAndSettingsKeysActOnlyWhereTheirCommandsAreEnabled)
     EXPECT_TRUE(QFile::exists(folda + "saved.ini"));
     key(w, QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_EQ(services.dialogTitles.size(), 2);
-    QTimer::singleShot(0, &w.SettingsDialog(), [&] {
-        settingsOpened = w.SettingsDialog().isVisible();
-        w.SettingsDialog().close();
+    QTimer::singleShot(0, &w.settingsDialog(), [&] {
+        settingsOpened = w.settingsDialog().isVisible();
+        w.settingsDialog().close();
     });
     key(w, QKeySequence(Qt::CTRL | Qt::Key_Comma));
     EXPECT_TRUE(settingsOpened);
@@ -120,74 +117,75 @@ TEST_F(Keyboard, SaveLoadAndSettingsKeysActOnlyWhereTheirCommandsAreEnabled)
 
 TEST_F(Keyboard, ResetAndQuitKeysAskLikeTheirItems)
 {
-    TFormMain& w = shown();
-    pressEnter(w);
+    ClockDriver w = shown();
+    w.pressEnter();
     key(w, QKeySequence(Qt::CTRL | Qt::Key_R));
     EXPECT_EQ(services.confirmations.size(), 1);
-    EXPECT_NE(w.Fields().Teban, kNoSide) << "キャンセル is the answer a stray key gets";
+    EXPECT_NE(w.sideToMove(), kNoSide) << "キャンセル is the answer a stray key gets";
     key(w, QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_EQ(services.closeQuestions.size(), 1);
-    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.window().isVisible());
     services.closeChoice = DesktopServices::CloseChoice::Discard;
     key(w, QKeySequence(Qt::CTRL | Qt::Key_Q));
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.window().isVisible());
 }
 
 TEST_F(Keyboard, MenuKeyAndShiftF10OpenTheMenuWithAnItemToChoose)
 {
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     for (QKeySequence k : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
         SCOPED_TRACE(k.toString().toStdString());
         key(w, k);
-        ASSERT_TRUE(w.MainMenu->isVisible());
-        EXPECT_EQ(w.MainMenu->activeAction(), w.MenuConfig) << "the first item that can be chosen";
+        ASSERT_TRUE(w.menu()->isVisible());
+        EXPECT_EQ(w.menu()->activeAction(), w.action(Command::Settings)) << "the first item that can be chosen";
         // Down skips the blank rows and never lands on a disabled item.
-        QTest::keyClick(w.MainMenu, Qt::Key_Down);
-        EXPECT_EQ(w.MainMenu->activeAction(), w.MenuIsTurnByClockClicked);
-        QTest::keyClick(w.MainMenu, Qt::Key_Up);
-        QTest::keyClick(w.MainMenu, Qt::Key_Up);
-        EXPECT_EQ(w.MainMenu->activeAction(), w.MenuEnd) << "wraps past the disabled 時計ストップ";
-        w.MainMenu->hide();
+        QTest::keyClick(w.menu(), Qt::Key_Down);
+        EXPECT_EQ(w.menu()->activeAction(), w.action(Command::TurnByOwnPanel));
+        QTest::keyClick(w.menu(), Qt::Key_Up);
+        QTest::keyClick(w.menu(), Qt::Key_Up);
+        EXPECT_EQ(w.menu()->activeAction(), w.action(Command::Quit)) << "wraps past the disabled 時計ストップ";
+        w.menu()->hide();
     }
     // Space on the menu button, reached with Tab.
-    w.PanelMenu->setFocus();
-    QTest::keyClick(w.PanelMenu, Qt::Key_Space);
-    EXPECT_TRUE(w.MainMenu->isVisible());
-    w.MainMenu->hide();
+    w.widgets().PanelMenu->setFocus();
+    QTest::keyClick(w.widgets().PanelMenu, Qt::Key_Space);
+    EXPECT_TRUE(w.menu()->isVisible());
+    w.menu()->hide();
 }
 
 TEST_F(Keyboard, F11FillsTheScreenAndComesBack)
 {
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     key(w, QKeySequence(Qt::Key_F11));
-    EXPECT_TRUE(w.isFullScreen());
-    EXPECT_TRUE(w.MenuFullScreen->isChecked());
+    EXPECT_TRUE(w.window().isFullScreen());
+    EXPECT_TRUE(w.action(Command::FullScreen)->isChecked());
     key(w, QKeySequence(Qt::Key_F11));
-    EXPECT_FALSE(w.isFullScreen());
-    EXPECT_FALSE(w.MenuFullScreen->isChecked());
+    EXPECT_FALSE(w.window().isFullScreen());
+    EXPECT_FALSE(w.action(Command::FullScreen)->isChecked());
 }
 
 // Both clocks are stops of their own, for a screen reader to read them there.
 TEST_F(Keyboard, TabReachesBothClocksTheStopButtonAndTheMenuButton)
 {
-    TFormMain& w = shown();
-    pressEnter(w);
+    ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
+    w.pressEnter();
     QSet<QWidget*> reached;
     for (int i = 0; i < 8; ++i) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w.window(), Qt::Key_Tab);
         reached.insert(QApplication::focusWidget());
     }
-    EXPECT_TRUE(reached.contains(w.PanelSente));
-    EXPECT_TRUE(reached.contains(w.PanelGote));
-    EXPECT_TRUE(reached.contains(w.BtnStopTimer));
-    EXPECT_TRUE(reached.contains(w.PanelMenu));
+    EXPECT_TRUE(reached.contains(ui.PanelSente));
+    EXPECT_TRUE(reached.contains(ui.PanelGote));
+    EXPECT_TRUE(reached.contains(ui.BtnStopTimer));
+    EXPECT_TRUE(reached.contains(ui.PanelMenu));
     EXPECT_EQ(reached.size(), 4) << "no stop that does nothing";
-    w.PanelSente->setFocus();
-    pressEnter(w);
-    EXPECT_EQ(w.Fields().Tesu, 1) << "Enter still ends the move from a clock";
-    w.BtnStopTimer->setFocus();
-    QTest::keyClick(w.BtnStopTimer, Qt::Key_Space);
-    EXPECT_FALSE(running(w)) << "Space presses the button that has the focus";
+    ui.PanelSente->setFocus();
+    w.pressEnter();
+    EXPECT_EQ(w.moveCount(), 1) << "Enter still ends the move from a clock";
+    ui.BtnStopTimer->setFocus();
+    QTest::keyClick(ui.BtnStopTimer, Qt::Key_Space);
+    EXPECT_FALSE(w.gameTimerRuns()) << "Space presses the button that has the focus";
 }
 
 } // namespace

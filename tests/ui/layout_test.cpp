@@ -19,10 +19,10 @@ namespace {
 
 class Layout : public WindowFixture {
 protected:
-    TFormMain& ready()
+    ClockDriver ready()
     {
-        TFormMain& w = open();
-        w.show();
+        ClockDriver w = open();
+        w.window().show();
         QCoreApplication::processEvents();
         return w;
     }
@@ -30,47 +30,48 @@ protected:
 
 TEST_F(Layout, ControlsStandWhereDesigned)
 {
-    TFormMain& w = ready();
+    ClockDriver w = ready();
+    const ClockWidgets ui = w.widgets();
     struct Place {
         QWidget* widget;
         QRect rect;
     };
     const Place places[] = {
-        {w.LblStartCountDown, {8, 5, 321, 41}}, {w.LblNow, {501, 17, 197, 29}},
-        {w.PanelMenu, {717, 12, 33, 33}},       {w.PanelSente, {10, 60, 360, 280}},
-        {w.PanelGote, {390, 60, 360, 280}},     {w.PanelTeban, {13, 280, 84, 50}},
-        {w.LblSpaceKey, {8, 359, 193, 81}},     {w.LblTesu, {219, 351, 150, 61}},
-        {w.PanelInfo, {375, 351, 243, 69}},     {w.BtnStopTimer, {650, 356, 102, 57}},
-        {w.ProgressBarSente, {16, 170, 325, 20}},
+        {ui.LblStartCountDown, {8, 5, 321, 41}}, {ui.LblNow, {501, 17, 197, 29}},
+        {ui.PanelMenu, {717, 12, 33, 33}},       {ui.PanelSente, {10, 60, 360, 280}},
+        {ui.PanelGote, {390, 60, 360, 280}},     {ui.PanelTeban, {13, 280, 84, 50}},
+        {ui.LblSpaceKey, {8, 359, 193, 81}},     {ui.LblTesu, {219, 351, 150, 61}},
+        {ui.PanelInfo, {375, 351, 243, 69}},     {ui.BtnStopTimer, {650, 356, 102, 57}},
+        {ui.ProgressBarSente, {16, 170, 325, 20}},
     };
     for (const Place& p : places)
         EXPECT_EQ(p.widget->geometry(), p.rect) << p.widget->metaObject()->className();
-    EXPECT_EQ(w.LblSente->pos(), QPoint(3, 10));
-    EXPECT_EQ(w.LblSenteKeikaTime->pos(), QPoint(115, 230));
-    EXPECT_EQ(w.LblSenteTime->y(), 70);
-    EXPECT_EQ(w.LblSenteTime->x(), (360 - w.LblSenteTime->width()) / 2) << "figures centred in the panel";
+    EXPECT_EQ(ui.LblSente->pos(), QPoint(3, 10));
+    EXPECT_EQ(ui.LblSenteKeikaTime->pos(), QPoint(115, 230));
+    EXPECT_EQ(ui.LblSenteTime->y(), 70);
+    EXPECT_EQ(ui.LblSenteTime->x(), (360 - ui.LblSenteTime->width()) / 2) << "figures centred in the panel";
 
-    const std::pair<QWidget*, int> fonts[] = {{w.LblSente, 35}, {w.LblSenteTime, 72}, {w.LblSenteKeikaTime, 27},
-                                              {w.LblSpaceKey, 13}, {w.LblTesu, 48},    {w.LblMaxTime, 21},
-                                              {w.LblMaxTimeCaption, 16},      {w.BtnStopTimer, 16}, {w.LblNow, 24}};
+    const std::pair<QWidget*, int> fonts[] = {{ui.LblSente, 35},          {ui.LblSenteTime, 72}, {ui.LblSenteKeikaTime, 27},
+                                              {ui.LblSpaceKey, 13},       {ui.LblTesu, 48},      {ui.LblMaxTime, 21},
+                                              {ui.LblMaxTimeCaption, 16}, {ui.BtnStopTimer, 16}, {ui.LblNow, 24}};
     for (const auto& [widget, px] : fonts)
         EXPECT_EQ(widget->font().pixelSize(), px) << widget->metaObject()->className();
-    EXPECT_TRUE(w.LblSente->font().underline());
-    EXPECT_EQ(w.PanelSente->palette().color(QPalette::Window), QColor(75, 0, 130));
-    EXPECT_EQ(w.PanelInfo->palette().color(QPalette::Window), QColor(128, 0, 128));
-    EXPECT_EQ(w.LblSente->palette().color(QPalette::WindowText), QColor(0, 255, 0));
-    EXPECT_EQ(w.LblGote->palette().color(QPalette::WindowText), QColor(255, 255, 0));
-    EXPECT_FALSE(w.LblStartCountDown->isVisible());
-    EXPECT_FALSE(w.ProgressBarSente->isVisible());
-    EXPECT_EQ(w.ProgressBarSente->maximum(), 60);
+    EXPECT_TRUE(ui.LblSente->font().underline());
+    EXPECT_EQ(ui.PanelSente->palette().color(QPalette::Window), QColor(75, 0, 130));
+    EXPECT_EQ(ui.PanelInfo->palette().color(QPalette::Window), QColor(128, 0, 128));
+    EXPECT_EQ(ui.LblSente->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    EXPECT_EQ(ui.LblGote->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_FALSE(w.countdownShown());
+    EXPECT_FALSE(ui.ProgressBarSente->isVisible());
+    EXPECT_EQ(ui.ProgressBarSente->maximum(), 60);
 }
 
 TEST_F(Layout, MenuItemsInOrder)
 {
-    TFormMain& w = ready();
+    ClockDriver w = ready();
     QStringList captions;
     QStringList disabled;
-    for (QAction* a : w.MainMenu->actions()) {
+    for (QAction* a : w.menu()->actions()) {
         // A blank row is a separator with a blank text: it can never be chosen.
         captions << (a->isSeparator() ? (a->text() == " " ? "(blank)" : "-") : a->text());
         if (!a->isSeparator() && !a->isEnabled())
@@ -87,7 +88,7 @@ TEST_F(Layout, MenuItemsInOrder)
     EXPECT_EQ(captions, expected);
     EXPECT_EQ(disabled, (QStringList{"時計ストップ", "ライブ表示のアドレス(&W)", "千日手指し直し(&A)", "時間の修正(&K)"}))
         << "no pause before a game, no live view unless it is on, and the replay and the correction wait for a pause";
-    EXPECT_TRUE(w.MenuIsTurnByClockClicked->isCheckable());
+    EXPECT_TRUE(w.action(Command::TurnByOwnPanel)->isCheckable());
 }
 
 TEST_F(Layout, OpensCentredOnItsScreen)
@@ -100,54 +101,56 @@ TEST_F(Layout, OpensCentredOnItsScreen)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(config);
         }
-        TFormMain& w = shown();
-        const QRect work = w.screen()->availableGeometry();
-        const QPoint offset = w.frameGeometry().center() - work.center();
+        ClockDriver w = shown();
+        const QRect work = w.window().screen()->availableGeometry();
+        const QPoint offset = w.window().frameGeometry().center() - work.center();
         // The window system may add its frame only after the window is shown.
-        const int slack = std::max(w.frameGeometry().width() - w.width(), w.frameGeometry().height() - w.height()) / 2 + 1;
-        EXPECT_LE(std::abs(offset.x()), slack) << w.frameGeometry().x() << " with settings: " << config;
-        EXPECT_LE(std::abs(offset.y()), slack) << w.frameGeometry().y() << " with settings: " << config;
+        const int slack = std::max(w.window().frameGeometry().width() - w.window().width(), w.window().frameGeometry().height() - w.window().height()) / 2 + 1;
+        EXPECT_LE(std::abs(offset.x()), slack) << w.window().frameGeometry().x() << " with settings: " << config;
+        EXPECT_LE(std::abs(offset.y()), slack) << w.window().frameGeometry().y() << " with settings: " << config;
         window.reset();
     }
 }
 
 TEST_F(Layout, SwappingTwiceRestoresAndMovesTheHiddenMarker)
 {
-    TFormMain& w = ready();
-    w.MenuChangePosClick();
-    EXPECT_EQ(w.PanelSente->x(), 390);
-    EXPECT_EQ(w.PanelGote->x(), 10);
-    EXPECT_FALSE(w.PanelTeban->isVisible());
-    EXPECT_EQ(w.PanelTeban->x(), 395) << "the hidden marker follows sente";
-    w.MenuChangePosClick();
-    EXPECT_EQ(w.PanelSente->x(), 10);
-    EXPECT_EQ(w.PanelGote->x(), 390);
-    EXPECT_EQ(w.PanelTeban->x(), 15);
+    ClockDriver w = ready();
+    const ClockWidgets ui = w.widgets();
+    w.swapPanels();
+    EXPECT_EQ(ui.PanelSente->x(), 390);
+    EXPECT_EQ(ui.PanelGote->x(), 10);
+    EXPECT_FALSE(w.tebanShown());
+    EXPECT_EQ(ui.PanelTeban->x(), 395) << "the hidden marker follows sente";
+    w.swapPanels();
+    EXPECT_EQ(ui.PanelSente->x(), 10);
+    EXPECT_EQ(ui.PanelGote->x(), 390);
+    EXPECT_EQ(ui.PanelTeban->x(), 15);
 }
 
 TEST_F(Layout, DoubleWidthDoublesEveryControlAndFont)
 {
-    TFormMain& w = ready();
-    ASSERT_FALSE(w.Fields().IsStart);
-    w.resize(1520, 455);
-    w.FormResize();
-    EXPECT_EQ(w.PanelGote->geometry(), QRect(780, 120, 720, 560));
-    EXPECT_EQ(w.BtnStopTimer->geometry(), QRect(1300, 712, 204, 114));
-    EXPECT_EQ(w.LblSente->font().pixelSize(), 70);
-    EXPECT_EQ(w.LblSenteTime->font().pixelSize(), 144);
-    EXPECT_EQ(w.LblMaxTimeCaption->pos(), QPoint(14, 12)) << "controls inside panels scale too";
-    EXPECT_EQ(w.PanelTimeRightPos, 780);
-    EXPECT_EQ(w.LblSenteTime->x(), (720 - w.LblSenteTime->width()) / 2);
+    ClockDriver w = ready();
+    const ClockWidgets ui = w.widgets();
+    ASSERT_FALSE(w.fields().IsStart);
+    w.window().resize(1520, 455);
+    w.relayout();
+    EXPECT_EQ(ui.PanelGote->geometry(), QRect(780, 120, 720, 560));
+    EXPECT_EQ(ui.BtnStopTimer->geometry(), QRect(1300, 712, 204, 114));
+    EXPECT_EQ(ui.LblSente->font().pixelSize(), 70);
+    EXPECT_EQ(ui.LblSenteTime->font().pixelSize(), 144);
+    EXPECT_EQ(ui.LblMaxTimeCaption->pos(), QPoint(14, 12)) << "controls inside panels scale too";
+    EXPECT_EQ(w.panelRightPos(), 780);
+    EXPECT_EQ(ui.LblSenteTime->x(), (720 - ui.LblSenteTime->width()) / 2);
 }
 
 TEST_F(Layout, HeightSnapsBelowTheHintLine)
 {
-    TFormMain& w = ready();
-    w.resize(760, 520);
-    w.FormResize();
-    EXPECT_EQ(w.height(), 445);
-    EXPECT_EQ(w.OldFormClientHeight, 445);
-    EXPECT_EQ(w.PanelSente->geometry(), QRect(10, 60, 360, 280)) << "height alone does not scale";
+    ClockDriver w = ready();
+    w.window().resize(760, 520);
+    w.relayout();
+    EXPECT_EQ(w.window().height(), 445);
+    EXPECT_EQ(w.oldClientHeight(), 445);
+    EXPECT_EQ(w.widgets().PanelSente->geometry(), QRect(10, 60, 360, 280)) << "height alone does not scale";
 }
 
 } // namespace
@@ -156,22 +159,22 @@ namespace {
 
 TEST_F(Layout, ShrinkingAndGrowingBackRestoresTheDesign)
 {
-    TFormMain& w = ready();
+    ClockDriver w = ready();
     struct Look {
         QWidget* widget;
         QRect geometry;
         int fontPixels;
     };
     std::vector<Look> design;
-    for (QWidget* child : w.findChildren<QWidget*>()) {
+    for (QWidget* child : w.window().findChildren<QWidget*>()) {
         if (!child->isWindow())
             design.push_back({child, child->geometry(), child->font().pixelSize()});
     }
     // A window dragged very narrow and back again: rounding at the small size must not
     // stay in the layout.
     for (int width : {190, 400, 760}) {
-        w.resize(width, 455);
-        w.FormResize();
+        w.window().resize(width, 455);
+        w.relayout();
     }
     for (const Look& look : design) {
         const QRect now = look.widget->geometry();
@@ -185,10 +188,11 @@ TEST_F(Layout, ShrinkingAndGrowingBackRestoresTheDesign)
 
 TEST_F(Layout, LabelsSizedToTheirTextStayWholeWhenScaled)
 {
-    TFormMain& w = ready();
-    w.resize(1140, 455);
-    w.FormResize();
-    for (QLabel* label : {w.LblSente, w.LblSenteKeikaTime, w.LblGoteKeikaTime, w.LblMaxTime, w.LblLimitTime}) {
+    ClockDriver w = ready();
+    const ClockWidgets ui = w.widgets();
+    w.window().resize(1140, 455);
+    w.relayout();
+    for (QLabel* label : {ui.LblSente, ui.LblSenteKeikaTime, ui.LblGoteKeikaTime, ui.LblMaxTime, ui.LblLimitTime}) {
         const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
         EXPECT_GE(label->width(), textWidth) << label->text().toStdString();
     }

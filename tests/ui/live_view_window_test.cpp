@@ -78,53 +78,51 @@ protected:
 TEST_F(LiveViewWindow, TheStateFollowsEveryChangeOfTheWindow)
 {
     WriteConfig(true);
-    TFormMain& w = shown();
-    ASSERT_TRUE(w.MenuLiveView->isEnabled());
+    ClockDriver w = shown();
+    ASSERT_TRUE(w.enabled(Command::LiveView));
     QJsonObject s = State();
     EXPECT_EQ(s["phase"].toString(), "ready");
-    EXPECT_EQ(s["title"].toString(), w.windowTitle());
-    EXPECT_EQ(Side(s, kSente)["caption"].toString(), w.LblSenGo[kSente]->text());
-    EXPECT_EQ(Side(s, kGote)["caption"].toString(), w.LblSenGo[kGote]->text());
+    EXPECT_EQ(s["title"].toString(), w.window().windowTitle());
+    EXPECT_EQ(Side(s, kSente)["caption"].toString(), w.nameCaption(kSente));
+    EXPECT_EQ(Side(s, kGote)["caption"].toString(), w.nameCaption(kGote));
 
-    pressEnter(w);
+    w.pressEnter();
     s = State();
     EXPECT_EQ(s["phase"].toString(), "running");
     EXPECT_EQ(s["teban"].toInt(), kSente);
     EXPECT_TRUE(Side(s, kSente)["toMove"].toBool());
 
     for (int i = 0; i < 3; ++i)
-        w.GameTick();
+        w.tick();
     s = State();
-    EXPECT_EQ(Side(s, kSente)["figures"].toString(), w.LblTime[kSente]->text());
-    EXPECT_EQ(Side(s, kSente)["usedLine"].toString(), w.LblKeikaTime[kSente]->text());
+    EXPECT_EQ(Side(s, kSente)["figures"].toString(), w.figures(kSente));
+    EXPECT_EQ(Side(s, kSente)["usedLine"].toString(), w.usedTime(kSente));
     EXPECT_EQ(Side(s, kSente)["figures"].toString(), "00:59:57");
 
-    pressEnter(w);
+    w.pressEnter();
     s = State();
-    EXPECT_EQ(s["tesuText"].toString(), w.LblTesu->text());
+    EXPECT_EQ(s["tesuText"].toString(), w.moveCountText());
     EXPECT_EQ(s["teban"].toInt(), kGote);
     EXPECT_FALSE(Side(s, kSente)["toMove"].toBool());
 
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
+    w.stopButton();
     EXPECT_EQ(State()["phase"].toString(), "paused");
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
+    w.stopButton();
     EXPECT_EQ(State()["phase"].toString(), "running");
 
-    w.setWindowTitle(QStringLiteral("竜王戦第7局"));
+    w.window().setWindowTitle(QStringLiteral("竜王戦第7局"));
     EXPECT_EQ(State()["title"].toString(), "竜王戦第7局");
-    w.Fields().Taikyokusha[kGote] = "渡辺";
-    w.ShowSenGoCaptions();
+    w.fields().Taikyokusha[kGote] = "渡辺";
+    w.showNameCaptions();
     EXPECT_EQ(Side(State(), kGote)["caption"].toString(), "後手 渡辺");
 
     EXPECT_TRUE(State()["senteOnLeft"].toBool());
-    w.MenuChangePosClick(); // the players swapped seats
+    w.swapPanels(); // the players swapped seats
     EXPECT_FALSE(State()["senteOnLeft"].toBool());
-    w.MenuChangePosClick();
+    w.swapPanels();
     EXPECT_TRUE(State()["senteOnLeft"].toBool());
 
-    w.MenuResetClockClick();
+    w.reset();
     s = State();
     EXPECT_EQ(s["phase"].toString(), "ready");
     EXPECT_EQ(s["tesu"].toInt(), 0);
@@ -133,11 +131,11 @@ TEST_F(LiveViewWindow, TheStateFollowsEveryChangeOfTheWindow)
 TEST_F(LiveViewWindow, ANewTokenTurnsTheOldAddressAwayAndIsKept)
 {
     WriteConfig(true, true);
-    TFormMain& w = shown();
-    const std::string first = w.LiveSettings().token;
+    ClockDriver w = shown();
+    const std::string first = w.liveSettings().token;
     ASSERT_EQ(State("?token=" + QByteArray::fromStdString(first))["phase"].toString(), "ready");
-    w.MenuLiveViewClick();
-    auto* window = w.findChild<TLiveAddressWindow*>();
+    w.openLiveView();
+    auto* window = w.window().findChild<TLiveAddressWindow*>();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->BtnNewToken->isVisibleTo(window));
     EXPECT_FALSE(window->BtnNewToken->accessibleName().isEmpty());
@@ -146,11 +144,11 @@ TEST_F(LiveViewWindow, ANewTokenTurnsTheOldAddressAwayAndIsKept)
     window->BtnNewToken->click();
     ASSERT_EQ(services.confirmations.size(), 1);
     EXPECT_EQ(services.proceedButtons[0], QStringLiteral("新しくする"));
-    EXPECT_EQ(w.LiveSettings().token, first);
+    EXPECT_EQ(w.liveSettings().token, first);
 
     services.proceedAnswers.push_back(true);
     window->BtnNewToken->click();
-    const std::string renewed = w.LiveSettings().token;
+    const std::string renewed = w.liveSettings().token;
     ASSERT_TRUE(IsWellFormedToken(renewed));
     EXPECT_NE(renewed, first);
     EXPECT_TRUE(State("?token=" + QByteArray::fromStdString(first)).isEmpty()); // 403
@@ -171,18 +169,18 @@ TEST_F(LiveViewWindow, ANewTokenTurnsTheOldAddressAwayAndIsKept)
 TEST_F(LiveViewWindow, NoTokenToRenewOnThisComputerOnly)
 {
     WriteConfig(true, false);
-    TFormMain& w = shown();
-    w.MenuLiveViewClick();
-    auto* window = w.findChild<TLiveAddressWindow*>();
+    ClockDriver w = shown();
+    w.openLiveView();
+    auto* window = w.window().findChild<TLiveAddressWindow*>();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->BtnNewToken->isVisibleTo(window));
 }
 
 TEST_F(LiveViewWindow, OffWithoutTheSection)
 {
-    TFormMain& w = shown();
-    EXPECT_FALSE(w.MenuLiveView->isEnabled());
-    EXPECT_TRUE(w.LivePageAddress(QStringLiteral("/")).isEmpty());
+    ClockDriver w = shown();
+    EXPECT_FALSE(w.enabled(Command::LiveView));
+    EXPECT_TRUE(w.livePageAddress(QStringLiteral("/")).isEmpty());
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
     EXPECT_FALSE(s.waitForConnected(500) && s.state() == QAbstractSocket::ConnectedState);
@@ -193,22 +191,22 @@ TEST_F(LiveViewWindow, APortInUseIsToldAndTheClockGoesOn)
     QTcpServer other;
     ASSERT_TRUE(other.listen(QHostAddress::LocalHost, static_cast<quint16>(port)));
     WriteConfig(true);
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     QTest::qWait(50);
     ASSERT_EQ(services.notices.size(), 1);
     EXPECT_TRUE(services.notices.front().contains(QStringLiteral("ほかのプログラムが使っています")));
     EXPECT_TRUE(services.notices.front().contains(QString::number(port)));
     EXPECT_TRUE(services.messages.isEmpty());
-    EXPECT_FALSE(w.MenuLiveView->isEnabled());
-    pressEnter(w);
-    w.GameTick();
-    EXPECT_EQ(w.LblTime[kSente]->text(), "00:59:59");
+    EXPECT_FALSE(w.enabled(Command::LiveView));
+    w.pressEnter();
+    w.tick();
+    EXPECT_EQ(w.figures(kSente), "00:59:59");
 }
 
 TEST_F(LiveViewWindow, TheSettingsGroupStartsItAndShowsWhereToOpenIt)
 {
-    TFormMain& w = shown();
-    TFormConfig& d = w.SettingsDialog();
+    ClockDriver w = shown();
+    TFormConfig& d = w.settingsDialog();
     d.FormShow();
     TLiveViewGroup& g = *d.GroupBoxLiveView;
     for (QWidget* c : std::initializer_list<QWidget*>{g.CheckBoxLiveView, g.EditLivePort, g.RadioLocalOnly, g.RadioLan,
@@ -221,13 +219,13 @@ TEST_F(LiveViewWindow, TheSettingsGroupStartsItAndShowsWhereToOpenIt)
     g.EditLivePort->setEnabled(true);
     g.CheckBoxLiveView->setChecked(true);
     g.EditLivePort->setValue(port);
-    EXPECT_TRUE(w.MenuLiveView->isEnabled());
+    EXPECT_TRUE(w.enabled(Command::LiveView));
     EXPECT_EQ(g.LblLiveStatus->text(), QStringLiteral("http://127.0.0.1:%1/").arg(port));
     EXPECT_EQ(State()["phase"].toString(), "ready");
 
     // The network: a token is made, asked for, and kept in Secrets.ini.
     g.RadioLan->setChecked(true);
-    const std::string token = w.LiveSettings().token;
+    const std::string token = w.liveSettings().token;
     ASSERT_TRUE(IsWellFormedToken(token));
     EXPECT_TRUE(g.LblLiveStatus->text().endsWith(QStringLiteral(":%1/?token=").arg(port) + QString::fromStdString(token)))
         << g.LblLiveStatus->text().toStdString();
@@ -235,10 +233,10 @@ TEST_F(LiveViewWindow, TheSettingsGroupStartsItAndShowsWhereToOpenIt)
     EXPECT_EQ(State("?token=" + QByteArray::fromStdString(token))["phase"].toString(), "ready");
 
     // The menu item's window: both addresses and a QR code for phones.
-    w.MenuLiveViewClick();
-    auto* shownWindow = w.findChild<TLiveAddressWindow*>();
+    w.openLiveView();
+    auto* shownWindow = w.window().findChild<TLiveAddressWindow*>();
     ASSERT_NE(shownWindow, nullptr);
-    EXPECT_EQ(shownWindow->LblFullAddress->text(), w.LivePageAddress(QStringLiteral("/")));
+    EXPECT_EQ(shownWindow->LblFullAddress->text(), w.livePageAddress(QStringLiteral("/")));
     EXPECT_TRUE(shownWindow->LblOverlayAddress->text().contains(QStringLiteral("/overlay?token=")));
     ASSERT_FALSE(shownWindow->ImgQrCode->pixmap().isNull());
     EXPECT_GT(shownWindow->ImgQrCode->pixmap().width(), 100);
@@ -248,10 +246,10 @@ TEST_F(LiveViewWindow, TheSettingsGroupStartsItAndShowsWhereToOpenIt)
     auto* overDialog = d.findChild<TLiveAddressWindow*>();
     ASSERT_NE(overDialog, nullptr);
     EXPECT_TRUE(overDialog->isVisible());
-    EXPECT_EQ(overDialog->LblFullAddress->text(), w.LivePageAddress(QStringLiteral("/")));
+    EXPECT_EQ(overDialog->LblFullAddress->text(), w.livePageAddress(QStringLiteral("/")));
     overDialog->close();
 
-    w.WriteConfigFile();
+    w.writeSettings();
     std::ifstream in((folda + "Config.ini").toStdString());
     const std::string config{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(config.find("[LiveView]\nEnabled=1\nPort=" + std::to_string(port) + "\nLan=1\n"), std::string::npos)
@@ -263,7 +261,7 @@ TEST_F(LiveViewWindow, TheSettingsGroupStartsItAndShowsWhereToOpenIt)
 
     // Off: the server stops and the item with it.
     g.CheckBoxLiveView->setChecked(false);
-    EXPECT_FALSE(w.MenuLiveView->isEnabled());
+    EXPECT_FALSE(w.enabled(Command::LiveView));
     EXPECT_EQ(g.LblLiveStatus->text(), QStringLiteral("オフ"));
 }
 
@@ -271,8 +269,8 @@ TEST_F(LiveViewWindow, ThePortOfTheGroupInUseIsShownInTheGroup)
 {
     QTcpServer other;
     ASSERT_TRUE(other.listen(QHostAddress::LocalHost, static_cast<quint16>(port)));
-    TFormMain& w = shown();
-    TFormConfig& d = w.SettingsDialog();
+    ClockDriver w = shown();
+    TFormConfig& d = w.settingsDialog();
     d.FormShow();
     TLiveViewGroup& g = *d.GroupBoxLiveView;
     g.EditLivePort->setValue(port);
@@ -285,7 +283,7 @@ TEST_F(LiveViewWindow, ThePortOfTheGroupInUseIsShownInTheGroup)
         << status.toStdString();
     EXPECT_LE(g.LblLiveStatus->x() + g.LblLiveStatus->width(), g.width());
     EXPECT_FALSE(g.BtnLiveAddress->isEnabled());
-    EXPECT_FALSE(w.MenuLiveView->isEnabled());
+    EXPECT_FALSE(w.enabled(Command::LiveView));
 }
 
 } // namespace

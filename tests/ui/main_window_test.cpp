@@ -3,7 +3,6 @@
 #include "clock/announcements.h"
 #include "ui/bevel_label.h"
 #include "ui/image_widget.h"
-#include "until_silent.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -23,18 +22,11 @@ namespace {
 class ClockWindow : public WindowFixture {
 protected:
 
-    // A left click at a point of the window, delivered like a real one.
-    void clickAt(TFormMain& w, QPoint p)
-    {
-        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
-        time.advance(500); // the next press comes after the lock-out
-    }
-
-    void postClick(TFormMain& w, QPoint p)
+    void postClick(const ClockDriver& w, QPoint p)
     {
         const QPointF local(p);
-        const QPointF global(w.mapToGlobal(p));
-        QCoreApplication::postEvent(w.windowHandle(), new QMouseEvent(QEvent::MouseButtonRelease, local, global,
+        const QPointF global(w.window().mapToGlobal(p));
+        QCoreApplication::postEvent(w.window().windowHandle(), new QMouseEvent(QEvent::MouseButtonRelease, local, global,
                                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     }
 
@@ -42,41 +34,40 @@ protected:
 
     // A game without main time in which sente's 30 seconds run out; the players will
     // answer `end` to the time-over question.
-    TFormMain& runOutOfTime(bool end)
+    ClockDriver runOutOfTime(bool end)
     {
-        TFormMain& w = shown();
-        w.Fields().MaxTime = {0, 0};
-        w.MenuResetClockClick();
-        pressEnter(w);
+        ClockDriver w = shown();
+        w.fields().MaxTime = {0, 0};
+        w.reset();
+        w.pressEnter();
         services.answers = {end};
         for (int k = 1; k <= 30; ++k)
-            w.GameTick();
+            w.tick();
         return w;
     }
 
-    static QString figures(TFormMain& w, int side) { return w.LblTime[side]->text(); }
     static QColor panelColor(QFrame* f) { return f->palette().color(QPalette::Window); }
-    static QColor figureColor(TFormMain& w, int side) { return w.LblTime[side]->palette().color(QPalette::WindowText); }
+    static QColor figureColor(const ClockDriver& w, int side) { return w.widgets().LblTime[side]->palette().color(QPalette::WindowText); }
 };
 
 TEST_F(ClockWindow, OpensReadyWithBothClocksDrawn)
 {
-    TFormMain& w = shown();
-    EXPECT_EQ(w.Fields().Teban, kNoSide);
-    EXPECT_EQ(figures(w, kSente), "01:00:00");
-    EXPECT_EQ(figures(w, kGote), "01:00:00");
-    EXPECT_EQ(w.LblSente->text(), "先手 山田");
-    EXPECT_EQ(w.LblGote->text(), "後手 川口");
-    EXPECT_EQ(w.LblTesu->text(), "0手");
-    EXPECT_EQ(w.LblMaxTime->text(), "1時間00分");
-    EXPECT_EQ(w.LblLimitTime->text(), "30秒以内");
-    EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
-    EXPECT_FALSE(w.BtnStopTimer->isEnabled());
-    EXPECT_FALSE(w.PanelTeban->isVisible());
-    EXPECT_FALSE(w.GameTimer->isActive());
-    EXPECT_TRUE(w.TimerNow->isActive());
-    EXPECT_FALSE(w.MenuSennichite->isEnabled());
-    EXPECT_TRUE(w.MenuConfig->isEnabled());
+    ClockDriver w = shown();
+    EXPECT_EQ(w.sideToMove(), kNoSide);
+    EXPECT_EQ(w.figures(kSente), "01:00:00");
+    EXPECT_EQ(w.figures(kGote), "01:00:00");
+    EXPECT_EQ(w.nameCaption(kSente), "先手 山田");
+    EXPECT_EQ(w.nameCaption(kGote), "後手 川口");
+    EXPECT_EQ(w.moveCountText(), "0手");
+    EXPECT_EQ(w.maxTimeText(), "1時間00分");
+    EXPECT_EQ(w.limitTimeText(), "30秒以内");
+    EXPECT_EQ(w.stopCaption(), "時計ストップ");
+    EXPECT_FALSE(w.stopEnabled());
+    EXPECT_FALSE(w.tebanShown());
+    EXPECT_FALSE(w.gameTimerRuns());
+    EXPECT_TRUE(w.wallClockRuns());
+    EXPECT_FALSE(w.enabled(Command::Replay));
+    EXPECT_TRUE(w.enabled(Command::Settings));
     EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join("|").toStdString();
     EXPECT_EQ(services.informations.size(), 1) << "the first-run greeting";
 }
@@ -84,114 +75,115 @@ TEST_F(ClockWindow, OpensReadyWithBothClocksDrawn)
 // What the first paint does not need waits until it is done, and is then done once.
 TEST_F(ClockWindow, StartUpIsFinishedOnceAfterTheFirstPaint)
 {
-    TFormMain& w = open();
-    EXPECT_FALSE(w.IsStartUpFinished());
-    EXPECT_FALSE(w.HasSettingsDialog());
+    ClockDriver w = open();
+    EXPECT_FALSE(w.startUpFinished());
+    EXPECT_FALSE(w.hasSettingsDialog());
     EXPECT_EQ(services.soundPreparations, 0);
-    EXPECT_EQ(figures(w, kSente), "01:00:00") << "the window itself is complete before it is shown";
+    EXPECT_EQ(w.figures(kSente), "01:00:00") << "the window itself is complete before it is shown";
 
     // Whether the rest was done when the window's first paint came.
     struct FirstPaint : QObject {
-        TFormMain* window = nullptr;
+        explicit FirstPaint(const ClockDriver& w) : clock(w) {}
+        ClockDriver clock;
         std::optional<bool> finishedThen;
         bool eventFilter(QObject* o, QEvent* e) override
         {
-            if (o == window && e->type() == QEvent::Paint && !finishedThen)
-                finishedThen = window->IsStartUpFinished();
+            if (o == &clock.window() && e->type() == QEvent::Paint && !finishedThen)
+                finishedThen = clock.startUpFinished();
             return false;
         }
-    } firstPaint;
-    firstPaint.window = &w;
-    w.installEventFilter(&firstPaint);
-    w.show();
+    } firstPaint(w);
+    w.window().installEventFilter(&firstPaint);
+    w.window().show();
     QElapsedTimer waited;
     waited.start();
-    while (!w.IsStartUpFinished() && waited.elapsed() < 5000)
+    while (!w.startUpFinished() && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(w.IsStartUpFinished());
+    ASSERT_TRUE(w.startUpFinished());
     EXPECT_EQ(firstPaint.finishedThen, std::optional<bool>(false));
-    EXPECT_TRUE(w.HasSettingsDialog());
+    EXPECT_TRUE(w.hasSettingsDialog());
     EXPECT_EQ(services.soundPreparations, 1);
-    w.FinishStartUp();
+    w.finishStartUp();
     EXPECT_EQ(services.soundPreparations, 1);
 }
 
 TEST_F(ClockWindow, FirstPressStartsWithSenteAndSpeaks)
 {
-    TFormMain& w = shown();
-    pressEnter(w);
-    EXPECT_EQ(w.Fields().Teban, kSente);
-    EXPECT_EQ(w.Fields().Tesu, 0);
-    EXPECT_EQ(w.LblTesu->text(), "0手");
+    ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
+    w.pressEnter();
+    EXPECT_EQ(w.sideToMove(), kSente);
+    EXPECT_EQ(w.moveCount(), 0);
+    EXPECT_EQ(w.moveCountText(), "0手");
     EXPECT_EQ(services.moveSounds, 0);
     EXPECT_EQ(voice->texts(), std::vector<std::string>{kStartText});
     EXPECT_EQ(voice->lastSpeed(), 110);
-    EXPECT_TRUE(w.GameTimer->isActive());
-    EXPECT_TRUE(w.BtnStopTimer->isEnabled());
-    EXPECT_TRUE(w.PanelTeban->isVisible());
-    EXPECT_EQ(w.PanelTeban->x(), w.PanelSente->x() + 5);
+    EXPECT_TRUE(w.gameTimerRuns());
+    EXPECT_TRUE(w.stopEnabled());
+    EXPECT_TRUE(w.tebanShown());
+    EXPECT_EQ(ui.PanelTeban->x(), ui.PanelSente->x() + 5);
     EXPECT_EQ(figureColor(w, kSente), QColor(255, 232, 96));
     EXPECT_EQ(figureColor(w, kGote), QColor(192, 192, 192));
-    EXPECT_FALSE(w.MenuConfig->isEnabled());
-    EXPECT_EQ(w.LblSpaceKey->text(), "画面上のどこをクリックしても手番が変わります。\n[Enter]キー押下でも手番が変わります。");
+    EXPECT_FALSE(w.enabled(Command::Settings));
+    EXPECT_EQ(w.hint(), "画面上のどこをクリックしても手番が変わります。\n[Enter]キー押下でも手番が変わります。");
 
     for (int i = 0; i < 3; ++i)
-        w.GameTick();
-    EXPECT_EQ(figures(w, kSente), "00:59:57");
-    EXPECT_EQ(w.LblSenteKeikaTime->text(), "今回消費 00:00:03");
+        w.tick();
+    EXPECT_EQ(w.figures(kSente), "00:59:57");
+    EXPECT_EQ(w.usedTime(kSente), "今回消費 00:00:03");
     EXPECT_EQ(services.keepAwakes, 3);
 
-    pressEnter(w);
-    EXPECT_EQ(w.Fields().Teban, kGote);
-    EXPECT_EQ(w.LblTesu->text(), "1手");
+    w.pressEnter();
+    EXPECT_EQ(w.sideToMove(), kGote);
+    EXPECT_EQ(w.moveCountText(), "1手");
     EXPECT_EQ(services.moveSounds, 1);
-    EXPECT_EQ(w.PanelTeban->x(), w.PanelGote->x() + 5);
+    EXPECT_EQ(ui.PanelTeban->x(), ui.PanelGote->x() + 5);
     EXPECT_EQ(figureColor(w, kGote), QColor(255, 232, 96));
-    EXPECT_EQ(figures(w, kSente), "00:59:57") << "the other side keeps what it showed";
-    EXPECT_EQ(w.LblGoteKeikaTime->text(), "今回消費 00:00:00");
+    EXPECT_EQ(w.figures(kSente), "00:59:57") << "the other side keeps what it showed";
+    EXPECT_EQ(w.usedTime(kGote), "今回消費 00:00:00");
 }
 
 TEST_F(ClockWindow, StartIsAnnouncedOverTheRunningClock)
 {
     voice->setPolls(40);
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     const auto before = time.tickCount();
-    pressEnter(w);
+    w.pressEnter();
     EXPECT_EQ(voice->texts().back(), kStartText);
-    EXPECT_TRUE(w.IsSpeaking()) << "the press does not wait for the announcement";
-    EXPECT_TRUE(w.GameTimer->isActive()) << "the first move is charged from the press";
+    EXPECT_TRUE(w.isSpeaking()) << "the press does not wait for the announcement";
+    EXPECT_TRUE(w.gameTimerRuns()) << "the first move is charged from the press";
     EXPECT_LT(time.tickCount() - before, 40u * 3);
-    w.GameTick();
-    EXPECT_EQ(w.Fields().KeikaTime[kSente], 1);
+    w.tick();
+    EXPECT_EQ(w.fields().KeikaTime[kSente], 1);
 }
 
 TEST_F(ClockWindow, SecondClickWithinLockOutIsIgnoredButEnterIsNot)
 {
-    TFormMain& w = shown();
-    pressEnter(w); // sente to move
-    const QPoint onPanel = centre(w.PanelSente);
+    ClockDriver w = shown();
+    w.pressEnter(); // sente to move
+    const QPoint onPanel = centre(w.widgets().PanelSente);
     postClick(w, onPanel); // arrives during the first click's lock-out
-    clickAt(w, onPanel);
-    EXPECT_EQ(w.Fields().Tesu, 1);
-    EXPECT_EQ(w.Fields().Teban, kGote);
+    w.click(onPanel);
+    EXPECT_EQ(w.moveCount(), 1);
+    EXPECT_EQ(w.sideToMove(), kGote);
 
-    QCoreApplication::postEvent(w.windowHandle(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
-    clickAt(w, onPanel);
-    EXPECT_EQ(w.Fields().Tesu, 3) << "Enter during a mouse lock-out still changes the turn";
-    EXPECT_EQ(w.Fields().Teban, kGote);
+    QCoreApplication::postEvent(w.window().windowHandle(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    w.click(onPanel);
+    EXPECT_EQ(w.moveCount(), 3) << "Enter during a mouse lock-out still changes the turn";
+    EXPECT_EQ(w.sideToMove(), kGote);
 }
 
 TEST_F(ClockWindow, HeldEnterIsOneMoveWhateverTheRepeatsLookLike)
 {
-    TFormMain& w = shown();
-    pressEnter(w); // the game starts
+    ClockDriver w = shown();
+    w.pressEnter(); // the game starts
     auto send = [&w](QEvent::Type type, ulong stamp) {
         QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier);
         key.setTimestamp(stamp);
-        QCoreApplication::sendEvent(w.windowHandle(), &key);
+        QCoreApplication::sendEvent(w.window().windowHandle(), &key);
     };
     send(QEvent::KeyPress, 100000);
-    ASSERT_EQ(w.Fields().Tesu, 1);
+    ASSERT_EQ(w.moveCount(), 1);
     // Unflagged repeats, then repeats as release and press pairs with one time stamp.
     for (ulong t = 100660; t < 101400; t += 40)
         send(QEvent::KeyPress, t);
@@ -199,149 +191,146 @@ TEST_F(ClockWindow, HeldEnterIsOneMoveWhateverTheRepeatsLookLike)
         send(QEvent::KeyRelease, t);
         send(QEvent::KeyPress, t);
     }
-    EXPECT_EQ(w.Fields().Tesu, 1);
-    EXPECT_EQ(w.Fields().Teban, kGote);
+    EXPECT_EQ(w.moveCount(), 1);
+    EXPECT_EQ(w.sideToMove(), kGote);
     send(QEvent::KeyRelease, 102030);
     send(QEvent::KeyPress, 102300);
-    EXPECT_EQ(w.Fields().Tesu, 2) << "let go and pressed again";
+    EXPECT_EQ(w.moveCount(), 2) << "let go and pressed again";
 }
 
 TEST_F(ClockWindow, StopAndMenuButtonsNeverChangeTheTurn)
 {
-    TFormMain& w = shown();
-    clickAt(w, centre(w.PanelMenu));
-    EXPECT_EQ(w.Fields().Teban, kNoSide);
-    clickAt(w, centre(w.BtnStopTimer));
-    EXPECT_EQ(w.Fields().Teban, kSente) << "the disabled stop button lets the click through";
-    clickAt(w, centre(w.BtnStopTimer));
-    EXPECT_EQ(w.Fields().Teban, kSente);
-    EXPECT_EQ(w.Fields().Tesu, 0);
+    ClockDriver w = shown();
+    w.click(centre(w.widgets().PanelMenu));
+    EXPECT_EQ(w.sideToMove(), kNoSide);
+    w.click(centre(w.widgets().BtnStopTimer));
+    EXPECT_EQ(w.sideToMove(), kSente) << "the disabled stop button lets the click through";
+    w.click(centre(w.widgets().BtnStopTimer));
+    EXPECT_EQ(w.sideToMove(), kSente);
+    EXPECT_EQ(w.moveCount(), 0);
 }
 
 TEST_F(ClockWindow, TurnByClockAcceptsOnlyTheMovingSidesClock)
 {
-    TFormMain& w = shown();
-    w.MenuIsTurnByClockClicked->trigger();
-    ASSERT_TRUE(w.MenuIsTurnByClockClicked->isChecked());
-    clickAt(w, centre(w.PanelInfo));
-    EXPECT_EQ(w.Fields().Teban, kSente) << "before the first move any click starts";
-    EXPECT_EQ(w.LblSpaceKey->text(), "手番側の時計をクリックすれば相手の手番に変わります。\n[Enter]キー押下でも手番が変わります。");
+    ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
+    w.trigger(Command::TurnByOwnPanel);
+    ASSERT_TRUE(w.action(Command::TurnByOwnPanel)->isChecked());
+    w.click(centre(ui.PanelInfo));
+    EXPECT_EQ(w.sideToMove(), kSente) << "before the first move any click starts";
+    EXPECT_EQ(w.hint(), "手番側の時計をクリックすれば相手の手番に変わります。\n[Enter]キー押下でも手番が変わります。");
 
-    for (QWidget* other : {static_cast<QWidget*>(w.PanelGote), static_cast<QWidget*>(w.LblSpaceKey),
-                           static_cast<QWidget*>(w.PanelInfo)}) {
-        clickAt(w, centre(other));
-        EXPECT_EQ(w.Fields().Teban, kSente) << other->metaObject()->className();
+    for (QWidget* other : {static_cast<QWidget*>(ui.PanelGote), static_cast<QWidget*>(ui.LblSpaceKey),
+                           static_cast<QWidget*>(ui.PanelInfo)}) {
+        w.click(centre(other));
+        EXPECT_EQ(w.sideToMove(), kSente) << other->metaObject()->className();
     }
-    clickAt(w, centre(w.PanelTeban));
-    EXPECT_EQ(w.Fields().Teban, kGote) << "the turn marker belongs to the moving side's clock";
-    clickAt(w, QPoint(w.PanelGote->x() + 300, w.PanelGote->y() + 20));
-    EXPECT_EQ(w.Fields().Teban, kSente);
+    w.click(centre(ui.PanelTeban));
+    EXPECT_EQ(w.sideToMove(), kGote) << "the turn marker belongs to the moving side's clock";
+    w.click(QPoint(ui.PanelGote->x() + 300, ui.PanelGote->y() + 20));
+    EXPECT_EQ(w.sideToMove(), kSente);
 
-    w.MenuIsTurnByClockClicked->trigger();
-    EXPECT_EQ(w.LblSpaceKey->text(), "画面上のどこをクリックしても手番が変わります。\n[Enter]キー押下でも手番が変わります。");
+    w.trigger(Command::TurnByOwnPanel);
+    EXPECT_EQ(w.hint(), "画面上のどこをクリックしても手番が変わります。\n[Enter]キー押下でも手番が変わります。");
 }
 
 TEST_F(ClockWindow, PauseAndResumeByTheButton)
 {
-    TFormMain& w = shown();
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
+    ClockDriver w = shown();
+    w.stopButton();
     EXPECT_TRUE(voice->texts().empty()) << "nothing to pause before the first move";
 
-    pressEnter(w);
-    w.BtnStopTimer->click();
-    time.advance(500); // the next press comes after the lock-out
-    EXPECT_FALSE(w.GameTimer->isActive());
-    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
-    EXPECT_FALSE(w.Fields().IsTurnEnable);
-    EXPECT_EQ(w.LblSpaceKey->text(), "[時計スタート]ボタンを押せば対局を再開します。");
-    for (QAction* a : {w.MenuConfig, w.MenuSaveData, w.MenuLoadData, w.MenuSennichite})
+    w.pressEnter();
+    w.clickStopButton();
+    EXPECT_FALSE(w.gameTimerRuns());
+    EXPECT_EQ(w.stopCaption(), "時計スタート");
+    EXPECT_FALSE(w.fields().IsTurnEnable);
+    EXPECT_EQ(w.hint(), "[時計スタート]ボタンを押せば対局を再開します。");
+    for (QAction* a : {w.action(Command::Settings), w.action(Command::Save), w.action(Command::Load), w.action(Command::Replay)})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     EXPECT_EQ(voice->texts().back(), kPauseText);
 
-    pressEnter(w);
-    EXPECT_EQ(w.Fields().Teban, kSente) << "no move while paused";
+    w.pressEnter();
+    EXPECT_EQ(w.sideToMove(), kSente) << "no move while paused";
 
-    w.BtnStopTimer->click();
-
-    time.advance(500); // the next press comes after the lock-out
-    EXPECT_TRUE(w.GameTimer->isActive());
-    EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
+    w.clickStopButton();
+    EXPECT_TRUE(w.gameTimerRuns());
+    EXPECT_EQ(w.stopCaption(), "時計ストップ");
     EXPECT_EQ(voice->texts().back(), kResumeText);
-    for (QAction* a : {w.MenuConfig, w.MenuSaveData, w.MenuLoadData, w.MenuSennichite})
+    for (QAction* a : {w.action(Command::Settings), w.action(Command::Save), w.action(Command::Load), w.action(Command::Replay)})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 }
 
 TEST_F(ClockWindow, SecondPauseWithinLockOutIsIgnored)
 {
-    TFormMain& w = shown();
-    pressEnter(w);
-    QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.BtnStopTimerClick(w.BtnStopTimer); });
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(499); // the second press comes just within the lock-out
+    ClockDriver w = shown();
+    w.pressEnter();
+    QPushButton* button = w.widgets().BtnStopTimer;
+    QTimer::singleShot(0, button, [button] { button->click(); }); // the bounce
+    button->click();
+    time.advance(499); // the bounce comes just within the lock-out
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
+    EXPECT_EQ(w.stopCaption(), "時計スタート");
     EXPECT_EQ(voice->texts().back(), kPauseText);
     EXPECT_EQ(voice->texts().size(), 2u);
 }
 
 TEST_F(ClockWindow, PauseByTheProgramIsSilent)
 {
-    TFormMain& w = shown();
-    pressEnter(w);
-    w.BtnStopTimerClick(w.TimerNow);
-    time.advance(500); // the next press comes after the lock-out
-    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
+    ClockDriver w = shown();
+    w.pressEnter();
+    w.stopByTimetable();
+    EXPECT_EQ(w.stopCaption(), "時計スタート");
     EXPECT_EQ(voice->texts(), std::vector<std::string>{kStartText});
 }
 
 TEST_F(ClockWindow, ResetMidGameOffersTheFilesAgain)
 {
-    TFormMain& w = shown();
-    pressEnter(w);
+    ClockDriver w = shown();
+    w.pressEnter();
     for (int i = 0; i < 5; ++i)
-        w.GameTick();
-    pressEnter(w);
+        w.tick();
+    w.pressEnter();
     services.proceedAnswers = {true};
-    w.MenuResetClock->trigger();
-    EXPECT_EQ(w.Fields().Teban, kNoSide);
-    EXPECT_EQ(w.Fields().Tesu, 0);
-    EXPECT_EQ(w.LblTesu->text(), "0手");
-    EXPECT_EQ(figures(w, kSente), "01:00:00");
-    EXPECT_FALSE(w.GameTimer->isActive());
-    EXPECT_FALSE(w.PanelTeban->isVisible());
-    EXPECT_EQ(w.PanelTeban->x(), w.PanelSente->x() + 5);
-    EXPECT_FALSE(w.BtnStopTimer->isEnabled());
-    EXPECT_TRUE(w.MenuConfig->isEnabled());
+    w.trigger(Command::Reset);
+    EXPECT_EQ(w.sideToMove(), kNoSide);
+    EXPECT_EQ(w.moveCount(), 0);
+    EXPECT_EQ(w.moveCountText(), "0手");
+    EXPECT_EQ(w.figures(kSente), "01:00:00");
+    EXPECT_FALSE(w.gameTimerRuns());
+    EXPECT_FALSE(w.tebanShown());
+    EXPECT_EQ(w.widgets().PanelTeban->x(), w.widgets().PanelSente->x() + 5);
+    EXPECT_FALSE(w.stopEnabled());
+    EXPECT_TRUE(w.enabled(Command::Settings));
     // A clock at rest, as at start-up: a game can be loaded over it.
-    EXPECT_TRUE(w.MenuSaveData->isEnabled());
-    EXPECT_TRUE(w.MenuLoadData->isEnabled());
+    EXPECT_TRUE(w.enabled(Command::Save));
+    EXPECT_TRUE(w.enabled(Command::Load));
     EXPECT_EQ(figureColor(w, kSente), QColor(192, 192, 192));
 }
 
 TEST_F(ClockWindow, NoMainTimeGoesStraightIntoTheLimit)
 {
-    TFormMain& w = shown();
-    w.Fields().MaxTime = {0, 0};
-    w.MenuResetClockClick();
-    EXPECT_EQ(figures(w, kSente), "000");
-    EXPECT_EQ(panelColor(w.PanelSente), QColor(255, 0, 0));
+    ClockDriver w = shown();
+    w.fields().MaxTime = {0, 0};
+    w.reset();
+    EXPECT_EQ(w.figures(kSente), "000");
+    EXPECT_EQ(panelColor(w.widgets().PanelSente), QColor(255, 0, 0));
     // Not a time already lost: the line under the figures says what the red panel means.
-    EXPECT_TRUE(w.LblSenteKeikaTime->isVisible());
-    EXPECT_EQ(w.LblSenteKeikaTime->text(), "持ち時間なし 秒読み30秒");
-    w.DrawLblInfo();
-    EXPECT_EQ(w.LblMaxTime->text(), "なし");
-    pressEnter(w);
-    EXPECT_EQ(panelColor(w.PanelTeban), QColor(255, 0, 0));
+    EXPECT_TRUE(w.widgets().LblSenteKeikaTime->isVisible());
+    EXPECT_EQ(w.usedTime(kSente), "持ち時間なし 秒読み30秒");
+    w.drawInfo();
+    EXPECT_EQ(w.maxTimeText(), "なし");
+    w.pressEnter();
+    EXPECT_EQ(panelColor(w.widgets().PanelTeban), QColor(255, 0, 0));
     for (int k = 1; k <= 10; ++k)
-        w.GameTick();
-    EXPECT_EQ(figures(w, kSente), "010");
+        w.tick();
+    EXPECT_EQ(w.figures(kSente), "010");
     EXPECT_EQ(voice->texts().back(), TensOfLimitText(10));
 }
 
 TEST_F(ClockWindow, TimeOverConfirmedEndsTheGame)
 {
-    TFormMain& w = runOutOfTime(true);
+    ClockDriver w = runOutOfTime(true);
     EXPECT_TRUE(services.questions.isEmpty()) << "no modal box from inside the tick";
     // The room hears the time over and the result at once, whoever answers the question.
     const auto said = voice->texts();
@@ -350,84 +339,84 @@ TEST_F(ClockWindow, TimeOverConfirmedEndsTheGame)
     EXPECT_EQ(said.back(), "じかんぎれで、ご'て/かわぐちさんの/か'ちです。");
     QCoreApplication::processEvents();
     ASSERT_EQ(services.questions, QStringList{"タイムオーバー!\n対局を終了しますか?"});
-    EXPECT_EQ(figures(w, kSente), "030");
-    EXPECT_TRUE(w.Fields().IsTaikyokuEnd);
-    EXPECT_FALSE(w.GameTimer->isActive());
-    EXPECT_FALSE(w.TimerNow->isActive()) << "the timetable must not resume an ended game";
-    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
-    EXPECT_FALSE(w.BtnStopTimer->isEnabled());
-    EXPECT_FALSE(w.Fields().IsTurnEnable);
-    EXPECT_EQ(w.LblSpaceKey->text(), "メニューの[時計リセット]をクリックすれば対局を開始できます。");
+    EXPECT_EQ(w.figures(kSente), "030");
+    EXPECT_TRUE(w.fields().IsTaikyokuEnd);
+    EXPECT_FALSE(w.gameTimerRuns());
+    EXPECT_FALSE(w.wallClockRuns()) << "the timetable must not resume an ended game";
+    EXPECT_EQ(w.stopCaption(), "時計スタート");
+    EXPECT_FALSE(w.stopEnabled());
+    EXPECT_FALSE(w.fields().IsTurnEnable);
+    EXPECT_EQ(w.hint(), "メニューの[時計リセット]をクリックすれば対局を開始できます。");
     EXPECT_EQ(voice->texts().size(), said.size()) << "the result is not said twice";
     EXPECT_EQ(services.informations.back(), "時間切れで、後手 川口さんの勝ち!!");
 }
 
 TEST_F(ClockWindow, TimeOverQuestionIsDroppedWhenTheClockWasResetFirst)
 {
-    TFormMain& w = runOutOfTime(true);
-    w.MenuResetClockClick(); // before the question got its turn
+    ClockDriver w = runOutOfTime(true);
+    w.reset(); // before the question got its turn
     QCoreApplication::processEvents();
     EXPECT_TRUE(services.questions.isEmpty());
-    EXPECT_FALSE(w.Fields().IsTaikyokuEnd);
-    EXPECT_EQ(w.Fields().Teban, kNoSide);
-    EXPECT_TRUE(w.TimerNow->isActive());
+    EXPECT_FALSE(w.fields().IsTaikyokuEnd);
+    EXPECT_EQ(w.sideToMove(), kNoSide);
+    EXPECT_TRUE(w.wallClockRuns());
 }
 
 TEST_F(ClockWindow, TimeOverContinuedWaitsForTheNextMove)
 {
-    TFormMain& w = runOutOfTime(false);
+    ClockDriver w = runOutOfTime(false);
     const std::size_t saidAtTheTimeOver = voice->texts().size();
     QCoreApplication::processEvents();
     EXPECT_EQ(services.questions.size(), 1);
     // The result was announced; the arbiter's いいえ takes it back aloud.
     ASSERT_EQ(voice->texts().size(), saidAtTheTimeOver + 1);
     EXPECT_EQ(voice->texts().back(), kResultWithdrawnText);
-    EXPECT_FALSE(w.GameTimer->isActive());
+    EXPECT_FALSE(w.gameTimerRuns());
     // The date line and the timetable go on while the players decide.
-    EXPECT_TRUE(w.TimerNow->isActive());
-    EXPECT_TRUE(w.Fields().IsTurnEnable);
-    EXPECT_FALSE(w.Fields().IsTaikyokuEnd);
-    EXPECT_EQ(w.BtnStopTimer->text(), "時計ストップ");
-    ASSERT_FALSE(w.GameLog.entries.empty());
-    EXPECT_EQ(w.GameLog.entries.back().kind, LogKind::TimeOver) << "no result in the log";
-    pressEnter(w);
-    EXPECT_EQ(w.Fields().Teban, kGote);
-    EXPECT_TRUE(w.GameTimer->isActive());
-    EXPECT_TRUE(w.TimerNow->isActive());
+    EXPECT_TRUE(w.wallClockRuns());
+    EXPECT_TRUE(w.fields().IsTurnEnable);
+    EXPECT_FALSE(w.fields().IsTaikyokuEnd);
+    EXPECT_EQ(w.stopCaption(), "時計ストップ");
+    ASSERT_FALSE(w.log().entries.empty());
+    EXPECT_EQ(w.log().entries.back().kind, LogKind::TimeOver) << "no result in the log";
+    w.pressEnter();
+    EXPECT_EQ(w.sideToMove(), kGote);
+    EXPECT_TRUE(w.gameTimerRuns());
+    EXPECT_TRUE(w.wallClockRuns());
 }
 
 TEST_F(ClockWindow, MainTimeRunningOutAnnouncesTheLimit)
 {
     voice->setPolls(20);
-    TFormMain& w = shown();
-    w.Fields().MaxTime = {2, 2};
-    w.MenuResetClockClick();
-    pressEnter(w);
-    w.GameTick();
-    w.GameTick();
-    EXPECT_EQ(figures(w, kSente), "000");
-    EXPECT_EQ(panelColor(w.PanelSente), QColor(255, 0, 0));
-    EXPECT_FALSE(w.ImgBack[kSente]->isVisible());
-    EXPECT_EQ(panelColor(w.PanelTeban), QColor(255, 0, 0));
+    ClockDriver w = shown();
+    w.fields().MaxTime = {2, 2};
+    w.reset();
+    w.pressEnter();
+    w.tick();
+    w.tick();
+    EXPECT_EQ(w.figures(kSente), "000");
+    EXPECT_EQ(panelColor(w.widgets().PanelSente), QColor(255, 0, 0));
+    EXPECT_FALSE(w.widgets().ImgBack[kSente]->isVisible());
+    EXPECT_EQ(panelColor(w.widgets().PanelTeban), QColor(255, 0, 0));
     EXPECT_EQ(voice->texts().back(), MainTimeSpentText("せんて、やまださん、", 30));
-    EXPECT_TRUE(w.IsSpeaking()) << "the tick does not wait for the announcement";
-    EXPECT_TRUE(w.GameTimer->isActive()) << "the limit runs while it is said";
-    EXPECT_TRUE(w.TimerNow->isActive());
-    w.GameTick();
-    EXPECT_EQ(figures(w, kSente), "001");
+    EXPECT_TRUE(w.isSpeaking()) << "the tick does not wait for the announcement";
+    EXPECT_TRUE(w.gameTimerRuns()) << "the limit runs while it is said";
+    EXPECT_TRUE(w.wallClockRuns());
+    w.tick();
+    EXPECT_EQ(w.figures(kSente), "001");
 }
 
 // A text the voice refuses is said again without the players' names: no announcement is
 // lost because of a name, and nothing opens in the middle of the game.
 TEST_F(ClockWindow, ARefusedAnnouncementIsSaidWithoutTheName)
 {
-    TFormMain& w = shown();
-    w.Fields().MaxTime = {2, 2};
-    w.MenuResetClockClick();
-    pressEnter(w);
-    w.GameTick();
+    ClockDriver w = shown();
+    w.fields().MaxTime = {2, 2};
+    w.reset();
+    w.pressEnter();
+    w.tick();
     voice->refuseNext();
-    w.GameTick();
+    w.tick();
     EXPECT_EQ(voice->texts().back(), MainTimeSpentText("せんて、", 30));
     QCoreApplication::processEvents();
     EXPECT_TRUE(services.notices.isEmpty()) << services.notices.join("|").toStdString();
@@ -437,36 +426,36 @@ TEST_F(ClockWindow, ARefusedAnnouncementIsSaidWithoutTheName)
 // A reading from a file that the voice cannot say in full is said as far as it can be.
 TEST_F(ClockWindow, AReadingFromAFileIsSaidAsFarAsItCanBe)
 {
-    TFormMain& w = shown();
-    w.Fields().TaiKyokushaYomi = {"ふじいFUJII", "<NUM VAL=99999999999>"};
-    w.Fields().MaxTime = {2, 2};
-    w.MenuResetClockClick();
-    pressEnter(w);
-    w.GameTick();
-    w.GameTick();
+    ClockDriver w = shown();
+    w.fields().TaiKyokushaYomi = {"ふじいFUJII", "<NUM VAL=99999999999>"};
+    w.fields().MaxTime = {2, 2};
+    w.reset();
+    w.pressEnter();
+    w.tick();
+    w.tick();
     EXPECT_EQ(voice->texts().back(), MainTimeSpentText("せんて、ふじいさん、", 30));
-    pressEnter(w);
-    w.GameTick();
-    w.GameTick();
+    w.pressEnter();
+    w.tick();
+    w.tick();
     EXPECT_EQ(voice->texts().back(), MainTimeSpentText("ご'て、", 30));
 }
 
 TEST_F(ClockWindow, WholeMinuteModeFillsTheBarAtEveryMove)
 {
-    TFormMain& w = shown();
-    w.Fields().IsNoNokoriSecond = true;
-    w.MenuResetClockClick();
-    EXPECT_TRUE(w.ProgressBarSente->isVisibleTo(&w));
-    EXPECT_EQ(figures(w, kSente), "01:00");
-    pressEnter(w);
+    ClockDriver w = shown();
+    w.fields().IsNoNokoriSecond = true;
+    w.reset();
+    EXPECT_TRUE(w.widgets().ProgressBarSente->isVisibleTo(&w.window()));
+    EXPECT_EQ(w.figures(kSente), "01:00");
+    w.pressEnter();
     for (int k = 1; k <= 20; ++k)
-        w.GameTick();
-    EXPECT_EQ(w.ProgressBarSente->value(), 40);
-    EXPECT_EQ(w.LblSenteKeikaTime->text(), "今回消費 00:00");
-    pressEnter(w);
-    pressEnter(w);
-    EXPECT_EQ(w.ProgressBarSente->value(), 60);
-    EXPECT_EQ(w.Fields().NokoriTime[kSente], 3600) << "20 seconds are never charged";
+        w.tick();
+    EXPECT_EQ(w.widgets().ProgressBarSente->value(), 40);
+    EXPECT_EQ(w.usedTime(kSente), "今回消費 00:00");
+    w.pressEnter();
+    w.pressEnter();
+    EXPECT_EQ(w.widgets().ProgressBarSente->value(), 60);
+    EXPECT_EQ(w.fields().NokoriTime[kSente], 3600) << "20 seconds are never charged";
 }
 
 } // namespace
@@ -477,10 +466,10 @@ namespace {
 // announcement ends: nothing waits for the voice to start the clock afterwards.
 class PauseDuringAnnouncement : public ClockWindow {
 protected:
-    void untilSilent(TFormMain& w)
+    void untilSilent(const ClockDriver& w)
     {
         QCoreApplication::processEvents();
-        RunUntilSilent(w.Game());
+        w.waitForSilence();
         QCoreApplication::processEvents();
     }
 };
@@ -488,43 +477,43 @@ protected:
 TEST_F(PauseDuringAnnouncement, StartAnnouncement)
 {
     voice->setPolls(50);
-    TFormMain& w = shown();
-    QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.BtnStopTimer->click(); });
-    w.Fields().IsSetTaikyokuTime = true; // the start stops the wall clock for a moment
-    pressEnter(w);
+    ClockDriver w = shown();
+    QTimer::singleShot(0, w.widgets().BtnStopTimer, [&w] { w.clickStopButton(); });
+    w.fields().IsSetTaikyokuTime = true; // the start stops the wall clock for a moment
+    w.pressEnter();
     untilSilent(w);
-    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
-    EXPECT_FALSE(w.GameTimer->isActive());
-    EXPECT_FALSE(w.Fields().IsTurnEnable);
-    EXPECT_TRUE(w.TimerNow->isActive()) << "a scheduled restart can still resume the game";
+    EXPECT_EQ(w.stopCaption(), "時計スタート");
+    EXPECT_FALSE(w.gameTimerRuns());
+    EXPECT_FALSE(w.fields().IsTurnEnable);
+    EXPECT_TRUE(w.wallClockRuns()) << "a scheduled restart can still resume the game";
 }
 
 TEST_F(PauseDuringAnnouncement, MainTimeSpentAnnouncement)
 {
-    TFormMain& w = shown();
-    w.Fields().MaxTime = {1, 1};
-    w.MenuResetClockClick();
-    pressEnter(w);
+    ClockDriver w = shown();
+    w.fields().MaxTime = {1, 1};
+    w.reset();
+    w.pressEnter();
     voice->setPolls(50);
-    QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.BtnStopTimer->click(); });
-    w.GameTick();
+    QTimer::singleShot(0, w.widgets().BtnStopTimer, [&w] { w.clickStopButton(); });
+    w.tick();
     untilSilent(w);
-    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
-    EXPECT_FALSE(w.GameTimer->isActive()) << "paused stays paused";
-    EXPECT_TRUE(w.TimerNow->isActive()) << "the wall clock goes on for the timetable";
+    EXPECT_EQ(w.stopCaption(), "時計スタート");
+    EXPECT_FALSE(w.gameTimerRuns()) << "paused stays paused";
+    EXPECT_TRUE(w.wallClockRuns()) << "the wall clock goes on for the timetable";
 }
 
 TEST_F(PauseDuringAnnouncement, ResetDuringTheStartLeavesTheClockReady)
 {
     voice->setPolls(50);
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     services.proceedAnswers = {true};
-    QTimer::singleShot(0, w.BtnStopTimer, [&w] { w.MenuResetClock->trigger(); });
-    pressEnter(w);
+    QTimer::singleShot(0, w.widgets().BtnStopTimer, [&w] { w.trigger(Command::Reset); });
+    w.pressEnter();
     untilSilent(w);
-    EXPECT_EQ(w.Fields().Teban, kNoSide);
-    EXPECT_FALSE(w.GameTimer->isActive());
-    EXPECT_TRUE(w.MenuConfig->isEnabled());
+    EXPECT_EQ(w.sideToMove(), kNoSide);
+    EXPECT_FALSE(w.gameTimerRuns());
+    EXPECT_TRUE(w.enabled(Command::Settings));
 }
 
 } // namespace
@@ -533,41 +522,43 @@ namespace {
 
 TEST_F(ClockWindow, TenThousandMovesShowEveryDigit)
 {
-    TFormMain& w = shown();
-    pressEnter(w);
-    w.Fields().Tesu = 9998;
-    pressEnter(w);
-    pressEnter(w);
-    ASSERT_EQ(w.LblTesu->text(), "10000手");
-    EXPECT_LE(QFontMetrics(w.LblTesu->font()).horizontalAdvance(w.LblTesu->text()), w.LblTesu->width())
+    ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
+    w.pressEnter();
+    w.fields().Tesu = 9998;
+    w.pressEnter();
+    w.pressEnter();
+    ASSERT_EQ(w.moveCountText(), "10000手");
+    EXPECT_LE(QFontMetrics(ui.LblTesu->font()).horizontalAdvance(w.moveCountText()), ui.LblTesu->width())
         << "the first digit is not cut off";
-    w.MenuResetClockClick();
-    EXPECT_EQ(w.LblTesu->text(), "0手");
-    EXPECT_EQ(w.LblTesu->font().stretch() > 0 ? w.LblTesu->font().stretch() : 100, 100) << "full width again";
+    w.reset();
+    EXPECT_EQ(w.moveCountText(), "0手");
+    EXPECT_EQ(ui.LblTesu->font().stretch() > 0 ? ui.LblTesu->font().stretch() : 100, 100) << "full width again";
 }
 
 TEST_F(ClockWindow, TheInfoPanelsHeaderStaysInsideItsBorder)
 {
-    TFormMain& w = shown();
-    w.Fields().TimeMode = TimeControl::Kouryo;
-    w.Fields().LimitTime = {10, 10};
-    w.DrawLblInfo();
-    ASSERT_EQ(w.LblLimitTimeCaption->text(), "1手10秒・考慮");
-    const int inner = w.PanelInfo->width() - w.PanelInfo->frameWidth();
-    EXPECT_LE(w.LblLimitTimeCaption->x() + QFontMetrics(w.LblLimitTimeCaption->font()).horizontalAdvance(w.LblLimitTimeCaption->text()), inner);
+    ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
+    w.fields().TimeMode = TimeControl::Kouryo;
+    w.fields().LimitTime = {10, 10};
+    w.drawInfo();
+    ASSERT_EQ(ui.LblLimitTimeCaption->text(), "1手10秒・考慮");
+    const int inner = ui.PanelInfo->width() - ui.PanelInfo->frameWidth();
+    EXPECT_LE(ui.LblLimitTimeCaption->x() + QFontMetrics(ui.LblLimitTimeCaption->font()).horizontalAdvance(ui.LblLimitTimeCaption->text()), inner);
 }
 
 TEST_F(ClockWindow, TheMenuOpensUnderItsButton)
 {
-    TFormMain& w = shown();
-    QCursor::setPos(w.mapToGlobal(QPoint(10, 10))); // wherever the pointer is
-    w.ImgMenuClick();
+    ClockDriver w = shown();
+    QCursor::setPos(w.window().mapToGlobal(QPoint(10, 10))); // wherever the pointer is
+    w.openMenu();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(w.MainMenu->isVisible());
-    const QPoint under = w.PanelMenu->mapToGlobal(QPoint(w.PanelMenu->width(), w.PanelMenu->height()));
-    EXPECT_EQ(w.MainMenu->geometry().right() + 1, under.x());
-    EXPECT_EQ(w.MainMenu->geometry().top(), under.y());
-    w.MainMenu->hide();
+    ASSERT_TRUE(w.menu()->isVisible());
+    const QPoint under = w.widgets().PanelMenu->mapToGlobal(QPoint(w.widgets().PanelMenu->width(), w.widgets().PanelMenu->height()));
+    EXPECT_EQ(w.menu()->geometry().right() + 1, under.x());
+    EXPECT_EQ(w.menu()->geometry().top(), under.y());
+    w.menu()->hide();
 }
 
 } // namespace
@@ -576,25 +567,25 @@ namespace {
 
 TEST_F(ClockWindow, AfterATimeOverTheHintSaysWhatAPressDoesNow)
 {
-    TFormMain& w = runOutOfTime(false);
+    ClockDriver w = runOutOfTime(false);
     QCoreApplication::processEvents(); // いいえ: the game goes on
-    EXPECT_EQ(w.LblSpaceKey->text(), "時間切れです。画面のクリックか[Enter]キーで手番を変えると、対局を続けます。");
-    pressEnter(w);
-    EXPECT_EQ(w.LblSpaceKey->text(), w.RunningHint()) << "running again";
+    EXPECT_EQ(w.hint(), "時間切れです。画面のクリックか[Enter]キーで手番を変えると、対局を続けます。");
+    w.pressEnter();
+    EXPECT_EQ(w.hint(), w.runningHint()) << "running again";
 }
 
 TEST_F(ClockWindow, AfterATimeOverThePlayersKeysHintSaysTheyDoNothing)
 {
-    TFormMain& w = shown();
-    w.SetPlayerKeys({true, "Shift_L", "Shift_R"});
-    w.Fields().MaxTime = {0, 0};
-    w.MenuResetClockClick();
-    w.ChangeTeban();
+    ClockDriver w = shown();
+    w.setPlayerKeys({true, "Shift_L", "Shift_R"});
+    w.fields().MaxTime = {0, 0};
+    w.reset();
+    w.press();
     services.answers = {false};
     for (int k = 1; k <= 30; ++k)
-        w.GameTick();
+        w.tick();
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.LblSpaceKey->text(),
+    EXPECT_EQ(w.hint(),
               "時間切れです。対局を続けるときは、時計を止めて[時間の修正]で時間を直してから再開してください。");
 }
 

@@ -53,15 +53,15 @@ protected:
 
 TEST_F(MoveLogWindow, OpensBesideTheRunningClockAndShowsEveryMove)
 {
-    TFormMain& w = play({5, 12, 3});
-    ASSERT_TRUE(w.GameTimer->isActive());
-    ASSERT_TRUE(w.MenuMoveLog->isEnabled());
-    EXPECT_EQ(w.MenuMoveLog->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    ClockDriver w = play({5, 12, 3});
+    ASSERT_TRUE(w.gameTimerRuns());
+    ASSERT_TRUE(w.enabled(Command::MoveLog));
+    EXPECT_EQ(w.action(Command::MoveLog)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     TFormMoveLog& f = openLog(w);
     EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(f.isModal());
-    EXPECT_TRUE(w.GameTimer->isActive()) << "the clock goes on";
-    EXPECT_EQ(w.Fields().Tesu, 3);
+    EXPECT_TRUE(w.gameTimerRuns()) << "the clock goes on";
+    EXPECT_EQ(w.moveCount(), 3);
 
     // The start and three moves, one row each.
     QAbstractItemModel* m = f.Table->model();
@@ -83,35 +83,34 @@ TEST_F(MoveLogWindow, OpensBesideTheRunningClockAndShowsEveryMove)
 
 TEST_F(MoveLogWindow, FollowsTheGameWhileOpen)
 {
-    TFormMain& w = play({4});
+    ClockDriver w = play({4});
     TFormMoveLog& f = openLog(w);
     ASSERT_EQ(perMovePoints(f, kGote).size(), 0);
     for (int i = 0; i < 9; ++i) {
         time.advance(1000);
-        w.GameTick();
+        w.tick();
     }
-    w.ChangeTeban();
+    w.press();
     EXPECT_EQ(perMovePoints(f, kGote), (QList<QPointF>{{2, 9}}));
     EXPECT_EQ(f.Table->model()->rowCount(), 3);
     // A pause and a resume are rows of their own, with the seconds of the move so far.
     time.advance(2000);
-    w.GameTick();
-    w.GameTick();
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
+    w.tick();
+    w.tick();
+    w.stopButton();
     ASSERT_EQ(f.Table->model()->rowCount(), 4);
     EXPECT_EQ(f.Table->model()->index(3, 2).data().toString(), "中断");
     EXPECT_EQ(f.Table->model()->index(3, 3).data().toString(), "00:02");
     // A reset is a new game: nothing left to show.
-    w.MenuResetClockClick();
+    w.reset();
     EXPECT_EQ(f.Table->model()->rowCount(), 0);
     EXPECT_TRUE(perMovePoints(f, kSente).isEmpty());
 }
 
 TEST_F(MoveLogWindow, EnterInTheLogWindowEndsTheMoveAndTheWindowFitsTheScreen)
 {
-    TFormMain& w = play({3});
-    ASSERT_EQ(w.Fields().Teban, kGote);
+    ClockDriver w = play({3});
+    ASSERT_EQ(w.sideToMove(), kGote);
     TFormMoveLog& f = openLog(w);
     static ulong stamp = 100000;
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -119,17 +118,17 @@ TEST_F(MoveLogWindow, EnterInTheLogWindowEndsTheMoveAndTheWindowFitsTheScreen)
         key.setTimestamp(stamp += 40);
         QCoreApplication::sendEvent(f.windowHandle(), &key);
     }
-    EXPECT_EQ(w.Fields().Teban, kSente) << "Enter is the clock's, whichever of its windows has the focus";
-    EXPECT_EQ(w.Fields().Tesu, 2);
-    const QRect work = w.screen()->availableGeometry();
+    EXPECT_EQ(w.sideToMove(), kSente) << "Enter is the clock's, whichever of its windows has the focus";
+    EXPECT_EQ(w.moveCount(), 2);
+    const QRect work = w.window().screen()->availableGeometry();
     EXPECT_TRUE(work.contains(f.geometry())) << "within the work area";
-    EXPECT_FALSE(f.geometry().intersects(w.geometry()) && work.width() >= w.width() + 640)
+    EXPECT_FALSE(f.geometry().intersects(w.window().geometry()) && work.width() >= w.window().width() + 640)
         << "beside the clock where there is room";
 }
 
 TEST_F(MoveLogWindow, EveryControlHasAnAccessibleName)
 {
-    TFormMain& w = play({});
+    ClockDriver w = play({});
     TFormMoveLog& f = openLog(w);
     for (QWidget* c : std::initializer_list<QWidget*>{f.Table, f.PerMoveChart, f.CumulativeChart, f.BtnCsv, f.BtnPng,
                                                        f.BtnPdf, f.BtnClose, f.LblStatus})
@@ -139,8 +138,8 @@ TEST_F(MoveLogWindow, EveryControlHasAnAccessibleName)
 
 TEST_F(MoveLogWindow, ExportsTheCsvOfTheMovesPlayed)
 {
-    TFormMain& w = play({5, 12, 3});
-    w.setWindowTitle("竜王戦");
+    ClockDriver w = play({5, 12, 3});
+    w.window().setWindowTitle("竜王戦");
     TFormMoveLog& f = openLog(w);
     services.nextFileName = exportPath("game.csv");
     f.BtnCsv->click();
@@ -161,7 +160,7 @@ TEST_F(MoveLogWindow, ExportsTheCsvOfTheMovesPlayed)
 
 TEST_F(MoveLogWindow, ExportsThePictureInItsSizeWithBothSidesDrawn)
 {
-    TFormMain& w = play({20, 40, 30, 50});
+    ClockDriver w = play({20, 40, 30, 50});
     TFormMoveLog& f = openLog(w);
     services.nextFileName = exportPath("chart.png");
     f.BtnPng->click();
@@ -184,7 +183,7 @@ TEST_F(MoveLogWindow, ExportsThePictureInItsSizeWithBothSidesDrawn)
 
 TEST_F(MoveLogWindow, AFailedExportSaysWhyAndLeavesTheOldFile)
 {
-    TFormMain& w = play({5});
+    ClockDriver w = play({5});
     TFormMoveLog& f = openLog(w);
     // A full disk (a file size limit fails the write as a full disk does, also for
     // root) leaves the file there as it was.
@@ -222,24 +221,23 @@ TEST_F(MoveLogWindow, AFailedExportSaysWhyAndLeavesTheOldFile)
 
 TEST_F(MoveLogWindow, ASavedGameAndTheRecoveryCopyBringTheLogBack)
 {
-    TFormMain& w = play({5, 12, 3});
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
-    const MoveLog played = w.GameLog;
+    ClockDriver w = play({5, 12, 3});
+    w.stopButton();
+    const MoveLog played = w.log();
     ASSERT_EQ(played.entries.size(), 5u);
 
-    w.FlushRecoveryCopy();
+    w.flushRecovery();
     const QByteArray copy = fileBytes(folda + "TaikyokuData/" + kRecoveryFileName);
     const RecoveredGame recovered = ReadRecoveryCopy(copy.toStdString(), GameFields{}, "x");
     ASSERT_TRUE(recovered.readable);
     EXPECT_EQ(recovered.game.window.moveLog.entries, played.entries);
 
     services.nextFileName = exportPath("saved.ini");
-    ASSERT_TRUE(w.SaveGameWithDialog());
-    w.MenuResetClockClick();
-    ASSERT_TRUE(w.GameLog.empty());
-    w.MenuLoadDataClick();
-    EXPECT_EQ(w.GameLog.entries, played.entries);
+    ASSERT_TRUE(w.saveWithDialog());
+    w.reset();
+    ASSERT_TRUE(w.log().empty());
+    w.load();
+    EXPECT_EQ(w.log().entries, played.entries);
     TFormMoveLog& f = openLog(w);
     EXPECT_EQ(f.Table->model()->rowCount(), 5);
     EXPECT_EQ(perMovePoints(f, kSente).size(), 2);
@@ -247,42 +245,41 @@ TEST_F(MoveLogWindow, ASavedGameAndTheRecoveryCopyBringTheLogBack)
 
 TEST_F(MoveLogWindow, TheReplayIsLoggedAndTheChartShowsTheNewGame)
 {
-    TFormMain& w = play({5, 12});
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
-    w.MenuSennichiteClick();
+    ClockDriver w = play({5, 12});
+    w.stopButton();
+    w.replay();
     TFormMoveLog& f = openLog(w);
-    EXPECT_EQ(w.GameLog.entries.back().kind, LogKind::Replay);
+    EXPECT_EQ(w.log().entries.back().kind, LogKind::Replay);
     EXPECT_TRUE(perMovePoints(f, kSente).isEmpty()) << "the replay starts a new chart";
-    w.ChangeTeban();
+    w.press();
     for (int i = 0; i < 7; ++i) {
         time.advance(1000);
-        w.GameTick();
+        w.tick();
     }
-    w.ChangeTeban();
+    w.press();
     EXPECT_EQ(perMovePoints(f, kSente), (QList<QPointF>{{1, 7}}));
 }
 
 TEST_F(MoveLogWindow, ATimeOverAndTheResultAreRowsOfTheTable)
 {
-    TFormMain& w = shown();
-    w.Fields().MaxTime = {0, 0};
-    w.Fields().LimitTime = {10, 10};
-    w.MenuResetClockClick();
-    w.ChangeTeban();
+    ClockDriver w = shown();
+    w.fields().MaxTime = {0, 0};
+    w.fields().LimitTime = {10, 10};
+    w.reset();
+    w.press();
     services.answers = {true}; // タイムオーバー: the game ends
     for (int i = 0; i < 10; ++i) {
         time.advance(1000);
-        w.GameTick();
+        w.tick();
     }
     QCoreApplication::processEvents();
-    ASSERT_TRUE(w.Fields().IsTaikyokuEnd);
+    ASSERT_TRUE(w.fields().IsTaikyokuEnd);
     std::vector<LogKind> kinds;
-    for (const LogEntry& e : w.GameLog.entries)
+    for (const LogEntry& e : w.log().entries)
         kinds.push_back(e.kind);
     // The clock stops for the end of the game, which is no pause of it.
     EXPECT_EQ(kinds, (std::vector<LogKind>{LogKind::Start, LogKind::TimeOver, LogKind::Result}));
-    EXPECT_EQ(w.GameLog.entries[1].used, 10);
+    EXPECT_EQ(w.log().entries[1].used, 10);
     TFormMoveLog& f = openLog(w);
     QAbstractItemModel* m = f.Table->model();
     ASSERT_EQ(m->rowCount(), 3);
@@ -292,19 +289,17 @@ TEST_F(MoveLogWindow, ATimeOverAndTheResultAreRowsOfTheTable)
 
 TEST_F(MoveLogWindow, AnArbitersCorrectionIsARowWithWhatChanged)
 {
-    TFormMain& w = play({5});
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
-    const int was = w.Fields().NokoriTime[kSente];
-    w.Fields().NokoriTime[kSente] = was + 60;
-    AppendCorrection(w.GameLog, w.Fields(), {{kSente, Figure::Nokori, was, was + 60}}, w.LogNow());
-    w.KeepRecoveryCopy();
+    ClockDriver w = play({5});
+    w.stopButton();
+    const int was = w.fields().NokoriTime[kSente];
+    w.fields().NokoriTime[kSente] = was + 60;
+    w.logCorrection({{kSente, Figure::Nokori, was, was + 60}});
     TFormMoveLog& f = openLog(w);
     QAbstractItemModel* m = f.Table->model();
     const int last = m->rowCount() - 1;
     EXPECT_EQ(m->index(last, 2).data().toString(), "時間の修正");
     EXPECT_EQ(m->index(last, 7).data().toString(), "先手の残り持ち時間 59:55→1:00:55");
-    w.FlushRecoveryCopy();
+    w.flushRecovery();
     const QByteArray copy = fileBytes(folda + "TaikyokuData/" + kRecoveryFileName);
     const RecoveredGame recovered = ReadRecoveryCopy(copy.toStdString(), GameFields{}, "x");
     ASSERT_FALSE(recovered.game.window.moveLog.empty());
@@ -313,12 +308,11 @@ TEST_F(MoveLogWindow, AnArbitersCorrectionIsARowWithWhatChanged)
 
 TEST_F(MoveLogWindow, TheCorrectionDialogKeepsTheLogAndAddsWhatItChanged)
 {
-    TFormMain& w = play({5, 7});
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
-    const MoveLog before = w.GameLog;
-    QTimer::singleShot(0, &w, [&] {
-        auto* d = w.findChild<TimeCorrectionDialog*>();
+    ClockDriver w = play({5, 7});
+    w.stopButton();
+    const MoveLog before = w.log();
+    QTimer::singleShot(0, &w.window(), [&] {
+        auto* d = w.window().findChild<TimeCorrectionDialog*>();
         ASSERT_NE(d, nullptr);
         d->Nokori[kGote].Set(50 * 60);
         d->Tesu->setValue(3);
@@ -326,10 +320,10 @@ TEST_F(MoveLogWindow, TheCorrectionDialogKeepsTheLogAndAddsWhatItChanged)
         if (d->isVisible())
             d->reject();
     });
-    w.MenuCorrection->trigger();
-    ASSERT_EQ(w.GameLog.entries.size(), before.entries.size() + 1);
-    EXPECT_TRUE(std::equal(before.entries.begin(), before.entries.end(), w.GameLog.entries.begin()));
-    const LogEntry& e = w.GameLog.entries.back();
+    w.trigger(Command::Correction);
+    ASSERT_EQ(w.log().entries.size(), before.entries.size() + 1);
+    EXPECT_TRUE(std::equal(before.entries.begin(), before.entries.end(), w.log().entries.begin()));
+    const LogEntry& e = w.log().entries.back();
     EXPECT_EQ(e.kind, LogKind::Correction);
     EXPECT_EQ(e.changes, (std::vector<FigureChange>{{kGote, Figure::Nokori, 3600 - 7, 50 * 60},
                                                      {kNoSide, Figure::Tesu, 2, 3}}));

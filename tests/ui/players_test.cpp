@@ -38,92 +38,90 @@ protected:
         key.setTimestamp(stamp += 40);
         QCoreApplication::sendEvent(target, &key);
     }
-    void press(TFormMain& w, const char* name)
+    static void press(const ClockDriver& w, const char* name)
     {
-        sendKey(w.windowHandle(), QEvent::KeyPress, name);
-        sendKey(w.windowHandle(), QEvent::KeyRelease, name);
+        sendKey(w.window().windowHandle(), QEvent::KeyPress, name);
+        sendKey(w.window().windowHandle(), QEvent::KeyRelease, name);
         QCoreApplication::processEvents();
-        time.advance(500); // the next press comes after the lock-out
+        w.handComesBack();
     }
-    void clickAt(TFormMain& w, QPoint p)
+    static void clickAt(const ClockDriver& w, QPoint p)
     {
-        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
+        w.click(p);
         QCoreApplication::processEvents();
-        time.advance(500); // the next press comes after the lock-out
     }
-    void touchAt(TFormMain& w, QPoint p)
+    static void touchAt(const ClockDriver& w, QPoint p)
     {
         static QPointingDevice* screen = QTest::createTouchDevice();
-        QTest::touchEvent(w.windowHandle(), screen).press(0, p, w.windowHandle());
-        QTest::touchEvent(w.windowHandle(), screen).release(0, p, w.windowHandle());
+        QTest::touchEvent(w.window().windowHandle(), screen).press(0, p, w.window().windowHandle());
+        QTest::touchEvent(w.window().windowHandle(), screen).release(0, p, w.window().windowHandle());
         QCoreApplication::processEvents();
-        time.advance(500); // the next press comes after the lock-out
+        w.handComesBack();
     }
-    TFormMain& withKeys(PlayerKeys keys = {true, "Shift_L", "Shift_R"})
+    ClockDriver withKeys(PlayerKeys keys = {true, "Shift_L", "Shift_R"})
     {
-        TFormMain& w = shown();
-        w.SetPlayerKeys(keys);
+        ClockDriver w = shown();
+        w.setPlayerKeys(keys);
         return w;
     }
-    static QPoint leftHalf(TFormMain& w) { return {w.width() / 4, w.height() / 3}; }
-    static QPoint rightHalf(TFormMain& w) { return {w.width() * 3 / 4, w.height() / 3}; }
+    static QPoint leftHalf(const ClockDriver& w) { return {w.window().width() / 4, w.window().height() / 3}; }
+    static QPoint rightHalf(const ClockDriver& w) { return {w.window().width() * 3 / 4, w.window().height() / 3}; }
 };
 
 TEST_F(Players, EachKeyEndsOnlyItsOwnPlayersMove)
 {
     for (const bool swapped : {false, true}) {
         SCOPED_TRACE(swapped ? "panels swapped" : "sente on the left");
-        TFormMain& w = withKeys();
+        ClockDriver w = withKeys();
         if (swapped)
-            w.MenuChangePosClick();
+            w.swapPanels();
         const char* senteKey = swapped ? "Shift_R" : "Shift_L";
         const char* goteKey = swapped ? "Shift_L" : "Shift_R";
-        EXPECT_TRUE(w.LblSpaceKey->text().contains(goteKey)) << w.LblSpaceKey->text().toStdString();
+        EXPECT_TRUE(w.hint().contains(goteKey)) << w.hint().toStdString();
 
         press(w, senteKey);
-        EXPECT_EQ(w.Fields().Teban, kNoSide) << "先手 does not start their own clock";
-        pressEnter(w);
-        EXPECT_EQ(w.Fields().Teban, kNoSide) << "the shared Enter ends nothing in this mode";
+        EXPECT_EQ(w.sideToMove(), kNoSide) << "先手 does not start their own clock";
+        w.pressEnter();
+        EXPECT_EQ(w.sideToMove(), kNoSide) << "the shared Enter ends nothing in this mode";
         press(w, goteKey);
-        ASSERT_EQ(w.Fields().Teban, kSente) << "後手 starts 先手's clock";
+        ASSERT_EQ(w.sideToMove(), kSente) << "後手 starts 先手's clock";
         press(w, goteKey);
-        EXPECT_EQ(w.Fields().Teban, kSente) << "the other player's key does nothing";
+        EXPECT_EQ(w.sideToMove(), kSente) << "the other player's key does nothing";
         press(w, senteKey);
-        EXPECT_EQ(w.Fields().Teban, kGote);
-        EXPECT_EQ(w.Fields().Tesu, 1);
+        EXPECT_EQ(w.sideToMove(), kGote);
+        EXPECT_EQ(w.moveCount(), 1);
         press(w, senteKey);
-        EXPECT_EQ(w.Fields().Teban, kGote);
+        EXPECT_EQ(w.sideToMove(), kGote);
         press(w, goteKey);
-        EXPECT_EQ(w.Fields().Teban, kSente);
-        EXPECT_EQ(w.Fields().Tesu, 2);
+        EXPECT_EQ(w.sideToMove(), kSente);
+        EXPECT_EQ(w.moveCount(), 2);
 
         // Paused, neither key does anything.
-        w.BtnStopTimerClick(w.BtnStopTimer);
-        time.advance(500); // the next press comes after the lock-out
+        w.stopButton();
         press(w, senteKey);
         press(w, goteKey);
-        EXPECT_EQ(w.Fields().Tesu, 2);
+        EXPECT_EQ(w.moveCount(), 2);
         window.reset();
     }
 }
 
 TEST_F(Players, AHeldKeyIsOneMove)
 {
-    TFormMain& w = withKeys({true, "F13", "KP_Enter"});
+    ClockDriver w = withKeys({true, "F13", "KP_Enter"});
     press(w, "KP_Enter");
-    ASSERT_EQ(w.Fields().Teban, kSente);
-    sendKey(w.windowHandle(), QEvent::KeyPress, "F13");
+    ASSERT_EQ(w.sideToMove(), kSente);
+    sendKey(w.window().windowHandle(), QEvent::KeyPress, "F13");
     QCoreApplication::processEvents();
-    ASSERT_EQ(w.Fields().Teban, kGote);
+    ASSERT_EQ(w.sideToMove(), kGote);
     // The key stays down: the X server repeats it, some repeats without their flag.
     for (int i = 0; i < 5; ++i)
-        sendKey(w.windowHandle(), QEvent::KeyPress, "F13", i % 2 == 0);
+        sendKey(w.window().windowHandle(), QEvent::KeyPress, "F13", i % 2 == 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.Fields().Tesu, 1);
-    sendKey(w.windowHandle(), QEvent::KeyRelease, "F13");
-    time.advance(500); // the next press comes after the lock-out
+    EXPECT_EQ(w.moveCount(), 1);
+    sendKey(w.window().windowHandle(), QEvent::KeyRelease, "F13");
+    w.handComesBack();
     press(w, "KP_Enter");
-    EXPECT_EQ(w.Fields().Tesu, 2);
+    EXPECT_EQ(w.moveCount(), 2);
 }
 
 // A key held down for a second ends the move as always and then reads the clock, when the
@@ -132,7 +130,7 @@ TEST_F(Players, ALongPressReadsTheClockWhenChosen)
 {
     for (const bool chosen : {false, true}) {
         SCOPED_TRACE(chosen ? "chosen" : "not chosen");
-        TFormMain& w = withKeys({true, "Shift_L", "Shift_R", chosen});
+        ClockDriver w = withKeys({true, "Shift_L", "Shift_R", chosen});
         press(w, "Shift_R"); // 後手 starts
         const auto wait = [](int ms) {
             QElapsedTimer waited;
@@ -144,11 +142,11 @@ TEST_F(Players, ALongPressReadsTheClockWhenChosen)
         press(w, "Shift_L"); // a short press
         wait(1300);
         EXPECT_EQ(voice->texts().size(), before) << "a short press reads nothing";
-        sendKey(w.windowHandle(), QEvent::KeyPress, "Shift_R");
+        sendKey(w.window().windowHandle(), QEvent::KeyPress, "Shift_R");
         QCoreApplication::processEvents();
-        EXPECT_EQ(w.Fields().Tesu, 2) << "the move ends at the press";
+        EXPECT_EQ(w.moveCount(), 2) << "the move ends at the press";
         wait(1300);
-        sendKey(w.windowHandle(), QEvent::KeyRelease, "Shift_R");
+        sendKey(w.window().windowHandle(), QEvent::KeyRelease, "Shift_R");
         if (chosen) {
             ASSERT_EQ(voice->texts().size(), before + 1);
             // The clock ran on meanwhile: the reading is of the game as it stood then.
@@ -166,59 +164,59 @@ TEST_F(Players, ClicksAndTouchesCountOnlyOnTheHalfOfThePlayerToMove)
 {
     for (const bool touch : {false, true}) {
         SCOPED_TRACE(touch ? "touch" : "click");
-        TFormMain& w = withKeys();
+        ClockDriver w = withKeys();
         const auto tap = [&](QPoint p) { touch ? touchAt(w, p) : clickAt(w, p); };
         tap(leftHalf(w));
-        EXPECT_EQ(w.Fields().Teban, kNoSide);
+        EXPECT_EQ(w.sideToMove(), kNoSide);
         tap(rightHalf(w));
-        ASSERT_EQ(w.Fields().Teban, kSente);
+        ASSERT_EQ(w.sideToMove(), kSente);
         tap(rightHalf(w));
-        EXPECT_EQ(w.Fields().Teban, kSente) << "a touch on the waiting player's half";
+        EXPECT_EQ(w.sideToMove(), kSente) << "a touch on the waiting player's half";
         tap(leftHalf(w));
-        EXPECT_EQ(w.Fields().Teban, kGote);
-        EXPECT_EQ(w.Fields().Tesu, 1);
+        EXPECT_EQ(w.sideToMove(), kGote);
+        EXPECT_EQ(w.moveCount(), 1);
         // The stop button is still the stop button.
-        clickAt(w, w.BtnStopTimer->geometry().center());
-        EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
-        EXPECT_EQ(w.Fields().Tesu, 1);
+        clickAt(w, w.widgets().BtnStopTimer->geometry().center());
+        EXPECT_EQ(w.stopCaption(), "時計スタート");
+        EXPECT_EQ(w.moveCount(), 1);
         window.reset();
     }
 }
 
 TEST_F(Players, OffByDefaultAndOffMeansEnterAndAnyClick)
 {
-    TFormMain& w = shown();
-    EXPECT_FALSE(w.CurrentPlayerKeys().enabled);
+    ClockDriver w = shown();
+    EXPECT_FALSE(w.playerKeys().enabled);
     press(w, "Shift_R");
-    EXPECT_EQ(w.Fields().Teban, kNoSide);
+    EXPECT_EQ(w.sideToMove(), kNoSide);
     clickAt(w, leftHalf(w));
-    EXPECT_EQ(w.Fields().Teban, kSente);
-    pressEnter(w);
-    EXPECT_EQ(w.Fields().Teban, kGote);
+    EXPECT_EQ(w.sideToMove(), kSente);
+    w.pressEnter();
+    EXPECT_EQ(w.sideToMove(), kGote);
 }
 
 TEST_F(Players, TheSettingsDialogTakesAKeyByItsPressAndKeepsItInTheFile)
 {
-    TFormMain& w = shown();
-    TFormConfig& d = w.SettingsDialog();
+    ClockDriver w = shown();
+    TFormConfig& d = w.settingsDialog();
     d.FormShow();
     d.show();
     EXPECT_FALSE(d.BtnPlayerKeyLeft->isEnabled());
     d.CheckBoxPlayerKeys->setChecked(true);
-    EXPECT_TRUE(w.CurrentPlayerKeys().enabled);
+    EXPECT_TRUE(w.playerKeys().enabled);
     ASSERT_TRUE(d.BtnPlayerKeyLeft->isEnabled());
 
     d.BtnPlayerKeyLeft->click();
     EXPECT_EQ(d.BtnPlayerKeyLeft->text(), "キーを押してください");
     sendKey(d.BtnPlayerKeyLeft, QEvent::KeyPress, "F13");
     EXPECT_EQ(d.BtnPlayerKeyLeft->KeyName(), "F13");
-    EXPECT_EQ(w.CurrentPlayerKeys().left, "F13");
+    EXPECT_EQ(w.playerKeys().left, "F13");
     EXPECT_TRUE(d.BtnPlayerKeyLeft->text().endsWith("F13"));
 
     // The other player's key, and one of the clock's own, are refused with the reason.
     d.BtnPlayerKeyRight->click();
     sendKey(d.BtnPlayerKeyRight, QEvent::KeyPress, "F13");
-    EXPECT_EQ(w.CurrentPlayerKeys().right, "Shift_R");
+    EXPECT_EQ(w.playerKeys().right, "Shift_R");
     EXPECT_TRUE(d.LblPlayerKeyProblem->text().contains("もう一人")) << d.LblPlayerKeyProblem->text().toStdString();
     d.BtnPlayerKeyRight->click();
     EXPECT_TRUE(d.LblPlayerKeyProblem->text().isEmpty());
@@ -230,40 +228,40 @@ TEST_F(Players, TheSettingsDialogTakesAKeyByItsPressAndKeepsItInTheFile)
     EXPECT_TRUE(d.isVisible()) << "and does not close the dialog";
     d.BtnPlayerKeyRight->click();
     sendKey(d.BtnPlayerKeyRight, QEvent::KeyPress, "z");
-    EXPECT_EQ(w.CurrentPlayerKeys().right, "z");
+    EXPECT_EQ(w.playerKeys().right, "z");
     d.close();
     QCoreApplication::processEvents();
 
-    w.close();
+    w.window().close();
     QFile config(folda + "Config.ini");
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     const QByteArray text = config.readAll();
     EXPECT_TRUE(text.contains("[PlayerKeys]\nEnabled=1\nLeft=F13\nRight=z\n")) << text.toStdString();
     window.reset();
 
-    TFormMain& again = shown();
-    EXPECT_EQ(again.CurrentPlayerKeys(), (PlayerKeys{true, "F13", "z"}));
+    ClockDriver again = shown();
+    EXPECT_EQ(again.playerKeys(), (PlayerKeys{true, "F13", "z"}));
 }
 
 TEST_F(Players, WhileTheLogWindowHasTheFocusThePlayersKeysStillPlay)
 {
-    TFormMain& w = withKeys();
+    ClockDriver w = withKeys();
     press(w, "Shift_R"); // 後手 starts 先手's clock
-    ASSERT_EQ(w.Fields().Teban, kSente);
-    w.MenuMoveLog->trigger();
+    ASSERT_EQ(w.sideToMove(), kSente);
+    w.trigger(Command::MoveLog);
     QCoreApplication::processEvents();
-    ASSERT_NE(w.FormMoveLog, nullptr);
-    QWindow* log = w.FormMoveLog->windowHandle();
+    ASSERT_NE(w.moveLogWindow(), nullptr);
+    QWindow* log = w.moveLogWindow()->windowHandle();
     ASSERT_NE(log, nullptr);
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
         sendKey(log, type, "Shift_L");
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.Fields().Teban, kGote) << "先手's key ended the move from the 消費時間 window";
-    EXPECT_EQ(w.Fields().Tesu, 1);
+    EXPECT_EQ(w.sideToMove(), kGote) << "先手's key ended the move from the 消費時間 window";
+    EXPECT_EQ(w.moveCount(), 1);
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
         sendKey(log, type, "z");
-    EXPECT_EQ(w.Fields().Teban, kGote) << "any other key stays the window's";
-    EXPECT_TRUE(w.FormMoveLog->isVisible());
+    EXPECT_EQ(w.sideToMove(), kGote) << "any other key stays the window's";
+    EXPECT_TRUE(w.moveLogWindow()->isVisible());
 }
 
 // --- the correction ---
@@ -272,10 +270,10 @@ class Correction : public Players {
 protected:
     // Opens the dialog from the item and lets `fill` set it before OK; the dialog is
     // modal, so the filling runs from the event loop.
-    void correct(TFormMain& w, const std::function<void(TimeCorrectionDialog&)>& fill, bool ok = true)
+    void correct(const ClockDriver& w, const std::function<void(TimeCorrectionDialog&)>& fill, bool ok = true)
     {
-        QTimer::singleShot(0, &w, [&] {
-            auto* d = w.findChild<TimeCorrectionDialog*>();
+        QTimer::singleShot(0, &w.window(), [&] {
+            auto* d = w.window().findChild<TimeCorrectionDialog*>();
             ASSERT_NE(d, nullptr);
             fill(*d);
             if (ok)
@@ -283,47 +281,44 @@ protected:
             if (d->isVisible())
                 d->reject();
         });
-        w.MenuCorrection->trigger();
+        w.trigger(Command::Correction);
     }
 };
 
 TEST_F(Correction, OnlyAStoppedClockCanBeCorrected)
 {
-    TFormMain& w = shown();
-    EXPECT_FALSE(w.MenuCorrection->isEnabled()) << "ready";
-    pressEnter(w);
-    EXPECT_FALSE(w.MenuCorrection->isEnabled()) << "running";
-    QTest::keyClick(&w, Qt::Key_K, Qt::ControlModifier);
-    EXPECT_EQ(w.findChild<TimeCorrectionDialog*>(), nullptr);
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
-    EXPECT_TRUE(w.MenuCorrection->isEnabled()) << "paused";
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
-    EXPECT_FALSE(w.MenuCorrection->isEnabled()) << "resumed";
-    w.MenuResetClockClick();
-    EXPECT_FALSE(w.MenuCorrection->isEnabled());
+    ClockDriver w = shown();
+    EXPECT_FALSE(w.enabled(Command::Correction)) << "ready";
+    w.pressEnter();
+    EXPECT_FALSE(w.enabled(Command::Correction)) << "running";
+    w.key(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(w.window().findChild<TimeCorrectionDialog*>(), nullptr);
+    w.stopButton();
+    EXPECT_TRUE(w.enabled(Command::Correction)) << "paused";
+    w.stopButton();
+    EXPECT_FALSE(w.enabled(Command::Correction)) << "resumed";
+    w.reset();
+    EXPECT_FALSE(w.enabled(Command::Correction));
 
     // After a time over answered No, the arbiter may put the clock right.
-    w.Fields().MaxTime = {0, 0};
-    w.MenuResetClockClick();
-    pressEnter(w);
+    w.fields().MaxTime = {0, 0};
+    w.reset();
+    w.pressEnter();
     for (int k = 1; k <= 30; ++k)
-        w.GameTick();
+        w.tick();
     QCoreApplication::processEvents();
     ASSERT_EQ(services.questions.size(), 1);
-    EXPECT_TRUE(w.MenuCorrection->isEnabled());
+    EXPECT_TRUE(w.enabled(Command::Correction));
 }
 
 TEST_F(Correction, DuringAPauseSetsTheFiguresKeepsARecordAndResumes)
 {
-    TFormMain& w = shown();
-    pressEnter(w);
+    ClockDriver w = shown();
+    w.pressEnter();
     for (int k = 1; k <= 70; ++k)
-        w.GameTick();
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
-    ASSERT_EQ(w.Fields().NokoriTime[kSente], 3600 - 70);
+        w.tick();
+    w.stopButton();
+    ASSERT_EQ(w.fields().NokoriTime[kSente], 3600 - 70);
 
     correct(w, [](TimeCorrectionDialog& d) {
         EXPECT_EQ(d.Nokori[kSente].Seconds(), 3600 - 70) << "the dialog opens with the figures as they are";
@@ -331,40 +326,38 @@ TEST_F(Correction, DuringAPauseSetsTheFiguresKeepsARecordAndResumes)
         d.Nokori[kGote].Set(45 * 60);
         d.Tesu->setValue(4);
     });
-    EXPECT_EQ(w.Fields().NokoriTime[kSente], 3600);
-    EXPECT_EQ(w.Fields().NokoriTime[kGote], 45 * 60);
-    EXPECT_EQ(w.Fields().Tesu, 4);
-    EXPECT_EQ(w.LblTime[kSente]->text(), "01:00:00");
-    EXPECT_EQ(w.LblTime[kGote]->text(), "00:45:00");
-    EXPECT_EQ(w.LblTesu->text(), "4手");
-    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート") << "still paused, as a loaded game";
-    ASSERT_EQ(w.Fields().Corrections.size(), 3u);
-    EXPECT_EQ(w.Fields().Corrections[0], (TimeCorrection{0, "先手の残り時間", "00:58:50", "01:00:00"}));
+    EXPECT_EQ(w.fields().NokoriTime[kSente], 3600);
+    EXPECT_EQ(w.fields().NokoriTime[kGote], 45 * 60);
+    EXPECT_EQ(w.moveCount(), 4);
+    EXPECT_EQ(w.figures(kSente), "01:00:00");
+    EXPECT_EQ(w.figures(kGote), "00:45:00");
+    EXPECT_EQ(w.moveCountText(), "4手");
+    EXPECT_EQ(w.stopCaption(), "時計スタート") << "still paused, as a loaded game";
+    ASSERT_EQ(w.fields().Corrections.size(), 3u);
+    EXPECT_EQ(w.fields().Corrections[0], (TimeCorrection{0, "先手の残り時間", "00:58:50", "01:00:00"}));
 
     // Saved and loaded: the record comes back with the game.
     services.nextFileName = folda + "corrected.ini";
-    w.MenuSaveDataClick();
+    w.save();
     ProfileLoad saved = LoadProfileFile((folda + "corrected.ini").toStdString());
     ASSERT_TRUE(saved.file);
     EXPECT_EQ(saved.file->Value("Corrections", "Count"), "3");
 
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
-    w.GameTick();
-    EXPECT_EQ(w.Fields().NokoriTime[kSente], 3599) << "resumed from the corrected figure";
+    w.stopButton();
+    w.tick();
+    EXPECT_EQ(w.fields().NokoriTime[kSente], 3599) << "resumed from the corrected figure";
 }
 
 TEST_F(Correction, ARefusedValueSaysWhyAndChangesNothing)
 {
-    TFormMain& w = shown();
-    w.Fields().MaxTime = {0, 0};
-    w.MenuResetClockClick();
-    pressEnter(w);
+    ClockDriver w = shown();
+    w.fields().MaxTime = {0, 0};
+    w.reset();
+    w.pressEnter();
     for (int k = 1; k <= 10; ++k)
-        w.GameTick();
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
-    const GameFields before = w.Fields();
+        w.tick();
+    w.stopButton();
+    const GameFields before = w.fields();
     QString shown;
     correct(w, [&](TimeCorrectionDialog& d) {
         d.Used[kSente].Set(30);
@@ -374,21 +367,20 @@ TEST_F(Correction, ARefusedValueSaysWhyAndChangesNothing)
         d.Buttons->button(QDialogButtonBox::Cancel)->click();
     }, false);
     EXPECT_TRUE(shown.contains("30秒より短く")) << shown.toStdString();
-    EXPECT_EQ(w.Fields().KeikaTime, before.KeikaTime);
-    EXPECT_TRUE(w.Fields().Corrections.empty());
+    EXPECT_EQ(w.fields().KeikaTime, before.KeikaTime);
+    EXPECT_TRUE(w.fields().Corrections.empty());
 }
 
 TEST_F(Correction, TheDialogShowsTheSidesWhereThePanelsAreAndOnlyTheMoveUnderWay)
 {
-    TFormMain& w = shown();
-    pressEnter(w);
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
+    ClockDriver w = shown();
+    w.pressEnter();
+    w.stopButton();
     for (const bool swapped : {false, true}) {
         SCOPED_TRACE(swapped ? "panels swapped" : "sente on the left");
         if (swapped)
-            w.MenuChangePosClick();
-        TimeCorrectionDialog d(w.Fields(), &w, w.SentePanelOnLeft());
+            w.swapPanels();
+        TimeCorrectionDialog d(w.fields(), &w.window(), w.sentePanelOnLeft());
         d.show();
         QCoreApplication::processEvents();
         const auto x = [&](int side) { return d.Nokori[side].hours->mapTo(&d, QPoint(0, 0)).x(); };
@@ -404,14 +396,14 @@ TEST_F(Correction, TheDialogShowsTheSidesWhereThePanelsAreAndOnlyTheMoveUnderWay
 
 TEST_F(Correction, AfterATimeOverWentOnTheDialogTakesItsOwnValues)
 {
-    TFormMain& w = shown();
-    w.Fields().MaxTime = {0, 0};
-    w.MenuResetClockClick();
-    pressEnter(w);
+    ClockDriver w = shown();
+    w.fields().MaxTime = {0, 0};
+    w.reset();
+    w.pressEnter();
     for (int k = 1; k <= 30; ++k)
-        w.GameTick();
+        w.tick();
     QCoreApplication::processEvents(); // いいえ: the game goes on
-    ASSERT_TRUE(w.MenuCorrection->isEnabled());
+    ASSERT_TRUE(w.enabled(Command::Correction));
     bool closed = false;
     correct(w, [&](TimeCorrectionDialog& d) {
         d.Nokori[kGote].Set(60);
@@ -420,37 +412,36 @@ TEST_F(Correction, AfterATimeOverWentOnTheDialogTakesItsOwnValues)
         EXPECT_FALSE(d.Problem->isVisible()) << d.Problem->text().toStdString();
     }, false);
     EXPECT_TRUE(closed) << "OK took the figures as they stood";
-    EXPECT_EQ(w.Fields().NokoriTime[kGote], 60);
+    EXPECT_EQ(w.fields().NokoriTime[kGote], 60);
 }
 
 TEST_F(Correction, LoadingOverACorrectedPausedGameAsksFirst)
 {
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     services.nextFileName = folda + "other.ini";
-    w.MenuSaveDataClick(); // a game not started, to load later
-    pressEnter(w);
+    w.save(); // a game not started, to load later
+    w.pressEnter();
     for (int k = 1; k <= 20; ++k)
-        w.GameTick();
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
+        w.tick();
+    w.stopButton();
     correct(w, [](TimeCorrectionDialog& d) { d.Nokori[kSente].Set(3000); });
-    ASSERT_EQ(w.Fields().Corrections.size(), 1u);
-    w.MenuLoadData->trigger(); // Ctrl+O, answered キャンセル
+    ASSERT_EQ(w.fields().Corrections.size(), 1u);
+    w.trigger(Command::Load); // Ctrl+O, answered キャンセル
     ASSERT_EQ(services.confirmations.size(), 1);
     EXPECT_TRUE(services.confirmations[0].contains("読み込むと")) << services.confirmations[0].toStdString();
-    EXPECT_EQ(w.Fields().NokoriTime[kSente], 3000) << "the game stays";
-    EXPECT_EQ(w.Fields().Corrections.size(), 1u);
+    EXPECT_EQ(w.fields().NokoriTime[kSente], 3000) << "the game stays";
+    EXPECT_EQ(w.fields().Corrections.size(), 1u);
     services.proceedAnswers = {true};
-    w.MenuLoadData->trigger();
-    EXPECT_EQ(w.Fields().Teban, kNoSide) << "loaded";
-    EXPECT_TRUE(w.Fields().Corrections.empty());
+    w.trigger(Command::Load);
+    EXPECT_EQ(w.sideToMove(), kNoSide) << "loaded";
+    EXPECT_TRUE(w.fields().Corrections.empty());
 }
 
 TEST_F(Correction, EveryControlOfTheDialogHasAName)
 {
-    TFormMain& w = shown();
-    w.Fields().TimeMode = TimeControl::Kouryo;
-    TimeCorrectionDialog d(w.Fields(), &w);
+    ClockDriver w = shown();
+    w.fields().TimeMode = TimeControl::Kouryo;
+    TimeCorrectionDialog d(w.fields(), &w.window());
     for (QWidget* c : d.findChildren<QWidget*>()) {
         if (qobject_cast<QSpinBox*>(c) || qobject_cast<QRadioButton*>(c)) {
             EXPECT_FALSE(c->accessibleName().isEmpty()) << c->metaObject()->className();

@@ -69,23 +69,23 @@ protected:
 
 TEST_F(ProgramCommands, LauncherIsCreatedOnceAndFoundAtTheNextStart)
 {
-    TFormMain& w = shown();
-    EXPECT_EQ(w.DesktopFoldaName, desktop + "/");
-    ASSERT_TRUE(w.MenuCreateShortcut->isEnabled());
+    ClockDriver w = shown();
+    EXPECT_EQ(w.desktopFolderName(), desktop + "/");
+    ASSERT_TRUE(w.enabled(Command::Shortcut));
 
-    w.MenuCreateShortcut->trigger();
+    w.trigger(Command::Shortcut);
     EXPECT_TRUE(services.informations.filter(kFailed).isEmpty());
     ASSERT_TRUE(QFileInfo::exists(launcher()));
     EXPECT_EQ(GetShortcutTarget(launcher().toStdString()), ProgramFile());
-    EXPECT_FALSE(w.MenuCreateShortcut->isEnabled());
+    EXPECT_FALSE(w.enabled(Command::Shortcut));
 
     // Gone while the program runs: the item stays off until the next start looks.
     QFile::remove(launcher());
-    EXPECT_FALSE(w.MenuCreateShortcut->isEnabled());
+    EXPECT_FALSE(w.enabled(Command::Shortcut));
     ASSERT_TRUE(CreateShortcut(ProgramFile(), desktop.toStdString(), "くれない"));
 
     window.reset();
-    EXPECT_FALSE(shown().MenuCreateShortcut->isEnabled()) << "a launcher is there at start";
+    EXPECT_FALSE(ClockDriver(shown()).enabled(Command::Shortcut)) << "a launcher is there at start";
 }
 
 // The desktop is searched after the first paint; a menu opened before that shows what
@@ -93,22 +93,22 @@ TEST_F(ProgramCommands, LauncherIsCreatedOnceAndFoundAtTheNextStart)
 TEST_F(ProgramCommands, MenuOpenedBeforeTheStartUpIsOverKnowsTheLauncher)
 {
     ASSERT_TRUE(CreateShortcut(ProgramFile(), desktop.toStdString(), "くれない"));
-    TFormMain& w = open();
-    ASSERT_FALSE(w.IsStartUpFinished());
-    emit w.MainMenu->aboutToShow();
-    EXPECT_FALSE(w.MenuCreateShortcut->isEnabled());
+    ClockDriver w = open();
+    ASSERT_FALSE(w.startUpFinished());
+    emit w.menu()->aboutToShow();
+    EXPECT_FALSE(w.enabled(Command::Shortcut));
 
     window.reset();
-    TFormMain& again = open();
-    again.MenuCreateShortcut->trigger();
+    ClockDriver again = open();
+    again.trigger(Command::Shortcut);
     EXPECT_FALSE(QFileInfo::exists(desktop + "/くれない (2).desktop"));
-    EXPECT_FALSE(again.MenuCreateShortcut->isEnabled());
+    EXPECT_FALSE(again.enabled(Command::Shortcut));
 }
 
 TEST_F(ProgramCommands, LauncherOfAnotherCopyLeavesTheItemOn)
 {
     ASSERT_TRUE(CreateShortcut("/opt/elsewhere/kurenai", desktop.toStdString(), "くれない"));
-    EXPECT_TRUE(shown().MenuCreateShortcut->isEnabled());
+    EXPECT_TRUE(ClockDriver(shown()).enabled(Command::Shortcut));
 }
 
 TEST_F(ProgramCommands, LauncherGoesBesideAFileOfTheUsersOfTheSameName)
@@ -118,11 +118,11 @@ TEST_F(ProgramCommands, LauncherGoesBesideAFileOfTheUsersOfTheSameName)
     mine.write("the user's own file");
     mine.close();
 
-    TFormMain& w = shown();
-    ASSERT_TRUE(w.MenuCreateShortcut->isEnabled());
-    w.MenuCreateShortcut->trigger();
+    ClockDriver w = shown();
+    ASSERT_TRUE(w.enabled(Command::Shortcut));
+    w.trigger(Command::Shortcut);
     EXPECT_TRUE(services.informations.filter(kFailed).isEmpty());
-    EXPECT_FALSE(w.MenuCreateShortcut->isEnabled());
+    EXPECT_FALSE(w.enabled(Command::Shortcut));
     ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(mine.readAll(), "the user's own file");
     const QString beside = desktop + "/くれない (2).desktop";
@@ -134,9 +134,9 @@ TEST_F(ProgramCommands, DesktopFolderSetInTheEnvironmentWins)
     const QString session = home.path() + "/セッションの desk";
     QDir().mkpath(session);
     qputenv("XDG_DESKTOP_DIR", session.toUtf8());
-    TFormMain& w = shown();
-    EXPECT_EQ(w.DesktopFoldaName, session + "/");
-    w.MenuCreateShortcut->trigger();
+    ClockDriver w = shown();
+    EXPECT_EQ(w.desktopFolderName(), session + "/");
+    w.trigger(Command::Shortcut);
     EXPECT_TRUE(QFileInfo::exists(session + "/くれない.desktop"));
     EXPECT_FALSE(QFileInfo::exists(launcher())) << "the user dirs' folder is not the desktop now";
 }
@@ -147,11 +147,11 @@ TEST_F(ProgramCommands, AMissingDesktopFolderIsMadeForTheLauncher)
 {
     const QString missing = home.path() + "/まだない/Desktop";
     pointDesktopTo(missing);
-    TFormMain& w = open();
-    w.MenuCreateShortcut->trigger();
+    ClockDriver w = open();
+    w.trigger(Command::Shortcut);
     EXPECT_TRUE(services.informations.isEmpty()) << services.informations.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(missing + "/くれない.desktop"));
-    EXPECT_FALSE(w.MenuCreateShortcut->isEnabled());
+    EXPECT_FALSE(w.enabled(Command::Shortcut));
 }
 
 TEST_F(ProgramCommands, LauncherThatCannotBeWrittenIsReportedWithItsReasonAndTheItemStaysOn)
@@ -168,24 +168,24 @@ TEST_F(ProgramCommands, LauncherThatCannotBeWrittenIsReportedWithItsReasonAndThe
     };
     for (const Case& c : cases) {
         pointDesktopTo(c.folder);
-        TFormMain& w = open();
+        ClockDriver w = open();
         services.informations.clear();
-        w.MenuCreateShortcut->trigger();
+        w.trigger(Command::Shortcut);
         ASSERT_EQ(services.informations.size(), 1) << c.what;
         EXPECT_TRUE(services.informations[0].startsWith(kFailed)) << c.what;
         EXPECT_TRUE(services.informations[0].contains(c.reason)) << c.what << ": " << services.informations[0].toStdString();
-        EXPECT_TRUE(w.MenuCreateShortcut->isEnabled()) << c.what;
+        EXPECT_TRUE(w.enabled(Command::Shortcut)) << c.what;
         window.reset();
     }
 
     // A desktop that names no folder at all.
-    TFormMain& w = shown();
-    w.DesktopFoldaName.clear();
+    ClockDriver w = shown();
+    w.desktopFolderName().clear();
     services.informations.clear();
-    w.MenuCreateShortcut->trigger();
+    w.trigger(Command::Shortcut);
     ASSERT_EQ(services.informations.size(), 1);
     EXPECT_TRUE(services.informations[0].contains("デスクトップのフォルダーが分かりません"));
-    EXPECT_TRUE(w.MenuCreateShortcut->isEnabled());
+    EXPECT_TRUE(w.enabled(Command::Shortcut));
 }
 
 // The notes open in a window of the clock's own, without a program for text files, and
@@ -197,13 +197,13 @@ TEST_F(ProgramCommands, UsageNotesOpenInAWindowOfTheirOwnWithThisClocksFolders)
     notes.write("くれない の使い方\n");
     notes.close();
 
-    TFormMain& w = shown();
-    QTest::keyClick(&w, Qt::Key_F1);
-    ASSERT_TRUE(w.UsageNotes);
-    EXPECT_TRUE(w.UsageNotes->isVisible());
-    EXPECT_FALSE(w.UsageNotes->isModal());
-    EXPECT_EQ(w.UsageNotes->windowTitle(), "使い方");
-    const QString text = w.UsageNotes->Text->toPlainText();
+    ClockDriver w = shown();
+    w.key(Qt::Key_F1);
+    ASSERT_TRUE(w.usageNotes());
+    EXPECT_TRUE(w.usageNotes()->isVisible());
+    EXPECT_FALSE(w.usageNotes()->isModal());
+    EXPECT_EQ(w.usageNotes()->windowTitle(), "使い方");
+    const QString text = w.usageNotes()->Text->toPlainText();
     EXPECT_TRUE(text.startsWith("くれない の使い方")) << text.toStdString();
     // This clock keeps its files beside it (the test's folder is writable).
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(QDir(folda).absolutePath()))) << text.toStdString();
@@ -211,15 +211,15 @@ TEST_F(ProgramCommands, UsageNotesOpenInAWindowOfTheirOwnWithThisClocksFolders)
     EXPECT_TRUE(services.messages.isEmpty());
 
     // A press in the main window still starts the game while the notes are open.
-    pressEnter(w);
-    EXPECT_EQ(w.Fields().Teban, kSente);
+    w.pressEnter();
+    EXPECT_EQ(w.sideToMove(), kSente);
 
     // Closed and opened again: one window, read anew.
-    w.UsageNotes->close();
+    w.usageNotes()->close();
     ASSERT_TRUE(QFile::remove(folda + "ReadMe.txt"));
-    w.MenuHelpClick();
-    EXPECT_EQ(w.findChildren<UsageWindow*>().size(), 1);
-    const QString again = w.UsageNotes->Text->toPlainText();
+    w.openHelp();
+    EXPECT_EQ(w.window().findChildren<UsageWindow*>().size(), 1);
+    const QString again = w.usageNotes()->Text->toPlainText();
     EXPECT_TRUE(again.startsWith("使い方の説明を読めませんでした。")) << again.toStdString();
     EXPECT_TRUE(again.contains("ファイルがありません。"));
 }
@@ -241,28 +241,28 @@ TEST_F(ProgramCommands, TheUsageNotesColumnsLineUp)
 TEST_F(ProgramCommands, VersionDialogOpensModallyOverTheWindow)
 {
     qputenv("KURENAI_SITE_URL", "http://127.0.0.1:9/kurenai");
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     qunsetenv("KURENAI_SITE_URL");
-    ASSERT_FALSE(w.HasVersionDialog()) << "made at its first opening";
-    EXPECT_EQ(w.VersionDialog().LblURL->text(), "http://127.0.0.1:9/kurenai/");
+    ASSERT_FALSE(w.hasVersionDialog()) << "made at its first opening";
+    EXPECT_EQ(w.versionDialog().LblURL->text(), "http://127.0.0.1:9/kurenai/");
 
     bool wasModal = false;
-    QTimer::singleShot(0, &w.VersionDialog(), [&] {
-        wasModal = w.VersionDialog().isVisible() && QApplication::activeModalWidget() == &w.VersionDialog();
-        w.VersionDialog().close();
+    QTimer::singleShot(0, &w.versionDialog(), [&] {
+        wasModal = w.versionDialog().isVisible() && QApplication::activeModalWidget() == &w.versionDialog();
+        w.versionDialog().close();
     });
-    w.MenuVersion->trigger(); // returns when the dialog is closed
+    w.trigger(Command::Version); // returns when the dialog is closed
     EXPECT_TRUE(wasModal);
-    EXPECT_FALSE(w.VersionDialog().isVisible());
-    EXPECT_FALSE(w.VersionDialog().IsChecking()) << "closing ended the check";
+    EXPECT_FALSE(w.versionDialog().isVisible());
+    EXPECT_FALSE(w.versionDialog().IsChecking()) << "closing ended the check";
 }
 
 TEST_F(ProgramCommands, SiteFromTheEnvironmentMustBeAWebAddress)
 {
     qputenv("KURENAI_SITE_URL", "file:///etc/");
-    TFormMain& w = open();
+    ClockDriver w = open();
     qunsetenv("KURENAI_SITE_URL");
-    EXPECT_EQ(w.VersionDialog().LblURL->text().toStdString(), std::string(BuiltInSiteAddress()));
+    EXPECT_EQ(w.versionDialog().LblURL->text().toStdString(), std::string(BuiltInSiteAddress()));
 }
 
 } // namespace

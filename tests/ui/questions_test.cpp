@@ -38,29 +38,27 @@ const char* Name(Game g)
 class Questions : public WindowFixture {
 protected:
     // The window with a game in the state asked for; a game under way has made two moves.
-    TFormMain& withGame(Game g)
+    ClockDriver withGame(Game g)
     {
-        TFormMain& w = shown();
+        ClockDriver w = shown();
         if (g == Game::Ended) {
             // Sente's 30 seconds without main time run out, and the players end the game.
-            w.Fields().MaxTime = {0, 0};
-            w.MenuResetClockClick();
-            pressEnter(w);
+            w.fields().MaxTime = {0, 0};
+            w.reset();
+            w.pressEnter();
             services.answers = {true};
             for (int k = 1; k <= 30; ++k)
-                w.GameTick();
+                w.tick();
             QCoreApplication::processEvents();
-            EXPECT_TRUE(w.Fields().IsTaikyokuEnd);
+            EXPECT_TRUE(w.fields().IsTaikyokuEnd);
             return w;
         }
         if (g == Game::Ready)
             return w;
         for (int move = 0; move < 3; ++move)
-            pressEnter(w);
-        if (g == Game::Paused) {
-            w.BtnStopTimerClick(w.BtnStopTimer);
-            time.advance(500); // the next press comes after the lock-out
-        }
+            w.pressEnter();
+        if (g == Game::Paused)
+            w.stopButton();
         return w;
     }
 
@@ -74,9 +72,9 @@ TEST_F(Questions, ResetAsksOnlyWhileAGameIsUnderWayAndKeepsItByDefault)
             SCOPED_TRACE(std::string(Name(g)) + (proceed ? ", reset" : ", default answer"));
             services = {};
             services.proceedAnswers = {proceed};
-            TFormMain& w = withGame(g);
-            const int tesu = w.Fields().Tesu;
-            w.MenuResetClock->trigger();
+            ClockDriver w = withGame(g);
+            const int tesu = w.moveCount();
+            w.trigger(Command::Reset);
             if (underWay(g)) {
                 ASSERT_EQ(services.confirmations.size(), 1);
                 EXPECT_TRUE(services.confirmations[0].contains("2手")) << "names the game that would go";
@@ -85,12 +83,12 @@ TEST_F(Questions, ResetAsksOnlyWhileAGameIsUnderWayAndKeepsItByDefault)
                 EXPECT_TRUE(services.confirmations.isEmpty());
             }
             if (underWay(g) && !proceed) {
-                EXPECT_NE(w.Fields().Teban, kNoSide);
-                EXPECT_EQ(w.Fields().Tesu, tesu);
-                EXPECT_EQ(w.GameTimer->isActive(), g == Game::Running);
+                EXPECT_NE(w.sideToMove(), kNoSide);
+                EXPECT_EQ(w.moveCount(), tesu);
+                EXPECT_EQ(w.gameTimerRuns(), g == Game::Running);
             } else {
-                EXPECT_EQ(w.Fields().Teban, kNoSide);
-                EXPECT_EQ(w.Fields().Tesu, 0);
+                EXPECT_EQ(w.sideToMove(), kNoSide);
+                EXPECT_EQ(w.moveCount(), 0);
             }
             window.reset();
         }
@@ -126,9 +124,9 @@ TEST_F(Questions, ClosingDuringAGameOffersToSaveAndStaysByDefault)
         services.nextFileName = *c.fileName ? folda + c.fileName : QString();
         QFile::remove(folda + "game.ini");
         QFile::remove(folda + "Config.ini");
-        TFormMain& w = withGame(c.game);
-        const int tesu = w.Fields().Tesu;
-        EXPECT_EQ(w.close(), c.closes);
+        ClockDriver w = withGame(c.game);
+        const int tesu = w.moveCount();
+        EXPECT_EQ(w.window().close(), c.closes);
         EXPECT_EQ(services.closeQuestions.size(), c.asked ? 1 : 0);
         if (c.asked) {
             EXPECT_TRUE(services.closeQuestions[0].contains("保存せずに終了すると、この対局は失われます"));
@@ -136,9 +134,9 @@ TEST_F(Questions, ClosingDuringAGameOffersToSaveAndStaysByDefault)
         EXPECT_EQ(QFile::exists(folda + "game.ini"), c.saved);
         EXPECT_EQ(QFile::exists(folda + "Config.ini"), c.closes) << "settings are written only by a close";
         if (!c.closes) {
-            EXPECT_TRUE(w.isVisible());
-            EXPECT_EQ(w.Fields().Tesu, tesu);
-            EXPECT_EQ(w.GameTimer->isActive(), c.game == Game::Running) << "the game goes on";
+            EXPECT_TRUE(w.window().isVisible());
+            EXPECT_EQ(w.moveCount(), tesu);
+            EXPECT_EQ(w.gameTimerRuns(), c.game == Game::Running) << "the game goes on";
         }
         window.reset();
     }
@@ -146,17 +144,17 @@ TEST_F(Questions, ClosingDuringAGameOffersToSaveAndStaysByDefault)
 
 TEST_F(Questions, QuitFromTheMenuAsksLikeTheCloseBox)
 {
-    TFormMain& w = withGame(Game::Running);
-    w.MenuEnd->trigger();
+    ClockDriver w = withGame(Game::Running);
+    w.trigger(Command::Quit);
     EXPECT_EQ(services.closeQuestions.size(), 1);
-    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.window().isVisible());
 }
 
 class SettingsQuestions : public Questions {
 protected:
-    TFormConfig& openSettings(TFormMain& w)
+    TFormConfig& openSettings(const ClockDriver& w)
     {
-        TFormConfig& d = w.SettingsDialog();
+        TFormConfig& d = w.settingsDialog();
         d.show();
         QApplication::setActiveWindow(&d);
         return d;
@@ -191,9 +189,9 @@ TEST_F(SettingsQuestions, OnlyTimesThatReallyDifferResetAndAGameUnderWayIsAskedF
         SCOPED_TRACE(c.name);
         services = {};
         services.proceedAnswers = {c.proceed};
-        TFormMain& w = withGame(c.game);
-        const int teban = w.Fields().Teban;
-        const int maxTime = w.Fields().MaxTime[kSente];
+        ClockDriver w = withGame(c.game);
+        const int teban = w.sideToMove();
+        const int maxTime = w.fields().MaxTime[kSente];
         TFormConfig& d = openSettings(w);
         pick(d.ComboBoxMaxTime, 5); // through another row and back, for the same-values case
         pick(d.ComboBoxMaxTime, c.maxTimeRow);
@@ -205,11 +203,11 @@ TEST_F(SettingsQuestions, OnlyTimesThatReallyDifferResetAndAGameUnderWayIsAskedF
         }
         EXPECT_EQ(d.isVisible(), !c.closed);
         if (c.reset) {
-            EXPECT_EQ(w.Fields().Teban, kNoSide);
-            EXPECT_EQ(w.Fields().MaxTime[kSente], 7200);
+            EXPECT_EQ(w.sideToMove(), kNoSide);
+            EXPECT_EQ(w.fields().MaxTime[kSente], 7200);
         } else {
-            EXPECT_EQ(w.Fields().Teban, teban);
-            EXPECT_EQ(w.Fields().MaxTime[kSente], maxTime) << "nothing applied";
+            EXPECT_EQ(w.sideToMove(), teban);
+            EXPECT_EQ(w.fields().MaxTime[kSente], maxTime) << "nothing applied";
         }
         d.hide();
         window.reset();
@@ -218,7 +216,7 @@ TEST_F(SettingsQuestions, OnlyTimesThatReallyDifferResetAndAGameUnderWayIsAskedF
 
 TEST_F(SettingsQuestions, ChangesUndoneBeforeClosingAskNothing)
 {
-    TFormMain& w = withGame(Game::Paused);
+    ClockDriver w = withGame(Game::Paused);
     TFormConfig& d = openSettings(w);
     pick(d.ComboBoxMaxTime, 8);
     pick(d.ComboBoxMaxTime, 6);
@@ -227,7 +225,7 @@ TEST_F(SettingsQuestions, ChangesUndoneBeforeClosingAskNothing)
     d.close();
     EXPECT_FALSE(d.isVisible());
     EXPECT_TRUE(services.questions.isEmpty());
-    EXPECT_NE(w.Fields().Teban, kNoSide);
+    EXPECT_NE(w.sideToMove(), kNoSide);
     // A real change is still asked about.
     d.show();
     d.EditName0->setText("大山");
@@ -237,7 +235,7 @@ TEST_F(SettingsQuestions, ChangesUndoneBeforeClosingAskNothing)
 
 TEST_F(SettingsQuestions, AppliedSettingsAreOnDiskBeforeTheWindowCloses)
 {
-    TFormMain& w = withGame(Game::Ready);
+    ClockDriver w = withGame(Game::Ready);
     TFormConfig& d = openSettings(w);
     pick(d.ComboBoxMaxTime, 8);
     d.EditName1->setText("升田");
@@ -256,16 +254,16 @@ TEST_F(SettingsQuestions, AppliedSettingsAreOnDiskBeforeTheWindowCloses)
 // the voice still speaks and after.
 TEST_F(Questions, SettingsAreOffFromTheFirstPressThroughTheStartAnnouncement)
 {
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     voice->setSpeakingMs(400);
-    pressEnter(w);
+    w.pressEnter();
     ASSERT_EQ(voice->texts().size(), 1u) << "the start was not announced";
-    EXPECT_FALSE(w.MenuConfig->isEnabled()) << "on while the start is announced";
+    EXPECT_FALSE(w.enabled(Command::Settings)) << "on while the start is announced";
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 600)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(w.MenuConfig->isEnabled()) << "on after the announcement";
+    EXPECT_FALSE(w.enabled(Command::Settings)) << "on after the announcement";
 }
 
 } // namespace

@@ -15,41 +15,40 @@ namespace {
 
 class ReadAloud : public WindowFixture {
 protected:
-    static void f5(TFormMain& w)
+    static void f5(const ClockDriver& w)
     {
-        QTest::keyClick(&w, Qt::Key_F5);
+        w.key(Qt::Key_F5);
         QCoreApplication::processEvents();
     }
-    static void ticks(TFormMain& w, int n)
+    static void ticks(const ClockDriver& w, int n)
     {
         for (int i = 0; i < n; ++i)
-            w.GameTick();
+            w.tick();
     }
 };
 
 TEST_F(ReadAloud, F5ReadsWhoseTurnAndBothTimesInEveryStateWithoutStoppingAnything)
 {
-    TFormMain& w = shown();
-    EXPECT_EQ(w.MenuReadClock->shortcut(), QKeySequence(Qt::Key_F5));
+    ClockDriver w = shown();
+    EXPECT_EQ(w.action(Command::ReadClock)->shortcut(), QKeySequence(Qt::Key_F5));
     f5(w);
     ASSERT_FALSE(voice->texts().empty());
-    EXPECT_EQ(voice->texts().back(), ClockReadingText(w.Fields(), GamePhase::Ready));
+    EXPECT_EQ(voice->texts().back(), ClockReadingText(w.fields(), GamePhase::Ready));
 
-    pressEnter(w);
-    pressEnter(w);
+    w.pressEnter();
+    w.pressEnter();
     ticks(w, 3);
     f5(w);
-    EXPECT_EQ(voice->texts().back(), ClockReadingText(w.Fields(), GamePhase::Running));
+    EXPECT_EQ(voice->texts().back(), ClockReadingText(w.fields(), GamePhase::Running));
     EXPECT_NE(voice->texts().back().find("ご'ての/ばん、<NUMK VAL=2 COUNTER=て>め。"), std::string::npos)
         << voice->texts().back();
-    EXPECT_TRUE(w.GameTimer->isActive()) << "the clock runs on";
+    EXPECT_TRUE(w.gameTimerRuns()) << "the clock runs on";
 
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
+    w.stopButton();
     f5(w);
-    EXPECT_EQ(voice->texts().back(), ClockReadingText(w.Fields(), GamePhase::Paused));
+    EXPECT_EQ(voice->texts().back(), ClockReadingText(w.fields(), GamePhase::Paused));
     EXPECT_NE(voice->texts().back().find("ちゅうだんちゅう"), std::string::npos);
-    EXPECT_EQ(w.BtnStopTimer->text(), kStartCaption) << "still paused";
+    EXPECT_EQ(w.stopCaption(), kStartCaption) << "still paused";
 }
 
 // Under the limit the clock calls its tens of seconds: a whole reading would hold the call
@@ -57,16 +56,16 @@ TEST_F(ReadAloud, F5ReadsWhoseTurnAndBothTimesInEveryStateWithoutStoppingAnythin
 // seconds are read, and just before it nothing.
 TEST_F(ReadAloud, TheClocksOwnCallsComeFirst)
 {
-    TFormMain& w = shown();
-    w.Fields().MaxTime = {0, 0};
-    w.MenuResetClockClick();
-    pressEnter(w);
+    ClockDriver w = shown();
+    w.fields().MaxTime = {0, 0};
+    w.reset();
+    w.pressEnter();
     ticks(w, 1); // 1 s of 30: the call of 10 s is 9 s away
     f5(w);
-    EXPECT_EQ(voice->texts().back(), ClockReadingText(w.Fields(), GamePhase::Running));
+    EXPECT_EQ(voice->texts().back(), ClockReadingText(w.fields(), GamePhase::Running));
     ticks(w, 4); // 5 s: the call is 5 s away
     f5(w);
-    EXPECT_EQ(voice->texts().back(), SideToMoveReadingText(w.Fields()));
+    EXPECT_EQ(voice->texts().back(), SideToMoveReadingText(w.fields()));
     EXPECT_EQ(voice->texts().back(), "せんて、びょうよみ、のこり<NUMK VAL=25 COUNTER=びょう>。");
     ticks(w, 3); // 8 s: the call is 2 s away
     const std::size_t said = voice->texts().size();
@@ -78,29 +77,29 @@ TEST_F(ReadAloud, TheClocksOwnCallsComeFirst)
 
 TEST_F(ReadAloud, AReadingWaitsUntilTheVoiceHasSaidItsText)
 {
-    TFormMain& w = shown();
-    pressEnter(w);
+    ClockDriver w = shown();
+    w.pressEnter();
     voice->setPolls(4);
-    w.SpeakTime("てすと。");
-    ASSERT_TRUE(w.IsSpeaking());
+    w.speak("てすと。");
+    ASSERT_TRUE(w.isSpeaking());
     f5(w);
     EXPECT_EQ(voice->texts().back(), "てすと。") << "not while the voice speaks";
     QElapsedTimer waited;
     waited.start();
     while (voice->texts().back() == "てすと。" && waited.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(voice->texts().back(), ClockReadingText(w.Fields(), GamePhase::Running)) << "after it";
+    EXPECT_EQ(voice->texts().back(), ClockReadingText(w.fields(), GamePhase::Running)) << "after it";
 }
 
 TEST_F(ReadAloud, EachMoveIsConfirmedOnlyWhenAskedFor)
 {
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on ? "on" : "off");
-        TFormMain& w = shown();
-        w.SetSpeakEachMove(on);
-        pressEnter(w); // the start has its own announcement
-        pressEnter(w);
-        pressEnter(w);
+        ClockDriver w = shown();
+        w.setSpeakEachMove(on);
+        w.pressEnter(); // the start has its own announcement
+        w.pressEnter();
+        w.pressEnter();
         const std::vector<std::string> expected =
             on ? std::vector<std::string>{kStartText, MoveConfirmText(kGote), MoveConfirmText(kSente)}
                : std::vector<std::string>{kStartText};

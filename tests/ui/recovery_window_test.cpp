@@ -24,22 +24,22 @@ protected:
     QString copyPath() const { return folda + "TaikyokuData/" + kRecoveryFileName; }
 
     // A game with moves and a minute and a half on gote's clock, as a crash would leave it.
-    TFormMain& gameUnderWay()
+    ClockDriver gameUnderWay()
     {
-        TFormMain& w = shown();
-        w.setWindowTitle("竜王戦第7局");
-        w.ChangeTeban();
+        ClockDriver w = shown();
+        w.window().setWindowTitle("竜王戦第7局");
+        w.press();
         for (int i = 0; i < 5; ++i)
-            w.GameTick();
-        w.ChangeTeban();
-        w.ChangeTeban();
-        w.ChangeTeban();
-        w.MenuChangePosClick();
+            w.tick();
+        w.press();
+        w.press();
+        w.press();
+        w.swapPanels();
         for (int i = 0; i < 95; ++i) {
             time.advance(1000);
-            w.GameTick();
+            w.tick();
         }
-        w.FlushRecoveryCopy();
+        w.flushRecovery();
         return w;
     }
 
@@ -54,34 +54,34 @@ protected:
 
 TEST_F(RecoveryWindow, ACopyIsKeptWhileTheGameRunsAndANormalCloseRemovesIt)
 {
-    TFormMain& w = shown();
-    w.FlushRecoveryCopy();
+    ClockDriver w = shown();
+    w.flushRecovery();
     EXPECT_FALSE(QFile::exists(copyPath())) << "no game, no copy";
-    w.ChangeTeban();
-    w.FlushRecoveryCopy();
+    w.press();
+    w.flushRecovery();
     ASSERT_TRUE(QFile::exists(copyPath()));
     // Every second of a running clock is in the copy: a crash loses less than a second.
     for (int i = 0; i < 3; ++i) {
         QFile::remove(copyPath());
         time.advance(1000);
-        w.GameTick();
-        w.FlushRecoveryCopy();
+        w.tick();
+        w.flushRecovery();
         EXPECT_TRUE(QFile::exists(copyPath())) << "at second " << i + 1;
     }
 
-    w.MenuResetClockClick();
-    w.FlushRecoveryCopy();
+    w.reset();
+    w.flushRecovery();
     EXPECT_FALSE(QFile::exists(copyPath())) << "a reset leaves nothing to recover";
-    w.ChangeTeban();
+    w.press();
     services.closeChoice = DesktopServices::CloseChoice::Discard;
-    w.close();
+    w.window().close();
     EXPECT_FALSE(QFile::exists(copyPath())) << "a normal close leaves nothing to recover";
 }
 
 TEST_F(RecoveryWindow, YesRestoresTheGamePausedAsItStood)
 {
     gameUnderWay();
-    const int tesu = window->Fields().Tesu;
+    const int tesu = driver().moveCount();
     crash();
     // The last copy was made at gote's last second: the clocks come back as the window
     // showed them.
@@ -89,65 +89,64 @@ TEST_F(RecoveryWindow, YesRestoresTheGamePausedAsItStood)
     const std::array<int, 2> keika{0, 95};
 
     services.answers = {true};
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     ASSERT_FALSE(services.questions.isEmpty());
     EXPECT_EQ(services.questions.first(), "前回の対局が正常に終了しませんでした。対局を再開できる状態に戻しますか?");
     EXPECT_TRUE(services.messages.isEmpty()) << "the question comes before anything else";
-    EXPECT_EQ(w.Fields().Teban, kGote);
-    EXPECT_EQ(w.Fields().Tesu, tesu);
-    EXPECT_EQ(w.Fields().NokoriTime, nokori);
-    EXPECT_EQ(w.Fields().KeikaTime, keika);
-    EXPECT_EQ(w.LblTime[kGote]->text(), "00:58:25");
-    EXPECT_EQ(w.LblKeikaTime[kGote]->text(), "今回消費 00:01:35");
+    EXPECT_EQ(w.sideToMove(), kGote);
+    EXPECT_EQ(w.moveCount(), tesu);
+    EXPECT_EQ(w.fields().NokoriTime, nokori);
+    EXPECT_EQ(w.fields().KeikaTime, keika);
+    EXPECT_EQ(w.figures(kGote), "00:58:25");
+    EXPECT_EQ(w.usedTime(kGote), "今回消費 00:01:35");
     // The log marks where the clock went down with the program, and the resume below
     // where it came back.
-    ASSERT_FALSE(w.GameLog.entries.empty());
-    const LogEntry& down = w.GameLog.entries.back();
+    ASSERT_FALSE(w.log().entries.empty());
+    const LogEntry& down = w.log().entries.back();
     EXPECT_EQ(down.kind, LogKind::Down);
     EXPECT_EQ(down.side, kGote);
     EXPECT_EQ(down.used, 95);
     EXPECT_EQ(down.nokori, nokori);
     EXPECT_EQ(KindName(LogKind::Down), "時計停止(異常終了)");
-    EXPECT_EQ(w.LblTesu->text(), "3手");
-    EXPECT_EQ(w.windowTitle(), "竜王戦第7局");
-    EXPECT_NE(w.PanelTime[kSente]->x(), w.PanelTimeLeftPos) << "sente stays on the right";
-    EXPECT_EQ(w.PanelTeban->x(), w.PanelTime[kGote]->x() + 5);
-    EXPECT_TRUE(w.PanelTeban->isVisible());
-    EXPECT_EQ(w.BtnStopTimer->text(), "時計スタート");
-    EXPECT_FALSE(w.GameTimer->isActive());
-    EXPECT_FALSE(w.Fields().IsTurnEnable);
+    EXPECT_EQ(w.moveCountText(), "3手");
+    EXPECT_EQ(w.window().windowTitle(), "竜王戦第7局");
+    EXPECT_NE(w.widgets().PanelTime[kSente]->x(), w.panelLeftPos()) << "sente stays on the right";
+    EXPECT_EQ(w.widgets().PanelTeban->x(), w.widgets().PanelTime[kGote]->x() + 5);
+    EXPECT_TRUE(w.tebanShown());
+    EXPECT_EQ(w.stopCaption(), "時計スタート");
+    EXPECT_FALSE(w.gameTimerRuns());
+    EXPECT_FALSE(w.fields().IsTurnEnable);
 
-    w.BtnStopTimerClick(w.BtnStopTimer); // the players resume
-    EXPECT_TRUE(w.GameTimer->isActive());
-    w.GameTick();
-    EXPECT_EQ(w.Fields().KeikaTime[kGote], keika[kGote] + 1);
-    EXPECT_EQ(w.GameLog.entries[w.GameLog.entries.size() - 2].kind, LogKind::Down);
-    EXPECT_EQ(w.GameLog.entries.back().kind, LogKind::Resume);
+    w.stopButton(); // the players resume
+    EXPECT_TRUE(w.gameTimerRuns());
+    w.tick();
+    EXPECT_EQ(w.fields().KeikaTime[kGote], keika[kGote] + 1);
+    EXPECT_EQ(w.log().entries[w.log().entries.size() - 2].kind, LogKind::Down);
+    EXPECT_EQ(w.log().entries.back().kind, LogKind::Resume);
 }
 
 TEST_F(RecoveryWindow, AReplayInKouryoModeComesBackWithTheUnitsAsTheyStood)
 {
-    TFormMain& w = shown();
-    w.Fields().TimeMode = TimeControl::Kouryo;
-    w.Fields().MaxTime = {0, 0};
-    w.Fields().LimitTime = {10, 10};
-    w.Fields().KouryoTime = 30;
-    w.MenuResetClockClick();
-    w.ChangeTeban();
+    ClockDriver w = shown();
+    w.fields().TimeMode = TimeControl::Kouryo;
+    w.fields().MaxTime = {0, 0};
+    w.fields().LimitTime = {10, 10};
+    w.fields().KouryoTime = 30;
+    w.reset();
+    w.press();
     for (int i = 0; i < 15; ++i) // the limit and five seconds of the first unit
-        w.GameTick();
-    w.BtnStopTimerClick(w.BtnStopTimer);
-    time.advance(500); // the next press comes after the lock-out
-    w.MenuSennichiteClick();
-    w.FlushRecoveryCopy();
-    ASSERT_EQ(w.Fields().KouryoNokori, (std::array<int, 2>{10, 9})) << "sente's units went to gote";
+        w.tick();
+    w.stopButton();
+    w.replay();
+    w.flushRecovery();
+    ASSERT_EQ(w.fields().KouryoNokori, (std::array<int, 2>{10, 9})) << "sente's units went to gote";
     crash();
 
     services.answers = {true};
-    TFormMain& back = shown();
-    EXPECT_EQ(back.Fields().Teban, kNoSide);
-    EXPECT_EQ(back.Fields().KouryoNokori, (std::array<int, 2>{10, 9}));
-    EXPECT_EQ(back.LblKeikaTime[kGote]->text(), "考慮時間 残り9回");
+    ClockDriver back = shown();
+    EXPECT_EQ(back.sideToMove(), kNoSide);
+    EXPECT_EQ(back.fields().KouryoNokori, (std::array<int, 2>{10, 9}));
+    EXPECT_EQ(back.usedTime(kGote), "考慮時間 残り9回");
 }
 
 TEST_F(RecoveryWindow, NoKeepsTheCopyAsASavedGameAndStartsFresh)
@@ -155,18 +154,18 @@ TEST_F(RecoveryWindow, NoKeepsTheCopyAsASavedGameAndStartsFresh)
     gameUnderWay();
     crash();
     services.answers = {false};
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     EXPECT_EQ(services.questions.size(), 1);
-    EXPECT_EQ(w.Fields().Teban, kNoSide);
-    EXPECT_EQ(w.Fields().Tesu, 0);
+    EXPECT_EQ(w.sideToMove(), kNoSide);
+    EXPECT_EQ(w.moveCount(), 0);
     EXPECT_FALSE(QFile::exists(copyPath()));
     ASSERT_EQ(recoveredFiles(), QStringList{QString::fromStdString(RecoveredFileName(time.now()))});
 
     // It loads like any saved game.
     services.nextFileName = folda + "TaikyokuData/" + recoveredFiles().first();
-    w.MenuLoadDataClick();
-    EXPECT_EQ(w.Fields().Teban, kGote);
-    EXPECT_EQ(w.Fields().Tesu, 3);
+    w.load();
+    EXPECT_EQ(w.sideToMove(), kGote);
+    EXPECT_EQ(w.moveCount(), 3);
 }
 
 TEST_F(RecoveryWindow, ADamagedCopyIsKeptAsideAndReportedInOneLine)
@@ -176,13 +175,13 @@ TEST_F(RecoveryWindow, ADamagedCopyIsKeptAsideAndReportedInOneLine)
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("[MaxTime]\nValue=36");
     damaged.close();
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     EXPECT_TRUE(services.questions.isEmpty());
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_FALSE(services.messages[0].contains('\n')) << services.messages[0].toStdString();
     EXPECT_TRUE(services.messages[0].contains("Recovered_")) << services.messages[0].toStdString();
     EXPECT_EQ(recoveredFiles().size(), 1);
-    EXPECT_EQ(w.Fields().Teban, kNoSide);
+    EXPECT_EQ(w.sideToMove(), kNoSide);
 }
 
 TEST_F(RecoveryWindow, TheCopyOfAClockOfTheEarlierKindStillRunningIsLeftAlone)
@@ -204,10 +203,10 @@ TEST_F(RecoveryWindow, TheCopyOfAClockOfTheEarlierKindStillRunningIsLeftAlone)
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     file.close();
 
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     EXPECT_TRUE(services.questions.isEmpty()) << "its game is not abandoned";
-    w.ChangeTeban();
-    w.FlushRecoveryCopy();
+    w.press();
+    w.flushRecovery();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toStdString(), bytes) << "this clock keeps its copy elsewhere";
     file.close();
@@ -222,24 +221,25 @@ TEST_F(RecoveryWindow, TheCopyOfAClockOfTheEarlierKindStillRunningIsLeftAlone)
 TEST_F(RecoveryWindow, TwoClocksInOneFolderKeepBothGames)
 {
     // Two clocks side by side, before either has a game.
-    TFormMain& first = shown();
+    ClockDriver first = shown();
     auto second = std::make_unique<TFormMain>(services, time, programFolder);
-    second->show();
+    const ClockDriver two = *second;
+    two.window().show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(services.questions.isEmpty());
     EXPECT_TRUE(services.messages.isEmpty()) << "a second clock is nothing unusual";
 
-    first.setWindowTitle("第一の対局");
-    first.ChangeTeban();
-    second->setWindowTitle("第二の対局");
-    second->ChangeTeban();
-    second->ChangeTeban();
-    first.FlushRecoveryCopy();
-    second->FlushRecoveryCopy();
+    first.window().setWindowTitle("第一の対局");
+    first.press();
+    two.window().setWindowTitle("第二の対局");
+    two.press();
+    two.press();
+    first.flushRecovery();
+    two.flushRecovery();
 
     // The first ends normally: only its own copy goes.
     services.closeChoice = DesktopServices::CloseChoice::Discard;
-    first.close();
+    first.window().close();
     window.reset();
     EXPECT_FALSE(QFile::exists(copyPath()));
     ASSERT_TRUE(QFile::exists(folda + "TaikyokuData/.Recovery-2.ini")) << "the other clock's game is kept";
@@ -247,36 +247,37 @@ TEST_F(RecoveryWindow, TwoClocksInOneFolderKeepBothGames)
     // The second is killed; the next clock offers its game.
     second.reset();
     services.answers = {true};
-    TFormMain& third = shown();
+    ClockDriver third = shown();
     ASSERT_EQ(services.questions.size(), 1);
-    EXPECT_EQ(third.windowTitle(), "第二の対局");
-    EXPECT_EQ(third.Fields().Tesu, 1) << "started, then one move";
+    EXPECT_EQ(third.window().windowTitle(), "第二の対局");
+    EXPECT_EQ(third.moveCount(), 1) << "started, then one move";
 }
 
 TEST_F(RecoveryWindow, AfterTwoClocksWereKilledBothGamesAreOfferedOneClockEach)
 {
-    TFormMain& first = shown();
+    ClockDriver first = shown();
     auto second = std::make_unique<TFormMain>(services, time, programFolder);
-    first.setWindowTitle("第一の対局");
-    first.ChangeTeban();
+    const ClockDriver two = *second;
+    first.window().setWindowTitle("第一の対局");
+    first.press();
     time.advance(1000);
-    second->setWindowTitle("第二の対局");
-    second->ChangeTeban();
-    second->ChangeTeban();
-    first.FlushRecoveryCopy();
-    second->FlushRecoveryCopy();
+    two.window().setWindowTitle("第二の対局");
+    two.press();
+    two.press();
+    first.flushRecovery();
+    two.flushRecovery();
     crash();
     second.reset();
 
     // Several games: each question names its game. The one taken comes back here; the
     // other waits for the next clock.
     services.answers = {false, true};
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     ASSERT_EQ(services.questions.size(), 2);
     EXPECT_TRUE(services.questions[0].startsWith("前回の対局が正常に終了しませんでした。"));
     EXPECT_EQ(services.questions[0].contains("第一の対局") + services.questions[1].contains("第一の対局"), 1);
     EXPECT_EQ(services.questions[0].contains("第二の対局") + services.questions[1].contains("第二の対局"), 1);
-    const QString restored = w.windowTitle();
+    const QString restored = w.window().windowTitle();
     EXPECT_TRUE(services.questions[1].contains(restored)) << "the second answer, Yes, took its game";
     EXPECT_EQ(recoveredFiles().size(), 1) << "the game declined is among the saved games";
 }
@@ -294,16 +295,16 @@ TEST_F(RecoveryWindow, ACopyThatCannotBeReadIsReportedAndTheClockStarts)
         f.write("[Teban]\nValue=0\n");
         ASSERT_TRUE(f.resize(200ll * 1024 * 1024));
     }
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     EXPECT_TRUE(services.questions.isEmpty());
     ASSERT_EQ(services.messages.size(), 2);
     for (const QString& m : services.messages)
         EXPECT_TRUE(m.startsWith("前回の対局の記録が読み取れなかったため戻せませんでした。")) << m.toStdString();
     EXPECT_TRUE(services.messages.join(' ').contains("1 MB")) << services.messages.join(' ').toStdString();
     EXPECT_FALSE(QFileInfo(copyPath()).isSymLink()) << "the link is gone, whatever it pointed to";
-    EXPECT_EQ(w.Fields().Teban, kNoSide);
-    w.ChangeTeban();
-    w.FlushRecoveryCopy();
+    EXPECT_EQ(w.sideToMove(), kNoSide);
+    w.press();
+    w.flushRecovery();
     EXPECT_TRUE(QFile::exists(copyPath())) << "the new game is protected";
 }
 
@@ -311,36 +312,37 @@ TEST_F(RecoveryWindow, AGameThatCannotBeProtectedIsToldOnceAndAgainWhenItIs)
 {
     // The saved games' folder is a file: no copy can be made.
     ASSERT_TRUE(QFile(folda + "TaikyokuData").open(QIODevice::WriteOnly));
-    TFormMain& w = shown();
-    EXPECT_FALSE(w.LblUnprotected->isVisible());
-    w.ChangeTeban();
-    w.FlushRecoveryCopy();
+    ClockDriver w = shown();
+    const ClockWidgets ui = w.widgets();
+    EXPECT_FALSE(ui.LblUnprotected->isVisible());
+    w.press();
+    w.flushRecovery();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     ASSERT_EQ(services.notices.size(), 1);
     EXPECT_TRUE(services.notices[0].contains("保存できません")) << services.notices[0].toStdString();
     EXPECT_TRUE(services.notices[0].contains("フォルダがありません")) << services.notices[0].toStdString();
-    EXPECT_TRUE(w.LblUnprotected->isVisible());
-    EXPECT_FALSE(w.LblUnprotected->accessibleName().isEmpty());
+    EXPECT_TRUE(ui.LblUnprotected->isVisible());
+    EXPECT_FALSE(ui.LblUnprotected->accessibleName().isEmpty());
 
     for (int i = 0; i < 30; ++i) {
         time.advance(1000);
-        w.GameTick();
+        w.tick();
     }
-    w.ChangeTeban();
-    w.FlushRecoveryCopy();
+    w.press();
+    w.flushRecovery();
     QCoreApplication::processEvents();
     EXPECT_EQ(services.notices.size(), 1) << "told once, not at every copy";
 
     QFile::remove(folda + "TaikyokuData");
     QDir(folda).mkpath("TaikyokuData");
-    w.ChangeTeban();
-    w.FlushRecoveryCopy();
+    w.press();
+    w.flushRecovery();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     ASSERT_EQ(services.notices.size(), 2);
     EXPECT_TRUE(services.notices[1].contains("また保存できる")) << services.notices[1].toStdString();
-    EXPECT_FALSE(w.LblUnprotected->isVisible());
+    EXPECT_FALSE(ui.LblUnprotected->isVisible());
     EXPECT_TRUE(QFile::exists(copyPath()));
 }
 

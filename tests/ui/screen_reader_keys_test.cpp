@@ -103,9 +103,9 @@ TEST_P(ScreenReaderKeys, EachPressIsOneMove)
     std::unique_ptr<HoldingBridge> bridge;
     if (c.bridge == Bridge::BeforeWindow)
         bridge = std::make_unique<HoldingBridge>(c.answer);
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     if (c.playerKeys)
-        w.SetPlayerKeys({true, "Shift_L", "Shift_R"});
+        w.setPlayerKeys({true, "Shift_L", "Shift_R"});
     if (c.bridge == Bridge::AfterWindow)
         bridge = std::make_unique<HoldingBridge>(c.answer);
 
@@ -114,8 +114,8 @@ TEST_P(ScreenReaderKeys, EachPressIsOneMove)
     constexpr int kPresses = 9;
     for (int i = 0; i < kPresses; ++i) {
         const char* name = !c.playerKeys ? "Return" : i % 2 == 0 ? "Shift_R" : "Shift_L";
-        sendKey(w.windowHandle(), QEvent::KeyPress, name);
-        sendKey(w.windowHandle(), QEvent::KeyRelease, name);
+        sendKey(w.window().windowHandle(), QEvent::KeyPress, name);
+        sendKey(w.window().windowHandle(), QEvent::KeyRelease, name);
         QCoreApplication::processEvents();
         // Players' presses come more than the lock-out apart.
         time.advance(700);
@@ -126,9 +126,9 @@ TEST_P(ScreenReaderKeys, EachPressIsOneMove)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 
-    EXPECT_NE(w.Fields().Teban, kNoSide) << "the first press starts the game";
-    EXPECT_EQ(w.Fields().Tesu, kPresses - 1);
-    EXPECT_EQ(w.Fields().Teban, (kPresses - 1) % 2 == 0 ? kSente : kGote);
+    EXPECT_NE(w.sideToMove(), kNoSide) << "the first press starts the game";
+    EXPECT_EQ(w.moveCount(), kPresses - 1);
+    EXPECT_EQ(w.sideToMove(), (kPresses - 1) % 2 == 0 ? kSente : kGote);
 }
 
 using Answer = HoldingBridge::Answer;

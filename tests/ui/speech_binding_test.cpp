@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading voices, speaking and releasing, through the window as the program uses it.
 #include "process_temp_path.h"
-#include "until_silent.h"
 #include "window_fixture.h"
 
 #include "clock/announcements.h"
@@ -22,87 +21,87 @@ class VoiceBinding : public WindowFixture {};
 TEST_F(VoiceBinding, InstalledVoiceLoadsAndSpeaksInTheBackground)
 {
     voice->setPolls(3);
-    TFormMain& w = open();
-    EXPECT_TRUE(w.Speech().HasEngine());
-    w.SpeakTime("こんなこ'えです。");
-    EXPECT_TRUE(w.IsSpeaking()) << "SpeakTime returns before the voice has finished";
-    RunUntilSilent(w.Game());
-    EXPECT_FALSE(w.IsSpeaking());
+    ClockDriver w = open();
+    EXPECT_TRUE(w.speech().HasEngine());
+    w.speak("こんなこ'えです。");
+    EXPECT_TRUE(w.isSpeaking()) << "SpeakTime returns before the voice has finished";
+    w.waitForSilence();
+    EXPECT_FALSE(w.isSpeaking());
     EXPECT_EQ(voice->texts(), std::vector<std::string>{"こんなこ'えです。"});
 }
 
 TEST_F(VoiceBinding, MissingOrUnknownVoiceIsReportedAndSilent)
 {
-    TFormMain& w = open();
+    ClockDriver w = open();
     for (int voiceNo : {2, 3, 4, -1, 5, 1000}) {
         services.messages.clear();
-        w.Fields().VoiceNo = voiceNo;
-        EXPECT_FALSE(w.LoadVoiceEngine()) << voiceNo;
+        w.fields().VoiceNo = voiceNo;
+        EXPECT_FALSE(w.loadVoice()) << voiceNo;
         EXPECT_EQ(services.messages, QStringList{kMissingVoice}) << voiceNo;
-        EXPECT_FALSE(w.Speech().HasEngine());
-        w.SpeakTime("たいきょくを/かいしします。");
-        RunUntilSilent(w.Game()); // ends at once without an engine
+        EXPECT_FALSE(w.speech().HasEngine());
+        w.speak("たいきょくを/かいしします。");
+        w.waitForSilence(); // ends at once without an engine
     }
     EXPECT_TRUE(voice->texts().empty());
 
     services.messages.clear();
-    w.Fields().VoiceNo = 0;
-    EXPECT_TRUE(w.LoadVoiceEngine());
-    w.SpeakTime("たいきょくを/かいしします。");
+    w.fields().VoiceNo = 0;
+    EXPECT_TRUE(w.loadVoice());
+    w.speak("たいきょくを/かいしします。");
     EXPECT_EQ(voice->texts().size(), 1u) << "choosing an installed voice again speaks again";
     EXPECT_TRUE(services.messages.isEmpty());
 }
 
 TEST_F(VoiceBinding, LibraryWithoutAnEntryPointStaysLoadedWithoutEngine)
 {
-    TFormMain& w = open();
-    w.Fields().VoiceNo = 1;
-    EXPECT_FALSE(w.LoadVoiceEngine());
+    ClockDriver w = open();
+    w.fields().VoiceNo = 1;
+    EXPECT_FALSE(w.loadVoice());
     EXPECT_EQ(services.messages, QStringList{kMissingVoice});
-    EXPECT_TRUE(w.Speech().HasLibrary());
-    EXPECT_FALSE(w.Speech().HasEngine());
+    EXPECT_TRUE(w.speech().HasLibrary());
+    EXPECT_FALSE(w.speech().HasEngine());
 }
 
 TEST_F(VoiceBinding, FailedCreationIsReported)
 {
     voice->failCreate(true);
-    TFormMain& w = open();
+    ClockDriver w = open();
     EXPECT_EQ(services.messages, QStringList{kMissingVoice}) << "reported before the window is shown";
-    EXPECT_FALSE(w.Speech().HasEngine());
+    EXPECT_FALSE(w.speech().HasEngine());
 }
 
 TEST_F(VoiceBinding, ReloadingTheSameVoiceMakesANewEngine)
 {
-    TFormMain& w = open();
-    const auto first = w.Speech().EngineHandle();
-    EXPECT_TRUE(w.LoadVoiceEngine());
+    ClockDriver w = open();
+    const auto first = w.speech().EngineHandle();
+    EXPECT_TRUE(w.loadVoice());
     EXPECT_EQ(voice->releases(), 1);
-    EXPECT_NE(w.Speech().EngineHandle(), first);
+    EXPECT_NE(w.speech().EngineHandle(), first);
 }
 
 TEST_F(VoiceBinding, ARefusalIsReportedAfterTheHandlerAndNeverHoldsUpTheClock)
 {
-    TFormMain& w = open();
-    w.ChangeTeban(); // a running game
+    ClockDriver w = open();
+    w.press(); // a running game
     voice->refuseNext();
-    w.SpeakTime("せんて、じょん漢さん、");
+    w.speak("せんて、じょん漢さん、");
     EXPECT_TRUE(services.notices.isEmpty()) << "not from inside the running handler";
     QCoreApplication::processEvents();
     EXPECT_EQ(services.notices, QStringList{"しゃべるのに失敗しました。\n「漢」は読み上げられない文字です。"});
     EXPECT_TRUE(services.messages.isEmpty()) << "no modal box";
-    EXPECT_TRUE(w.GameTimer->isActive());
-    EXPECT_TRUE(w.Speech().HasEngine()) << "the engine stays loaded";
+    EXPECT_TRUE(w.gameTimerRuns());
+    EXPECT_TRUE(w.speech().HasEngine()) << "the engine stays loaded";
 
     // While that box is open, further refusals add none.
     for (int i = 0; i < 3; ++i) {
         voice->refuseNext();
-        w.SpeakTime("えー");
+        w.speak("えー");
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(services.notices.size(), 1);
     services.closeNotices();
     voice->refuseNext();
-    w.SpeakTime("はい。");
+    w.speak("はい。");
     QCoreApplication::processEvents();
     EXPECT_EQ(services.notices.size(), 2);
     EXPECT_EQ(services.notices.last(), "しゃべるのに失敗しました。") << "no character to name";
@@ -111,8 +110,8 @@ TEST_F(VoiceBinding, ARefusalIsReportedAfterTheHandlerAndNeverHoldsUpTheClock)
 TEST_F(VoiceBinding, ClosingWhileSpeakingReleasesTheEngineFirst)
 {
     voice->setPolls(1000);
-    TFormMain& w = open();
-    w.SpeakTime("たいきょくを/ちゅうだんします。");
+    ClockDriver w = open();
+    w.speak("たいきょくを/ちゅうだんします。");
     window.reset();
     EXPECT_EQ(voice->releases(), 1);
     EXPECT_TRUE(voice->releasedWhileSpeaking());
@@ -123,16 +122,16 @@ TEST_F(VoiceBinding, ClosingWhileSpeakingReleasesTheEngineFirst)
 TEST_F(VoiceBinding, WaitForSilenceSleepsUntilTheVoiceSignalsIt)
 {
     voice->setSpeakingMs(300);
-    TFormMain& w = open();
-    w.SpeakTime("たいきょくを/かいしします。");
-    ASSERT_TRUE(w.IsSpeaking());
+    ClockDriver w = open();
+    w.speak("たいきょくを/かいしします。");
+    ASSERT_TRUE(w.isSpeaking());
     bool handlerRan = false;
-    QTimer::singleShot(50, &w, [&] { handlerRan = true; });
+    QTimer::singleShot(50, &w.window(), [&] { handlerRan = true; });
     const int asked = voice->isPlayCalls();
     QElapsedTimer waited;
     waited.start();
-    RunUntilSilent(w.Game());
-    EXPECT_FALSE(w.IsSpeaking());
+    w.waitForSilence();
+    EXPECT_FALSE(w.isSpeaking());
     EXPECT_TRUE(handlerRan) << "handlers run during the wait";
     EXPECT_GE(waited.elapsed(), 250) << "the wait lasted as long as the speech";
     // Once at the start, once after each wake-up (the handler's timer, the signal, perhaps
@@ -143,13 +142,13 @@ TEST_F(VoiceBinding, WaitForSilenceSleepsUntilTheVoiceSignalsIt)
 TEST_F(VoiceBinding, WaitForSilenceEndsWhenAHandlerReleasesTheVoice)
 {
     voice->setSpeakingMs(60000);
-    TFormMain& w = open();
-    w.SpeakTime("たいきょくを/かいしします。");
-    QTimer::singleShot(20, &w, [&] { w.Speech().Release(); });
+    ClockDriver w = open();
+    w.speak("たいきょくを/かいしします。");
+    QTimer::singleShot(20, &w.window(), [&] { w.speech().Release(); });
     QElapsedTimer waited;
     waited.start();
-    RunUntilSilent(w.Game());
-    EXPECT_FALSE(w.IsSpeaking());
+    w.waitForSilence();
+    EXPECT_FALSE(w.isSpeaking());
     EXPECT_LT(waited.elapsed(), 5000);
 }
 
@@ -162,18 +161,16 @@ TEST_F(VoiceBinding, TheSpeechLogHoldsEveryTextWithItsOutcome)
     std::int64_t ms = 1000;
     SpeechLog log(path, [&] { return std::chrono::milliseconds(ms += 250); });
     ASSERT_TRUE(log.IsOpen()) << log.error();
-    TFormMain& w = shown();
-    w.Speech().SetLog(&log);
+    ClockDriver w = shown();
+    w.speech().SetLog(&log);
 
-    pressEnter(w); // the start
+    w.pressEnter(); // the start
     voice->refuseNext();
-    w.BtnStopTimerClick(w.BtnStopTimer); // the pause, refused
-    time.advance(500);                   // the next press comes after the lock-out
-    w.BtnStopTimerClick(w.BtnStopTimer); // the resume
-    time.advance(500);
-    w.Fields().VoiceNo = 2;                        // a voice without its data
-    w.LoadVoiceEngine();
-    w.BtnStopTimerClick(w.BtnStopTimer); // the pause, with no voice to say it
+    w.stopButton(); // the pause, refused
+    w.stopButton(); // the resume
+    w.fields().VoiceNo = 2;                        // a voice without its data
+    w.loadVoice();
+    w.stopButton(); // the pause, with no voice to say it
     QCoreApplication::processEvents();
 
     EXPECT_EQ(voice->texts(), (std::vector<std::string>{kStartText, kResumeText}));
@@ -184,7 +181,7 @@ TEST_F(VoiceBinding, TheSpeechLogHoldsEveryTextWithItsOutcome)
                                "1.500\trefused\t" + kPauseText + "\n" +
                                "1.750\ttaken\t" + kResumeText + "\n" +
                                "2.000\tno-voice\t" + kPauseText + "\n");
-    w.Speech().SetLog(nullptr);
+    w.speech().SetLog(nullptr);
     std::remove(path.c_str());
 }
 

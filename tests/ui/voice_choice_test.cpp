@@ -50,19 +50,19 @@ protected:
 TEST_F(VoiceChoice, AVoiceWithoutItsDataGivesWayToAnInstalledOneWithOneNotice)
 {
     // No settings file: the first voice of the list, 女声1, is the choice.
-    TFormMain& w = shown();
-    EXPECT_EQ(w.Fields().VoiceNo, 2) << "男声1 speaks instead";
-    EXPECT_TRUE(w.Speech().HasEngine());
+    ClockDriver w = shown();
+    EXPECT_EQ(w.fields().VoiceNo, 2) << "男声1 speaks instead";
+    EXPECT_TRUE(w.speech().HasEngine());
     EXPECT_TRUE(services.messages.isEmpty()) << "not the message of a voice that cannot speak at all";
     QCoreApplication::processEvents();
     EXPECT_EQ(services.notices, QStringList{kFallback});
 
-    w.SpeakTime("こんなこ'えです。");
+    w.speak("こんなこ'えです。");
     EXPECT_EQ(m1->texts(), std::vector<std::string>{"こんなこ'えです。"});
     EXPECT_TRUE(voice->texts().empty()) << "the missing voice's library says nothing";
 
     // Loading again (the settings' list) finds the installed voice chosen: no second notice.
-    EXPECT_TRUE(w.LoadVoiceEngine());
+    EXPECT_TRUE(w.loadVoice());
     QCoreApplication::processEvents();
     EXPECT_EQ(services.notices.size(), 1);
 }
@@ -71,18 +71,18 @@ TEST_F(VoiceChoice, AnInstalledChoiceIsKeptWithoutNotice)
 {
     // 女声1's data present after all.
     describe("f1", "engine=mbrola\ndatabase=../m1/voice.db\nprogram=../m1/helper\n");
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.Fields().VoiceNo, 0);
+    EXPECT_EQ(w.fields().VoiceNo, 0);
     EXPECT_TRUE(services.notices.isEmpty());
-    w.SpeakTime("こんなこ'えです。");
+    w.speak("こんなこ'えです。");
     EXPECT_EQ(voice->texts().size(), 1u);
 }
 
 TEST_F(VoiceChoice, TheListShowsVoicesWithoutDataAsNotInstalledAndSkipsThem)
 {
-    TFormMain& w = shown();
-    TFormConfig& d = w.SettingsDialog();
+    ClockDriver w = shown();
+    TFormConfig& d = w.settingsDialog();
     d.show();
     QApplication::setActiveWindow(&d);
     QCoreApplication::processEvents();
@@ -110,7 +110,7 @@ TEST_F(VoiceChoice, TheListShowsVoicesWithoutDataAsNotInstalledAndSkipsThem)
         QTest::keyClick(list, key);
         EXPECT_EQ(list->currentIndex(), 2) << key;
     }
-    EXPECT_EQ(w.Fields().VoiceNo, 2);
+    EXPECT_EQ(w.fields().VoiceNo, 2);
 
     // Opening again after the data came: the marks go.
     d.close();

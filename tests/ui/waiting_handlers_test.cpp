@@ -49,18 +49,14 @@ const Case kCases[] = {
 
 class WaitingHandler : public WindowFixture, public testing::WithParamInterface<std::tuple<Handler, Case>> {
 protected:
-    void pause(TFormMain& w)
-    {
-        w.BtnStopTimerClick(w.BtnStopTimer);
-        time.advance(500); // the next press comes after the lock-out
-    }
+    void pause(const ClockDriver& w) { w.stopButton(); }
 
-    void makeChange(TFormMain& w, Change change)
+    void makeChange(const ClockDriver& w, Change change)
     {
         switch (change) {
         case Change::Reset:
             services.proceedAnswers = {true}; // the game under way may go
-            w.MenuResetClock->trigger();
+            w.trigger(Command::Reset);
             break;
         case Change::Pause:
             pause(w);
@@ -71,24 +67,24 @@ protected:
             break;
         case Change::Replay:
             pause(w);
-            w.MenuSennichite->trigger();
+            w.trigger(Command::Replay);
             break;
         case Change::LoadPaused:
             pause(w);
             services.nextFileName = folda + "paused.ini";
-            w.MenuSaveDataClick();
+            w.save();
             services.proceedAnswers = {true}; // the game under way may go
-            w.MenuLoadData->trigger();
+            w.trigger(Command::Load);
             break;
         case Change::LoadNotStarted:
             pause(w);
             services.nextFileName = folda + "ready.ini";
             services.proceedAnswers = {true};
-            w.MenuLoadData->trigger();
+            w.trigger(Command::Load);
             break;
         case Change::Settings: {
             pause(w);
-            TFormConfig& d = w.SettingsDialog();
+            TFormConfig& d = w.settingsDialog();
             d.show();
             QTest::keyClick(d.ComboBoxMaxTime, Qt::Key_Up); // the row above: another main time
             services.proceedAnswers = {true};
@@ -97,11 +93,11 @@ protected:
         }
         case Change::Move:
             // A click: the Enter that started the game is still down in this test.
-            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, w.PanelGote->geometry().center());
+            w.click(w.widgets().PanelGote->geometry().center());
             break;
         case Change::Close:
             services.closeChoice = DesktopServices::CloseChoice::Discard;
-            w.close();
+            w.window().close();
             break;
         }
     }
@@ -110,41 +106,41 @@ protected:
 TEST_P(WaitingHandler, CarriesOnFromTheStateAfterTheWait)
 {
     const auto& [handler, c] = GetParam();
-    TFormMain& w = shown();
+    ClockDriver w = shown();
     services.nextFileName = folda + "ready.ini";
-    w.MenuSaveDataClick(); // a game that has not started, for loading later
+    w.save(); // a game that has not started, for loading later
     if (handler == Handler::MainTimeSpent) {
-        w.Fields().MaxTime = {1, 1};
-        w.MenuResetClockClick();
-        pressEnter(w);
+        w.fields().MaxTime = {1, 1};
+        w.reset();
+        w.pressEnter();
     }
-    const int side = handler == Handler::MainTimeSpent ? w.Fields().Teban : kSente;
+    const int side = handler == Handler::MainTimeSpent ? w.sideToMove() : kSente;
 
     voice->setPolls(60);
-    QTimer::singleShot(0, w.BtnStopTimer, [this, &w, &c] { makeChange(w, c.change); });
+    QTimer::singleShot(0, w.widgets().BtnStopTimer, [this, &w, &c] { makeChange(w, c.change); });
     if (handler == Handler::StartAnnouncement)
-        pressEnter(w);
+        w.pressEnter();
     else
-        w.GameTick();
+        w.tick();
     QCoreApplication::processEvents();
 
     if (c.change == Change::Close) {
-        EXPECT_FALSE(w.GameTimer->isActive());
-        EXPECT_FALSE(w.TimerNow->isActive()) << "nothing starts again after closing";
-        EXPECT_FALSE(w.IsSpeaking()) << "closing silences the voice";
+        EXPECT_FALSE(w.gameTimerRuns());
+        EXPECT_FALSE(w.wallClockRuns()) << "nothing starts again after closing";
+        EXPECT_FALSE(w.isSpeaking()) << "closing silences the voice";
         return;
     }
     const int teban = c.expect.teban == kNoSide ? kNoSide : c.expect.teban == kSame ? side : 1 - side;
-    EXPECT_EQ(w.Fields().Teban, teban);
-    EXPECT_EQ(w.GameTimer->isActive(), c.expect.running);
-    EXPECT_EQ(w.TimerNow->isActive(), c.expect.wallClock);
-    EXPECT_EQ(w.BtnStopTimer->text(), c.expect.caption);
+    EXPECT_EQ(w.sideToMove(), teban);
+    EXPECT_EQ(w.gameTimerRuns(), c.expect.running);
+    EXPECT_EQ(w.wallClockRuns(), c.expect.wallClock);
+    EXPECT_EQ(w.stopCaption(), c.expect.caption);
     if (teban == kNoSide) {
-        EXPECT_TRUE(w.PanelTeban->isHidden());
+        EXPECT_TRUE(w.widgets().PanelTeban->isHidden());
     }
     // A replay exchanges the players' times; every other new game starts both alike.
     if (teban == kNoSide && c.change != Change::Replay) {
-        EXPECT_EQ(w.LblTime[kSente]->text(), w.LblTime[kGote]->text()) << "both clocks drawn afresh";
+        EXPECT_EQ(w.figures(kSente), w.figures(kGote)) << "both clocks drawn afresh";
     }
 }
 

@@ -35,34 +35,34 @@ protected:
 
     // Opens the window over the settings file; the offscreen window has its frame at once,
     // so the stored size takes effect at the first idle moment.
-    TFormMain& restored()
+    ClockDriver restored()
     {
-        TFormMain& w = shown();
+        ClockDriver w = shown();
         QCoreApplication::processEvents();
         return w;
     }
 
     // What a user's resize leads to: the event, then the layout after it has settled.
-    static void dragTo(TFormMain& w, int width, int height)
+    static void dragTo(const ClockDriver& w, int width, int height)
     {
-        w.resize(width, height);
-        w.FormResize();
+        w.window().resize(width, height);
+        w.relayout();
     }
 
     // The window manager's change of size has arrived and the layout has followed it.
-    static void settle(TFormMain& w)
+    static void settle(const ClockDriver& w)
     {
         QCoreApplication::processEvents();
-        w.FormResize();
+        w.relayout();
     }
 
     // The bottom row of controls lies wholly inside the client area.
-    static void expectContentInside(TFormMain& w, const std::string& why)
+    static void expectContentInside(const ClockDriver& w, const std::string& why)
     {
-        const QRect client = w.rect();
-        for (QWidget* c : {static_cast<QWidget*>(w.LblSpaceKey), static_cast<QWidget*>(w.LblTesu),
-                           static_cast<QWidget*>(w.PanelInfo), static_cast<QWidget*>(w.BtnStopTimer),
-                           static_cast<QWidget*>(w.PanelGote)})
+        const QRect client = w.window().rect();
+        for (QWidget* c : {static_cast<QWidget*>(w.widgets().LblSpaceKey), static_cast<QWidget*>(w.widgets().LblTesu),
+                           static_cast<QWidget*>(w.widgets().PanelInfo), static_cast<QWidget*>(w.widgets().BtnStopTimer),
+                           static_cast<QWidget*>(w.widgets().PanelGote)})
             EXPECT_TRUE(client.contains(c->geometry())) << c->metaObject()->className() << " at "
                                                         << c->geometry().bottom() << " of " << client.bottom()
                                                         << ": " << why;
@@ -70,10 +70,10 @@ protected:
 };
 
 // The room around what the window shows, as centre points: where the controls' middle is.
-static QPointF ContentCentre(TFormMain& w)
+static QPointF ContentCentre(const ClockDriver& w)
 {
     QRect content;
-    for (QObject* o : w.children())
+    for (QObject* o : w.window().children())
         if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow() && c->isVisible())
             content |= c->geometry();
     return QRectF(content).center();
@@ -83,23 +83,23 @@ TEST_F(WindowSize, MaximisedAndFullScreenStaySoThroughTheLayoutAndAreSavedSo)
 {
     for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
         QFile::remove(folda + "Config.ini");
-        TFormMain& w = shown();
+        ClockDriver w = shown();
         const QPointF design = ContentCentre(w);
-        w.setWindowState(state);
+        w.window().setWindowState(state);
         settle(w);
         // The layout sits in the middle of the screen, the room it leaves shared equally,
         // whichever side of the screen limits it.
-        const double scale = FilledScale({w.width(), w.height()});
-        const PixelSize room = FilledOffset({w.width(), w.height()}, scale);
+        const double scale = FilledScale({w.window().width(), w.window().height()});
+        const PixelSize room = FilledOffset({w.window().width(), w.window().height()}, scale);
         EXPECT_TRUE(room.width > 0 || room.height > 0) << "this screen leaves room on one side " << state;
         const QPointF centre = ContentCentre(w);
         EXPECT_NEAR(centre.x(), room.width + design.x() * scale, 2.0) << state;
         EXPECT_NEAR(centre.y(), room.height + design.y() * scale, 2.0) << state;
-        EXPECT_TRUE(w.windowState() & state) << state;
-        const QRect screen = state == Qt::WindowMaximized ? w.screen()->availableGeometry() : w.screen()->geometry();
-        EXPECT_EQ(w.frameGeometry().size(), screen.size()) << "the height fitting left the window alone " << state;
+        EXPECT_TRUE(w.window().windowState() & state) << state;
+        const QRect screen = state == Qt::WindowMaximized ? w.window().screen()->availableGeometry() : w.window().screen()->geometry();
+        EXPECT_EQ(w.window().frameGeometry().size(), screen.size()) << "the height fitting left the window alone " << state;
         expectContentInside(w, "filled window");
-        w.close();
+        w.window().close();
         EXPECT_TRUE(configText().contains("IsMaximized=1")) << state << "\n" << configText().toStdString();
         window.reset();
     }
@@ -108,17 +108,18 @@ TEST_F(WindowSize, MaximisedAndFullScreenStaySoThroughTheLayoutAndAreSavedSo)
 TEST_F(WindowSize, AStoredMaximisedWindowComesBackMaximised)
 {
     writeConfig("[WindowSize]\nIsMaximized=1\nWidth=600\nHeight=360\n");
-    TFormMain& w = restored();
-    EXPECT_TRUE(w.isMaximized());
-    EXPECT_EQ(w.frameGeometry().size(), w.screen()->availableGeometry().size());
+    ClockDriver w = restored();
+    const ClockWidgets ui = w.widgets();
+    EXPECT_TRUE(w.window().isMaximized());
+    EXPECT_EQ(w.window().frameGeometry().size(), w.window().screen()->availableGeometry().size());
     expectContentInside(w, "restored maximised");
     settle(w);
-    const QPoint filledAt = w.PanelSente->pos();
-    w.setWindowState(Qt::WindowNoState);
+    const QPoint filledAt = ui.PanelSente->pos();
+    w.window().setWindowState(Qt::WindowNoState);
     settle(w);
-    EXPECT_EQ(w.LblSenteTime->font().pixelSize(), 72) << "back to the design once it is a normal window again";
-    EXPECT_NE(w.PanelSente->pos(), filledAt);
-    EXPECT_LE(w.PanelSente->x(), 20) << "the centring of the filled window is gone with it";
+    EXPECT_EQ(ui.LblSenteTime->font().pixelSize(), 72) << "back to the design once it is a normal window again";
+    EXPECT_NE(ui.PanelSente->pos(), filledAt);
+    EXPECT_LE(ui.PanelSente->x(), 20) << "the centring of the filled window is gone with it";
 }
 
 TEST_F(WindowSize, StoredSizesComeBackUsableFittedAndCentred)
@@ -142,40 +143,40 @@ TEST_F(WindowSize, StoredSizesComeBackUsableFittedAndCentred)
     };
     for (const Case& c : cases) {
         writeConfig(c.config);
-        TFormMain& w = restored();
-        const QRect work = w.screen()->availableGeometry();
-        const int frameWidth = w.frameGeometry().width() - w.width();
+        ClockDriver w = restored();
+        const QRect work = w.window().screen()->availableGeometry();
+        const int frameWidth = w.window().frameGeometry().width() - w.window().width();
         const int outerWidth = c.outerWidth == kWorkArea ? work.width()
-                               : c.outerWidth == kFloor  ? w.minimumWidth() + frameWidth
+                               : c.outerWidth == kFloor  ? w.window().minimumWidth() + frameWidth
                                : c.outerWidth == kDesign ? 760 + frameWidth
                                                          : c.outerWidth;
-        EXPECT_EQ(w.frameGeometry().width(), outerWidth) << c.config;
-        EXPECT_EQ(w.height(), c.fitted ? w.LblSpaceKey->geometry().bottom() + 1 + 5 : 455) << c.config;
-        EXPECT_TRUE(work.contains(w.frameGeometry())) << c.config;
-        const QPoint offset = w.frameGeometry().center() - work.center();
+        EXPECT_EQ(w.window().frameGeometry().width(), outerWidth) << c.config;
+        EXPECT_EQ(w.window().height(), c.fitted ? w.widgets().LblSpaceKey->geometry().bottom() + 1 + 5 : 455) << c.config;
+        EXPECT_TRUE(work.contains(w.window().frameGeometry())) << c.config;
+        const QPoint offset = w.window().frameGeometry().center() - work.center();
         EXPECT_LE(std::abs(offset.x()), 1) << c.config;
         EXPECT_LE(std::abs(offset.y()), 1) << c.config;
         expectContentInside(w, c.config);
-        const QSize size = w.size();
-        w.close();
+        const QSize size = w.window().size();
+        w.window().close();
         const QByteArray saved = configText();
         window.reset();
         // What was saved opens the same window again.
         writeConfig(saved);
-        EXPECT_EQ(restored().size(), size) << saved.toStdString();
+        EXPECT_EQ(restored().window().size(), size) << saved.toStdString();
         window.reset();
     }
 }
 
 TEST_F(WindowSize, ATinyDragStopsAtTheFloorAndIsNeverSaved)
 {
-    TFormMain& w = restored();
+    ClockDriver w = restored();
     dragTo(w, 25, 6);
     settle(w);
-    EXPECT_EQ(w.size(), QSize(380, 225)) << "half the design, hint line included";
-    EXPECT_EQ(w.LblSenteTime->font().pixelSize(), 36);
-    const QSize outer = w.frameGeometry().size();
-    w.close();
+    EXPECT_EQ(w.window().size(), QSize(380, 225)) << "half the design, hint line included";
+    EXPECT_EQ(w.widgets().LblSenteTime->font().pixelSize(), 36);
+    const QSize outer = w.window().frameGeometry().size();
+    w.window().close();
     const QByteArray saved = configText();
     EXPECT_TRUE(saved.contains("Width=" + QByteArray::number(outer.width()) + "\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("Height=" + QByteArray::number(outer.height()) + "\n")) << saved.toStdString();
@@ -187,14 +188,14 @@ TEST_F(WindowSize, FontsAndPlacesComeBackExactlyAfterAnyDrag)
         {25, 760}, {40, 1, 760}, {190, 400, 760}, {1520, 380, 760}, {381, 1999, 379, 760}, {761, 759, 760},
     };
     for (const std::vector<int>& widths : drags) {
-        TFormMain& w = restored();
+        ClockDriver w = restored();
         struct Look {
             QWidget* widget;
             QRect geometry;
             int fontPixels;
         };
         std::vector<Look> design;
-        for (QWidget* child : w.findChildren<QWidget*>())
+        for (QWidget* child : w.window().findChildren<QWidget*>())
             if (!child->isWindow())
                 design.push_back({child, child->geometry(), child->font().pixelSize()});
         std::string path;
@@ -215,12 +216,12 @@ TEST_F(WindowSize, FontsAndPlacesComeBackExactlyAfterAnyDrag)
 
 TEST_F(WindowSize, EveryHintFitsItsLineAtEveryWidth)
 {
-    TFormMain& w = restored();
+    ClockDriver w = restored();
     for (int width : {380, 400, 457, 500, 620, 760, 999, 1234}) {
         dragTo(w, width, 455);
         for (const QString& hint : {kStartHint, kPausedHint, kEndedHint}) {
-            w.SetHint(hint);
-            QLabel* label = w.LblSpaceKey;
+            w.setHint(hint);
+            QLabel* label = w.widgets().LblSpaceKey;
             const QRect needed = QFontMetrics(label->font()).boundingRect(
                 label->contentsRect(), static_cast<int>(label->alignment()) | Qt::TextWordWrap, hint);
             EXPECT_LE(needed.height(), label->contentsRect().height())
