@@ -194,25 +194,29 @@ double MlsaVocoder::filter(double x)
     // The rest, exp(Σ_{k≥2} b_k z̃⁻ᵏ): five sections, each an all-pass chain of `order_` stages fed
     // with the previous sample's output of the section before, all five walked at once. A lane
     // holds one section; the sixth lane idles.
-    Lanes in{};
-    for (std::size_t s = 0; s < sections; ++s)
-        in.p[s / 2][s % 2] = out_[s];
+    // The three pairs are spelled out so that the chain's values stay in registers.
+    const Pair in0 = {out_[0], out_[1]}, in1 = {out_[2], out_[3]}, in2 = {out_[4], 0.0};
     Lanes* d = chain_.data();
-    Lanes y{}, previous;
-    for (std::size_t p = 0; p < pairs; ++p) {
-        previous.p[p] = aa * in.p[p] + a * d[1].p[p];
-        d[1].p[p] = previous.p[p];
-    }
+    Pair p0 = aa * in0 + a * d[1].p[0], p1 = aa * in1 + a * d[1].p[1], p2 = aa * in2 + a * d[1].p[2];
+    d[1] = Lanes{{p0, p1, p2}};
+    Pair y0 = {0, 0}, y1 = {0, 0}, y2 = {0, 0};
     for (std::size_t i = 2; i <= order_; ++i) {
         // Each stage is moved one place along as it is updated, as the chain shifts each sample.
-        for (std::size_t p = 0; p < pairs; ++p) {
-            const Pair now = d[i].p[p] + a * (d[i + 1].p[p] - previous.p[p]);
-            d[i].p[p] = previous.p[p];
-            y.p[p] += now * b[i];
-            previous.p[p] = now;
-        }
+        const Lanes old = d[i];
+        const Lanes& next = d[i + 1];
+        const Pair n0 = old.p[0] + a * (next.p[0] - p0);
+        const Pair n1 = old.p[1] + a * (next.p[1] - p1);
+        const Pair n2 = old.p[2] + a * (next.p[2] - p2);
+        d[i] = Lanes{{p0, p1, p2}};
+        y0 += n0 * b[i];
+        y1 += n1 * b[i];
+        y2 += n2 * b[i];
+        p0 = n0;
+        p1 = n1;
+        p2 = n2;
     }
-    d[order_ + 1] = previous;
+    d[order_ + 1] = Lanes{{p0, p1, p2}};
+    const Lanes y{{y0, y1, y2}};
 
     sum = 0;
     for (std::size_t i = sections; i >= 1; --i) {
