@@ -97,9 +97,8 @@ void MlsaVocoder::frame(std::span<const double> cepstrum, double log_f0, std::sp
         double x = excitation(taps);
         if (x != 0.0)
             x *= std::exp(b_[0]);
+        // The filter moves its coefficients on a sample as it goes.
         out[j] = filter(x) * volume_;
-        for (std::size_t i = 0; i <= order_; ++i)
-            b_[i] += b_step_[i];
     }
     pitch_ = pitch;
     std::copy(b_end_.begin(), b_end_.end(), b_.begin());
@@ -177,7 +176,8 @@ double MlsaVocoder::excitation(std::span<const double> low_pass)
 double MlsaVocoder::filter(double x)
 {
     const double a = alpha_, aa = 1 - alpha_ * alpha_;
-    const double* b = b_.data();
+    double* const b = b_.data();
+    const double* const step = b_step_.data();
 
     // The first-order part, exp(b1 z̃⁻¹) for the warped delay z̃⁻¹: five short stages.
     double sum = 0;
@@ -190,6 +190,8 @@ double MlsaVocoder::filter(double x)
     }
     first_out_[0] = x;
     x = sum + x;
+    b[0] += step[0];
+    b[1] += step[1];
 
     // The rest, exp(Σ_{k≥2} b_k z̃⁻ᵏ): five sections, each an all-pass chain of `order_` stages fed
     // with the previous sample's output of the section before, all five walked at once. A lane
@@ -211,6 +213,7 @@ double MlsaVocoder::filter(double x)
         y0 += n0 * b[i];
         y1 += n1 * b[i];
         y2 += n2 * b[i];
+        b[i] += step[i];
         p0 = n0;
         p1 = n1;
         p2 = n2;
