@@ -56,7 +56,7 @@ void MlsaVocoder::to_filter_coefficients(std::span<const double> cepstrum, std::
 void MlsaVocoder::frame(std::span<const double> cepstrum, double log_f0, std::span<const double> low_pass,
                         double* out)
 {
-    if (cepstrum.empty())
+    if (cepstrum.empty() || period_ == 0)
         return;
     double pitch = 0;
     if (log_f0 == unvoiced)
