@@ -9,6 +9,7 @@
 #include "voices/half_band_taps.h"
 #include "voices/high_pass.h"
 #include "voices/hts_protocol.h"
+#include "voices/mlsa_vocoder.h"
 #include "voices/speech_level.h"
 #include "voices/vocoder_level.h"
 
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -238,34 +240,36 @@ private:
 // in blocks, each as soon as it is complete.
 class SpeechOut {
 public:
-    SpeechOut(HTS_Engine& engine, std::size_t from, std::size_t to)
-        : engine_(engine), from_(from), to_(to), rumble_(double(HTS_Engine_get_sampling_frequency(&engine)))
+    // Ten milliseconds reach the player first; then fewer, longer blocks.
+    SpeechOut(std::size_t rate, std::size_t from, std::size_t to)
+        : from_(from), to_(to), rumble_(double(rate)), first_block_(rate / 100)
     {
-        // Ten milliseconds reach the player first; then fewer, longer blocks.
-        first_block_ = HTS_Engine_get_sampling_frequency(&engine) / 100;
     }
 
-    // Samples [0, count) of the vocoder's output exist.
-    void made(std::size_t count)
+    // The end of what is sent: no sample after it need be made.
+    std::size_t end() const { return to_; }
+
+    // Samples [0, count) of `speech` exist. False once every sample to send has been made, or
+    // once nothing more can be sent: the vocoder need not go on (what it makes after the last
+    // sample sent is the model's silence, never heard).
+    bool made(const double* speech, std::size_t count)
     {
         count = std::min(count, to_);
         for (; done_ < count; ++done_) {
-            const double x = rumble_(HTS_Engine_get_generated_speech(&engine_, done_));
+            const double x = rumble_(speech[done_]);
             if (done_ >= from_)
                 block_.push_back(static_cast<std::int16_t>(x > 32767 ? 32767 : x < -32768 ? -32768 : x));
             if (block_.size() >= (sent_ == 0 ? first_block_ : later_block))
                 send();
         }
-        // What the vocoder makes after the last sample sent is the model's silence, never heard.
-        if (done_ == to_)
-            HTS_Engine_set_stop_flag(&engine_, TRUE);
+        return ok_ && done_ < to_;
     }
 
     // The vocoder has ended with `count` samples: the rest goes out, silence in place of any
     // it did not make, so the answer always has the length its header gave.
-    void finish(std::size_t count)
+    void finish(const double* speech, std::size_t count)
     {
-        made(count);
+        made(speech, count);
         for (; done_ < to_; ++done_) {
             if (done_ >= from_)
                 block_.push_back(0);
@@ -286,12 +290,8 @@ private:
         ok_ = write_all(&n, sizeof n) && write_all(block_.data(), block_.size() * sizeof(std::int16_t));
         sent_ += block_.size();
         block_.clear();
-        // The engine is gone: the vocoder need not go on.
-        if (!ok_)
-            HTS_Engine_set_stop_flag(&engine_, TRUE);
     }
 
-    HTS_Engine& engine_;
     std::size_t from_, to_;
     koe::HighPass rumble_;
     std::size_t first_block_;
@@ -300,9 +300,52 @@ private:
     bool ok_ = true;
 };
 
-// Where the vocoder's samples are announced while a group is vocoded (see HTS_Audio_write).
+// Where the library's vocoder announces its samples while a group is vocoded (see
+// HTS_Audio_write), for a model koe-hts's own vocoder does not take.
 SpeechOut* speech_out = nullptr;
+HTS_Engine* speech_engine = nullptr;
 std::size_t samples_announced = 0;
+
+// Whether koe-hts's own vocoder makes what the library's would for the engine's model: a
+// mel-cepstral model (the library's stage 0) without postfilter, with a log F0 stream and an odd
+// low-pass filter if any.
+bool own_vocoder_fits(const HTS_Engine& engine)
+{
+    const HTS_PStreamSet& streams = engine.pss;
+    return engine.condition.stage == 0 && engine.condition.beta == 0.0 && (streams.nstream == 2 || streams.nstream == 3) &&
+           streams.pstream[0].vector_length >= 3 && streams.pstream[1].vector_length == 1 &&
+           (streams.nstream < 3 || streams.pstream[2].vector_length % 2 == 1);
+}
+
+// Vocodes the group's frames with koe-hts's own vocoder into `speech`, each frame handed to `out`
+// as it is made when `stream`; stops where `out` needs no more. The samples made.
+std::size_t vocode(HTS_Engine& engine, std::optional<koe::MlsaVocoder>& vocoder, std::vector<double>& speech,
+                   SpeechOut& out, bool stream)
+{
+    const HTS_PStreamSet& streams = engine.pss;
+    const HTS_PStream& spectrum = streams.pstream[0];
+    const HTS_PStream& pitch = streams.pstream[1];
+    const HTS_PStream* filter = streams.nstream >= 3 ? &streams.pstream[2] : nullptr;
+    const std::size_t order = spectrum.vector_length - 1, taps = filter ? filter->vector_length : 0;
+    const std::size_t period = HTS_Engine_get_fperiod(&engine);
+    if (!vocoder || vocoder->order() != order || vocoder->taps() != taps || vocoder->period() != period)
+        vocoder.emplace(order, HTS_Engine_get_alpha(&engine), double(HTS_Engine_get_sampling_frequency(&engine)),
+                        period, taps, engine.condition.volume);
+    vocoder->restart();
+    speech.resize(streams.total_frame * period);
+    std::size_t made = 0;
+    for (std::size_t t = 0, row = 0; t < streams.total_frame && t < spectrum.length; ++t) {
+        const bool voiced = pitch.msd_flag[t] && row < pitch.length;
+        const double log_f0 = voiced ? pitch.par[row++][0] : koe::MlsaVocoder::unvoiced;
+        const std::span<const double> low_pass =
+            filter && t < filter->length ? std::span<const double>(filter->par[t], taps) : std::span<const double>{};
+        vocoder->frame({spectrum.par[t], spectrum.vector_length}, log_f0, low_pass, speech.data() + made);
+        made += period;
+        if (made >= out.end() || (stream && !out.made(speech.data(), made)))
+            break;
+    }
+    return made;
+}
 
 // The speech's active power as the parameters predict it: each frame's from its envelope and
 // excitation (the vocoder moves from one frame's filter to the next over a frame, so a frame's
@@ -344,7 +387,8 @@ double predicted_active_power(HTS_Engine& engine, std::optional<koe::VocoderLeve
 // Renders one breath group and sends its speech: the model's own silence states, whose
 // lengths are known here, mark where the speech begins and ends. False when nothing was sent.
 bool synthesize(HTS_Engine& engine, std::optional<HalfRate>& half_rate, std::optional<koe::VocoderLevel>& level,
-                std::vector<std::string>& lines, bool stream)
+                std::optional<koe::MlsaVocoder>& vocoder, std::vector<double>& speech, std::vector<std::string>& lines,
+                bool stream)
 {
     std::vector<char*> pointers;
     for (auto& l : lines)
@@ -386,13 +430,20 @@ bool synthesize(HTS_Engine& engine, std::optional<HalfRate>& half_rate, std::opt
     if (!write_all(&answer, sizeof answer))
         return true;  // nothing more can be sent; the next read ends the helper
 
-    SpeechOut out(engine, from, to);
+    SpeechOut out(HTS_Engine_get_sampling_frequency(&engine), from, to);
+    if (own_vocoder_fits(engine)) {
+        const std::size_t made = vocode(engine, vocoder, speech, out, stream);
+        out.finish(speech.data(), made);
+        return true;
+    }
     speech_out = stream ? &out : nullptr;
+    speech_engine = &engine;
     samples_announced = 0;
     HTS_Engine_set_stop_flag(&engine, FALSE);
     const bool vocoded = HTS_Engine_generate_sample_sequence(&engine) == TRUE;
     speech_out = nullptr;
-    out.finish(vocoded ? HTS_Engine_get_nsamples(&engine) : 0);
+    speech_engine = nullptr;
+    out.finish(engine.gss.gspeech, vocoded ? HTS_Engine_get_nsamples(&engine) : 0);
     return true;
 }
 
@@ -415,8 +466,8 @@ void HTS_Audio_set_parameter(HTS_Audio* audio, size_t sampling_frequency, size_t
 }
 void HTS_Audio_write(HTS_Audio*, short)
 {
-    if (speech_out)
-        speech_out->made(samples_announced);
+    if (speech_out && speech_engine && !speech_out->made(speech_engine->gss.gspeech, samples_announced))
+        HTS_Engine_set_stop_flag(speech_engine, TRUE);
     ++samples_announced;
 }
 void HTS_Audio_flush(HTS_Audio*) {}
@@ -448,6 +499,9 @@ int main(int argc, char** argv)
     if (const std::size_t length = spectrum_length(engine); length > 0)
         level.emplace(length - 1, HTS_Engine_get_alpha(&engine), double(HTS_Engine_get_sampling_frequency(&engine)),
                       koe::HighPass::corner_hz);
+    // koe-hts's own vocoder and the samples of a group, kept from one group to the next.
+    std::optional<koe::MlsaVocoder> vocoder;
+    std::vector<double> speech;
     rate = static_cast<std::uint32_t>(HTS_Engine_get_sampling_frequency(&engine));
     if (!write_all(&rate, sizeof rate))
         return 1;
@@ -473,7 +527,7 @@ int main(int argc, char** argv)
         const double speed = request.speed > 0.2 && request.speed < 5 ? request.speed : 1.0;
         HTS_Engine_set_speed(&engine, speed);
         HTS_Engine_add_half_tone(&engine, std::isfinite(request.half_tones) ? request.half_tones : 0.0);
-        if (!synthesize(engine, half_rate, level, lines, (request.flags & koe::hts_stream_samples) != 0)) {
+        if (!synthesize(engine, half_rate, level, vocoder, speech, lines, (request.flags & koe::hts_stream_samples) != 0)) {
             const koe::HtsAnswer failed{0, 0};
             if (!write_all(&failed, sizeof failed))
                 break;

@@ -203,14 +203,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The first block leaves koe-hts long before it has done the group's work: counted in its own
 // processor time, which another load on the machine does not change. (The parameters of the
-// whole group come first, and they take longer the longer the group.)
+// whole group come first, and they take longer the longer the group: with the vocoder as fast
+// as it is, they are about half of the work, and a quarter of it at least is still to do when
+// the first block goes. Without streaming, all of it would be done.)
 TEST(HtsStreamTiming, FirstBlockComesBeforeTheGroupIsVocoded)
 {
     koe::HtsVoice voice(program_dir + "/m1/koe-hts", measures::reference_voice);
     ASSERT_TRUE(voice.start());
     const auto helpers = our_children();
     ASSERT_EQ(helpers.size(), 1u);
-    const auto plan = koe::plan_text(long_group(16), koe::normal_speed);
+    const auto plan = koe::plan_text(long_group(32), koe::normal_speed);
     ASSERT_EQ(plan.chunks.size(), 1u);
     const long before = cpu_ticks(helpers.front());
     long at_first = -1;
@@ -226,7 +228,7 @@ TEST(HtsStreamTiming, FirstBlockComesBeforeTheGroupIsVocoded)
     RecordProperty("first_block_ticks", std::to_string(at_first - before));
     RecordProperty("group_ticks", std::to_string(after - before));
     ASSERT_GT(after - before, 20) << "the group is too short to tell";
-    EXPECT_LT(at_first - before, (after - before) / 2)
+    EXPECT_LT(at_first - before, (after - before) * 3 / 4)
         << "first block after " << at_first - before << " of " << after - before << " ticks";
 }
 
