@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "figure_measures.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QTextDocument>
@@ -186,4 +188,21 @@ void SetFiguresText(QLabel* label, const QString& text)
         label->adjustSize();
     });
     label->update(letters);
+}
+
+void FitTextWidth(QLabel* label, const QString& text, int available)
+{
+    QFont natural = label->font();
+    const int stretch = natural.stretch() > 0 ? natural.stretch() : 100;
+    natural.setStretch(100);
+    // The label's own margins (the bevel's shadow) come on top of the text. The figures are
+    // measured once for each pattern of them, not every second.
+    const int margins = label->sizeHint().width() - FigureAdvance(label->font(), label->text());
+    const int needed = FigureAdvance(natural, text) + std::max(0, margins);
+    const int wanted = needed <= available || available <= 0 ? 100 : std::max(1, 100 * available / needed);
+    if (wanted == stretch)
+        return;
+    natural.setStretch(wanted);
+    label->setFont(natural);
+    label->adjustSize();
 }

@@ -25,6 +25,10 @@ int FigureAdvance(const QFont& font, const QString& text);
 // (with what lies beneath them), not the whole label.
 void SetFiguresText(QLabel* label, const QString& text);
 
+// Narrows the label's font, never its height, so that `text` takes at most `available`
+// pixels; full width again once it fits. The scaling keeps the stretch with the font.
+void FitTextWidth(QLabel* label, const QString& text, int available);
+
 // Whether two texts are of one layout of figures in `font`: of one length and one pattern.
 bool SameFigureLayout(const QFont& font, const QString& before, const QString& after);
 

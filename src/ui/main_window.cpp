@@ -11,6 +11,7 @@
 #include "../storage/recovery.h"
 #include "../version/update_check.h"
 #include "bevel_label.h"
+#include "clock_panel.h"
 #include "desktop_services.h"
 #include "desktop_shortcut.h"
 #include "figure_measures.h"
@@ -45,25 +46,6 @@
 namespace {
 
 const QString kMissingVoice = QStringLiteral("声のデータが存在しないためしゃべることができません。");
-
-// Narrows the label's font, never its height, so that `text` takes at most `available`
-// pixels; full width again once it fits. The scaling keeps the stretch with the font.
-void FitTextWidth(QLabel* label, const QString& text, int available)
-{
-    QFont natural = label->font();
-    const int stretch = natural.stretch() > 0 ? natural.stretch() : 100;
-    natural.setStretch(100);
-    // The label's own margins (the bevel's shadow) come on top of the text. The figures are
-    // measured once for each pattern of them (figure_measures.h), not every second.
-    const int margins = label->sizeHint().width() - FigureAdvance(label->font(), label->text());
-    const int needed = FigureAdvance(natural, text) + std::max(0, margins);
-    const int wanted = needed <= available || available <= 0 ? 100 : std::max(1, 100 * available / needed);
-    if (wanted == stretch)
-        return;
-    natural.setStretch(wanted);
-    label->setFont(natural);
-    label->adjustSize();
-}
 
 template <typename W>
 W* Place(W* widget, int left, int top, int width, int height)
@@ -170,60 +152,23 @@ void TFormMain::CreateControls()
     LblUnprotected->setAccessibleName(QStringLiteral("対局の復元用の記録を保存できません"));
     LblUnprotected->hide();
 
-    auto makePanel = [this](int left) {
-        auto* panel = Place(new QFrame(this), left, 60, 360, 280);
-        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        panel->setLineWidth(1);
-        panel->setAutoFillBackground(true);
-        SetBackground(panel, ToQColor(kMainTimeColor));
-        return panel;
-    };
-    auto fillPanel = [](QFrame* panel, TImage*& img, QLabel*& name, TBevelLabel*& figures,
-                        QProgressBar*& bar, QLabel*& used, const QString& caption) {
-        img = Place(new TImage(panel), 1, 1, panel->width() - 2, panel->height() - 2);
-        img->setAccessibleName(QStringLiteral("背景画像"));
-        name = MakeLabel(panel, caption, 35, true);
-        QFont f = name->font();
-        f.setUnderline(true);
-        name->setFont(f);
-        name->move(3, 10);
-        FitToText(name);
-        figures = new TBevelLabel(panel);
-        figures->setFont(KurenaiFont(72, true));
-        SetTextColor(figures, ToQColor(kSilver));
-        figures->SetShadowColor(QColor(128, 128, 128));
-        figures->SetBevelWidth(5);
-        figures->SetColorBrend(false);
-        figures->move(16, 70);
-        figures->SetCaption(QStringLiteral("00:00:00"));
-        bar = Place(new QProgressBar(panel), 16, 170, 325, 20);
-        bar->setRange(0, 60);
-        bar->setValue(60);
-        bar->setTextVisible(false);
-        bar->hide();
-        // Measured once for each pattern of figures, not every second.
-        used = MakeLabel<TFigureLabel>(panel, QStringLiteral("今回消費 00:00:00"), 27);
-        SetTextColor(used, Qt::white);
-        used->move(115, 230);
-        FitToText(used);
-    };
-
-    PanelSente = makePanel(10);
-    PanelSente->setAccessibleName(QStringLiteral("先手の時計"));
-    fillPanel(PanelSente, ImgSente, LblSente, LblSenteTime, ProgressBarSente, LblSenteKeikaTime,
-              QStringLiteral("先手"));
-    SetTextColor(LblSente, QColor(0, 255, 0));
-    ProgressBarSente->setStyleSheet(QStringLiteral(
-        "QProgressBar{background:black;border:0px}QProgressBar::chunk{background:yellow}"));
-
-    PanelGote = makePanel(390);
-    PanelGote->setAccessibleName(QStringLiteral("後手の時計"));
-    fillPanel(PanelGote, ImgGote, LblGote, LblGoteTime, ProgressBarGote, LblGoteKeikaTime,
-              QStringLiteral("後手"));
-    SetTextColor(LblGote, QColor(255, 255, 0));
-    LblGote->setAutoFillBackground(true);
-    ProgressBarGote->setStyleSheet(QStringLiteral(
-        "QProgressBar{border:0px}QProgressBar::chunk{background:yellow}"));
+    for (const int side : {kSente, kGote}) {
+        ClockPanel* panel = new ClockPanel(side, side == kSente ? 10 : 390, this);
+        panel->setAccessibleName(side == kSente ? QStringLiteral("先手の時計") : QStringLiteral("後手の時計"));
+        panels_[side] = panel;
+    }
+    PanelSente = panels_[kSente];
+    ImgSente = panels_[kSente]->Picture;
+    LblSente = panels_[kSente]->Caption;
+    LblSenteTime = panels_[kSente]->Figures;
+    ProgressBarSente = panels_[kSente]->Bar;
+    LblSenteKeikaTime = panels_[kSente]->Used;
+    PanelGote = panels_[kGote];
+    ImgGote = panels_[kGote]->Picture;
+    LblGote = panels_[kGote]->Caption;
+    LblGoteTime = panels_[kGote]->Figures;
+    ProgressBarGote = panels_[kGote]->Bar;
+    LblGoteKeikaTime = panels_[kGote]->Used;
 
     // Tab reaches both clocks: a screen reader reads a clock when it gets the focus and
     // whenever asked (Orca's "where am I"), from what the panel shows then, and hears
@@ -614,14 +559,7 @@ void TFormMain::CentreOnScreen()
 
 void TFormMain::CentreFigures(int side)
 {
-    // Up to 9999:59:59 in the figures and 今回消費 9999:59:59 below them fit the panel.
-    static constexpr int kMargin = 6;
-    const PanelTexts t = DrawTimeTexts(Fields(), side);
-    const int panel = PanelTime[side]->width();
-    FitTextWidth(LblTime[side], QString::fromStdString(t.figures), panel - 2 * kMargin);
-    if (!t.usedLine.empty())
-        FitTextWidth(LblKeikaTime[side], QString::fromStdString(t.usedLine), panel - LblKeikaTime[side]->x() - kMargin);
-    LblTime[side]->move((PanelTime[side]->width() - LblTime[side]->width()) / 2, LblTime[side]->y());
+    panels_[side]->CentreFigures(DrawTimeTexts(Fields(), side));
 }
 
 void TFormMain::SetPanelTebanTo(int side)

@@ -41,6 +41,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class TBevelLabel;
+class ClockPanel;
 class TImage;
 class DesktopServices;
 class TimeSource;
@@ -345,8 +346,7 @@ protected:
 private:
     void FormCreate();
     // What the panels show now: a side is measured and repainted only when it changes.
-    std::array<PanelTexts, 2> drawn_{};
-    std::array<bool, 2> drawnValid_{};
+    std::array<ClockPanel*, 2> panels_{};
     QString shownHint_;
     bool markerFollows_ = false;
     int shownTesu_ = -1;
@@ -382,8 +382,7 @@ private:
     // Moves the window, at its present size, to the middle of its screen's work area.
     void CentreOnScreen();
     void SetPanelTebanTo(int side);
-    void SetFigureColors(int side);
-    // Puts a side's figures in the middle of its panel, after their text or size changed.
+    // Puts a side's figures in the middle of its panel, after its size or font changed.
     void CentreFigures(int side);
     QWidget* HitControl(QPoint clientPos) const;
 

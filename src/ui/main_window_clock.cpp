@@ -7,7 +7,7 @@
 #include "../clock/time_display.h"
 #include "../clock/time_source.h"
 #include "../schedule/timetable.h"
-#include "bevel_label.h"
+#include "clock_panel.h"
 #include "desktop_services.h"
 #include "figure_measures.h"
 #include "hint_texts.h"
@@ -61,25 +61,14 @@ QString TFormMain::HintNow() const
 
 void TFormMain::DrawTime(int n)
 {
-    const PanelTexts t = DrawTimeTexts(Fields(), n);
-    // Only what changed is measured and repainted: most ticks change one side's figures.
-    PanelTexts& shown = drawn_[n];
-    if (drawnValid_[n] && shown.figures == t.figures && shown.usedLine == t.usedLine && shown.underLimit == t.underLimit)
-        return;
-    shown = t;
-    drawnValid_[n] = true;
-    if (t.underLimit) {
-        ImgBack[n]->hide();
-        SetBackground(PanelTime[n], ToQColor(kLimitColor));
-    } else {
-        SetBackground(PanelTime[n], ToQColor(kMainTimeColor));
-        ImgBack[n]->show();
-    }
-    LblKeikaTime[n]->setVisible(!t.usedLine.empty());
-    LblTime[n]->SetCaption(Q(t.figures));
-    CentreFigures(n);
-    // Only the letters that changed are repainted, with what lies beneath them.
-    SetFiguresText(LblKeikaTime[n], Q(t.usedLine));
+    const GameFields& g = Fields();
+    PanelView view;
+    view.texts = DrawTimeTexts(g, n);
+    view.caption = Q(game_.Caption(n));
+    view.figureColor = n == g.Teban ? g.HColor : kSilver;
+    view.barShown = g.IsNoNokoriSecond && g.NokoriTime[n] > 0;
+    view.progress = game_.Progress(n);
+    panels_[n]->Show(view);
 }
 
 void TFormMain::ShowGame()
@@ -89,18 +78,8 @@ void TFormMain::ShowGame()
     const bool senteLeft = game_.SenteOnLeft();
     PanelTime[kSente]->move(senteLeft ? PanelTimeLeftPos : PanelTimeRightPos, PanelTime[kSente]->y());
     PanelTime[kGote]->move(senteLeft ? PanelTimeRightPos : PanelTimeLeftPos, PanelTime[kGote]->y());
-    for (int i : {kSente, kGote}) {
-        ProgressBarSecond[i]->setVisible(g.IsNoNokoriSecond && g.NokoriTime[i] > 0);
-        const int progress = game_.Progress(i);
-        ProgressBarSecond[i]->setValue(progress < 0 ? ProgressBarSecond[i]->maximum() : progress);
-        SetTextColor(LblTime[i], ToQColor(i == g.Teban ? g.HColor : kSilver));
+    for (int i : {kSente, kGote})
         DrawTime(i);
-        const QString caption = Q(game_.Caption(i));
-        if (LblSenGo[i]->text() != caption) {
-            LblSenGo[i]->setText(caption);
-            LblSenGo[i]->adjustSize();
-        }
-    }
     PanelTeban->setVisible(IsSide(g.Teban));
     // The hidden marker waits beside 先手 after a new game or a swap; at start-up it stands
     // where it was designed.
