@@ -332,7 +332,7 @@ void GameController::Tick()
     case TickCase::MainTime:
     case TickCase::Limit:
     case TickCase::KouryoStarted:
-        emit changed();
+        emit ticked(s);
         if (!step.speech.empty())
             Speak(step.speech);
         return;

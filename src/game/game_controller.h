@@ -124,6 +124,9 @@ public:
 signals:
     // Anything shown changed: the figures, the side to move, the phase, the captions.
     void changed();
+    // A second of `side`'s move: its figures, its used time and its minute bar changed,
+    // nothing else.
+    void ticked(int side);
     // The game was started by its first press (the window hides the count-down).
     void started();
     // A paused clock runs again.

@@ -83,7 +83,12 @@ void ClockPanel::Show(const PanelView& view)
 {
     Bar->setVisible(view.barShown);
     Bar->setValue(view.progress < 0 ? Bar->maximum() : view.progress);
-    SetTextColor(Figures, ColorOf(view.figureColor));
+    // A new palette repaints the figures whole: only when the side to move changes.
+    if (!colorValid_ || view.figureColor != shownColor_) {
+        shownColor_ = view.figureColor;
+        colorValid_ = true;
+        SetTextColor(Figures, ColorOf(view.figureColor));
+    }
     DrawTexts(view.texts);
     if (Caption->text() != view.caption) {
         Caption->setText(view.caption);

@@ -44,4 +44,6 @@ private:
     void DrawTexts(const PanelTexts& texts);
     PanelTexts drawn_;
     bool drawnValid_ = false;
+    Rgb shownColor_;
+    bool colorValid_ = false;
 };

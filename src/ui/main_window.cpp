@@ -106,6 +106,10 @@ void TFormMain::FollowGame()
 {
     // The window shows every change of the game, and reacts to a few of them.
     connect(&game_, &GameController::changed, this, &TFormMain::ShowGame);
+    connect(&game_, &GameController::ticked, this, [this](int side) {
+        DrawTime(side);
+        PublishLive();
+    });
     connect(&game_, &GameController::logChanged, this, &TFormMain::MoveLogChanged);
     connect(&game_, &GameController::started, this, [this] {
         if (Fields().IsSetTaikyokuTime) {
