@@ -112,6 +112,12 @@ std::optional<int> ParseCommandTime(std::string_view text)
     return h * 3600 + m * 60 + s;
 }
 
+int MsUntilSecondOfDay(int secondOfDay, const LocalDateTime& now)
+{
+    const int nowMs = ((now.hour * 60 + now.minute) * 60 + now.second) * 1000 + now.millisecond;
+    return std::max(0, secondOfDay * 1000 - nowMs);
+}
+
 bool CommandGate::Seen(const std::string& id) const
 {
     return std::find(recentIds_.begin(), recentIds_.end(), id) != recentIds_.end();

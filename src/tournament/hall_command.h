@@ -4,6 +4,7 @@
 // clock publishes on its ack topic so the hall can show why a board did not follow.
 #pragma once
 #include "../clock/game_phase.h"
+#include "../clock/time_source.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,10 @@ struct CommandDecision {
 
 // "HH:MM" or "HH:MM:SS" as a second of the day.
 std::optional<int> ParseCommandTime(std::string_view text);
+
+// Milliseconds from `now` to that second of today; 0 once it has come (a time already
+// past today starts at once).
+int MsUntilSecondOfDay(int secondOfDay, const LocalDateTime& now);
 
 class CommandGate {
 public:

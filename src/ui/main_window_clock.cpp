@@ -214,6 +214,7 @@ void TFormMain::MenuResetClockClick()
     GameLog.entries.clear(); // a new game
     MoveLogChanged();
     DropRecoveryCopy();
+    CancelHallStart(); // the hall's start was for the game before
 }
 
 bool TFormMain::HandleClick(QPoint clientPos)

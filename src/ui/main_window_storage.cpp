@@ -227,6 +227,7 @@ void TFormMain::MenuLoadDataClick()
 
 void TFormMain::ApplyLoadedGame(const LoadedGame& loaded)
 {
+    CancelHallStart(); // the hall's start was for the game before
     static_cast<GameFields&>(*this) = loaded.fields;
     setWindowTitle(Q(loaded.window.caption));
     for (int i : {kSente, kGote}) {
