@@ -125,8 +125,15 @@ void MqttLink::Start()
 {
     // The name lookup and the socket's connect happen here, never on the window's thread.
     const int rc = mosquitto_connect_async(mosq_, broker_.host.c_str(), broker_.port, kKeepAliveSeconds);
-    if (rc != MOSQ_ERR_SUCCESS)
-        Report({false, ConnectFailureText(rc)});
+    if (rc != MOSQ_ERR_SUCCESS) {
+        std::string tls;
+        {
+            std::lock_guard lock(mutex_);
+            tls = tlsProblem_;
+        }
+        // A refused certificate was told as it happened: it is the reason, not this.
+        Report({false, tls.empty() ? ConnectFailureText(rc) : tls});
+    }
     // The library's loop tries again by itself, also after a first failure.
     if (mosquitto_loop_start(mosq_) == MOSQ_ERR_SUCCESS) {
         std::lock_guard lock(mutex_);
@@ -246,6 +253,12 @@ void MqttLink::OnLog(mosquitto*, void* self, int level, const char* text)
     if (level != MOSQ_LOG_ERR || !text || !std::strstr(text, "certificate verify failed"))
         return;
     auto* link = static_cast<MqttLink*>(self);
-    std::lock_guard lock(link->mutex_);
-    link->tlsProblem_ = "ブローカーの証明書を確認できません";
+    const std::string problem = "ブローカーの証明書を確認できません";
+    {
+        std::lock_guard lock(link->mutex_);
+        link->tlsProblem_ = problem;
+    }
+    // Told now: a handshake refused while the library connects again ends in no
+    // disconnect of its own, and told once, as a repeated status is not news.
+    link->Report({false, problem});
 }

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 
 #include <memory>
 
@@ -19,13 +20,15 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
-        if (!TestBroker::Available())
-            GTEST_SKIP() << "mosquitto is not installed (scripts/setup installs it)";
-        broker = std::make_unique<TestBroker>(1);
+        if (!(tls ? TestBroker::TlsAvailable() : TestBroker::Available()))
+            GTEST_SKIP() << "mosquitto or openssl is not installed (scripts/setup installs them)";
+        broker = std::make_unique<TestBroker>(1, tls);
         BrokerSettings b;
         b.port = broker->Port();
         b.user = "hall";
         b.password = kHallPassword;
+        b.tls = tls;
+        b.caFile = tls ? broker->CaFile() : "";
         hall = std::make_unique<MqttLink>(b, "test-hall", std::nullopt,
                                           std::vector<std::string>{EventBoardsFilter(kTestEvent)}, seen.Callbacks());
     }
@@ -37,19 +40,28 @@ protected:
         broker.reset();
     }
 
-    // The window on board 1, taking the hall's commands, once the broker has it.
-    TFormMain& joined()
+    // The window on board 1, taking the hall's commands.
+    TFormMain& join(const std::string& caFile = "")
     {
         TFormMain& w = shown();
         EXPECT_TRUE(w.SetTournamentPassword(BoardPassword(1)).isEmpty());
         TournamentSettings s;
         s.enabled = true;
         s.broker = "127.0.0.1:" + std::to_string(broker->Port());
+        s.tls = tls;
+        s.caFile = caFile;
         s.user = BoardUser(1);
         s.event = kTestEvent;
         s.board = 1;
         s.acceptCommands = true;
         EXPECT_TRUE(w.ApplyTournament(s).isEmpty());
+        return w;
+    }
+
+    // The same, once the broker has it.
+    TFormMain& joined(const std::string& caFile = "")
+    {
+        TFormMain& w = join(caFile);
         // The board subscribes before it says it is online.
         EXPECT_TRUE(pumpUntil([&] { return seen.Last(TopicsFor(kTestEvent, 1)->online) == "1"; }));
         return w;
@@ -84,6 +96,7 @@ protected:
         pumpUntil([] { return false; }, ms);
     }
 
+    bool tls = false;
     std::unique_ptr<TestBroker> broker;
     Recorder seen;
     std::unique_ptr<MqttLink> hall;
@@ -126,6 +139,50 @@ TEST_F(BoardWindow, ALaterStartReplacesTheOneWaiting)
     EXPECT_EQ(w.PhaseNow(), GamePhase::Ready) << "the earlier time still started the game";
     time.advanceSeconds(2);
     EXPECT_TRUE(pumpUntil([&] { return w.PhaseNow() == GamePhase::Running; }, 2500));
+}
+
+// The broker behind TLS with a certificate for 127.0.0.1 of the test's own authority.
+class TlsBoardWindow : public BoardWindow {
+protected:
+    void SetUp() override
+    {
+        tls = true;
+        BoardWindow::SetUp();
+    }
+
+    // The sign in the top row, while the clock is not connected.
+    static QLabel* sign(TFormMain& w)
+    {
+        for (QLabel* l : w.findChildren<QLabel*>())
+            if (l->accessibleName() == QStringLiteral("大会本部と未接続"))
+                return l;
+        return nullptr;
+    }
+};
+
+TEST_F(TlsBoardWindow, AClockWithTheAuthoritysCertificatePublishesItsState)
+{
+    TFormMain& w = joined(broker->CaFile());
+    EXPECT_TRUE(pumpUntil([&] { return seen.Last(TopicsFor(kTestEvent, 1)->state).has_value(); }));
+    EXPECT_NE(seen.Last(TopicsFor(kTestEvent, 1)->state)->find(R"("phase":"ready")"), std::string::npos);
+    QLabel* l = sign(w);
+    EXPECT_TRUE(!l || !l->isVisible());
+}
+
+TEST_F(TlsBoardWindow, AWrongAuthorityShowsTheSignWithTheReasonAndTheClockGoesOn)
+{
+    TFormMain& w = join(broker->OtherCaFile());
+    QLabel* l = nullptr;
+    EXPECT_TRUE(pumpUntil([&] {
+        l = sign(w);
+        return l && l->isVisible() && l->accessibleDescription() == QStringLiteral("ブローカーの証明書を確認できません");
+    })) << (l ? l->accessibleDescription().toStdString() : "no sign");
+    ASSERT_TRUE(l);
+    EXPECT_TRUE(l->text().startsWith(QStringLiteral("大会本部と未接続（ブローカーの証明書"))) << l->text().toStdString();
+    // The game is the players' as always.
+    pressEnter(w);
+    EXPECT_EQ(w.PhaseNow(), GamePhase::Running);
+    EXPECT_FALSE(seen.Last(TopicsFor(kTestEvent, 1)->state).has_value());
 }
 
 } // namespace
