@@ -234,7 +234,10 @@ void HallWindow::Refresh()
         SetCell(table_, row, 5, b.teban == 0 ? QStringLiteral("先手") : b.teban == 1 ? QStringLiteral("後手") : QString());
         SetCell(table_, row, 6, QString::number(b.tesu) + QStringLiteral("手"));
         SetCell(table_, row, 7, HallPhaseText(b));
-        SetCell(table_, row, 8, HallAnswerText(b, lastId_));
+        const QString answer = HallAnswerText(b, lastId_);
+        SetCell(table_, row, 8, answer);
+        // A long reason is cut short in the column: whole in the tooltip and the line above.
+        table_->item(row, 8)->setToolTip(answer);
         table_->item(row, 8)->setForeground(b.hasAnswer && b.answerId == lastId_ && !b.answerAccepted
                                                 ? QBrush(QColor(200, 0, 0))
                                                 : table_->palette().text());
