@@ -2,6 +2,7 @@
 #include "hall_window.h"
 
 #include "hall_server.h"
+#include "hall_start.h"
 
 #include "../storage/live_view_settings.h"
 #include "../storage/profile_file.h"
@@ -162,9 +163,8 @@ HallWindow::HallWindow(HallSettings settings, bool connectToBroker, QWidget* par
     connect(startAll, &QPushButton::clicked, this,
             [this] { Ask(QStringLiteral("すべての盤の対局を今開始しますか？"), "start", QStringLiteral("全対局開始")); });
     connect(startAt, &QPushButton::clicked, this, [this] {
-        const QString at = at_->time().toString(QStringLiteral("HH:mm"));
-        Ask(QStringLiteral("すべての盤の対局を %1 に開始しますか？").arg(at), "start",
-            QStringLiteral("%1に開始").arg(at), at);
+        const HallStartAt a = StartAtQuestion(at_->time(), QTime::currentTime());
+        Ask(a.question, "start", a.what, a.at);
     });
     connect(pauseAll, &QPushButton::clicked, this,
             [this] { Ask(QStringLiteral("すべての盤の時計を停止しますか？"), "pause", QStringLiteral("全時計停止")); });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // 大会本部's window without a broker, fed the boards' messages: the answers of the boards
 // to the organiser's command, shown in the table and in one line, with no box.
+#include "hall/hall_start.h"
 #include "hall/hall_window.h"
 
 #include <QApplication>
@@ -82,6 +83,27 @@ TEST(HallWindow, ABoardThatRefusesTheCommandIsShownWithItsReason)
     ASSERT_NE(hall.LastCommandId(), id);
     EXPECT_EQ(answers->text(), "全時計再開: 受付 0盤、応答なし 3盤");
     EXPECT_EQ(table->item(1, column)->text(), "");
+}
+
+TEST(HallStartAt, ATimeAlreadyGoneIsAskedAsAStartNow)
+{
+    const struct {
+        QTime at, now;
+        const char* question;
+        const char* at_sent;
+    } cases[] = {
+        {QTime(10, 0), QTime(9, 59, 59), "すべての盤の対局を 10:00 に開始しますか？", "10:00"},
+        {QTime(10, 0), QTime(10, 0, 0), "10:00 は過ぎています。すべての盤の対局を今開始しますか？", ""},
+        {QTime(10, 0), QTime(10, 0, 30), "10:00 は過ぎています。すべての盤の対局を今開始しますか？", ""},
+        {QTime(9, 5), QTime(9, 30), "09:05 は過ぎています。すべての盤の対局を今開始しますか？", ""},
+        {QTime(23, 59), QTime(0, 1), "すべての盤の対局を 23:59 に開始しますか？", "23:59"},
+    };
+    for (const auto& c : cases) {
+        const HallStartAt a = StartAtQuestion(c.at, c.now);
+        EXPECT_EQ(a.question, QString::fromUtf8(c.question)) << c.now.toString().toStdString();
+        EXPECT_EQ(a.at, QString::fromUtf8(c.at_sent)) << c.now.toString().toStdString();
+        EXPECT_EQ(a.what, a.at.isEmpty() ? QStringLiteral("全対局開始") : a.at + QStringLiteral("に開始"));
+    }
 }
 
 } // namespace
