@@ -3,7 +3,8 @@
 """大会本部's pages in headless Chromium: /hall shows both boards with the figures the
 clocks keep on the broker and follows them once the hall's start runs the clocks;
 /overlay?board=2 shows that board alone as a bar on a transparent background; a clock
-killed is オフライン on both pages.
+killed is オフライン on both pages; the columns stand still, and on a phone the figures and the
+phase are whole.
 
 Arguments: the pages' port, the folder for the screenshots. The broker's port, the
 event and the clocks' pids come in the environment (hall_pages.sh)."""
@@ -45,6 +46,7 @@ def seconds(figures):
 
 ROWS = """JSON.stringify([...document.querySelectorAll('#rows tr')].map(tr =>
   [...tr.children].map(td => td.textContent)))"""
+COLUMNS = """JSON.stringify([...document.querySelectorAll('thead th')].map(th => Math.round(th.getBoundingClientRect().left)))"""
 BAR = """JSON.stringify([...document.querySelectorAll('#bar span')].map(s => s.textContent))"""
 
 
@@ -75,6 +77,7 @@ try:
         if row[2] != "00:10:00" or row[4] != "00:10:00":
             fail(f"/hall's figures before the start: {row}")
     step(f"/hall before the start: {shown}")
+    columns = json.loads(browser.evaluate(page, COLUMNS))
     browser.screenshot(page, os.path.join(shots, "hall-page-ready.png"))
 
     subprocess.run(["mosquitto_pub", *hall, "-t", f"kurenai/{event}/command", "-q", "1", "-m",
@@ -113,7 +116,20 @@ try:
     wait("/overlay shows board 2 offline",
          lambda: "オフライン" in json.loads(browser.evaluate(overlay, BAR) or "[]"))
     step("board 2 killed: オフライン on /hall and /overlay?board=2")
+    # On a projector the columns stand still whatever their cells say.
+    if json.loads(browser.evaluate(page, COLUMNS)) != columns:
+        fail(f"/hall's columns moved: {columns} before, {json.loads(browser.evaluate(page, COLUMNS))} now")
     browser.screenshot(page, os.path.join(shots, "hall-page-offline.png"))
+
+    # A phone held upright: the figures and the phase are whole, not cut short.
+    phone = browser.open(base + "/hall", width=390, height=844)
+    wait("/hall on a phone", lambda: len(rows(phone)) == 2)
+    # (names may be: the figures, the move count and the phase may not.)
+    cut = browser.evaluate(phone, """JSON.stringify([...document.querySelectorAll('#rows td')]
+      .filter((td, i) => ![1, 3].includes(i % 7) && td.scrollWidth > td.clientWidth).map(td => td.textContent))""")
+    browser.screenshot(phone, os.path.join(shots, "hall-page-phone.png"))
+    if json.loads(cut):
+        fail(f"/hall on a phone cuts figures short: {cut}")
 finally:
     browser.close()
 print("hall pages: /hall and /overlay?board=N follow two real clocks on a real mosquitto")
