@@ -3,7 +3,9 @@
 
 #include <mosquitto.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -104,7 +106,6 @@ MqttLink::MqttLink(BrokerSettings broker, std::string clientId, std::optional<Li
     mosquitto_disconnect_callback_set(mosq_, &MqttLink::OnDisconnect);
     mosquitto_message_callback_set(mosq_, &MqttLink::OnMessage);
     mosquitto_log_callback_set(mosq_, &MqttLink::OnLog);
-    mosquitto_reconnect_delay_set(mosq_, kFirstDelay, kLongestDelay, true);
     if (will)
         mosquitto_will_set(mosq_, will->topic.c_str(), static_cast<int>(will->payload.size()), will->payload.data(), 1, true);
     if (!broker_.user.empty())
@@ -118,42 +119,76 @@ MqttLink::MqttLink(BrokerSettings broker, std::string clientId, std::optional<Li
             return;
         }
     }
-    starter_ = std::thread([this] { Start(); });
+    thread_ = std::thread([this] { Run(); });
 }
 
-void MqttLink::Start()
+std::string MqttLink::FailureText(int rc)
 {
-    // The name lookup and the socket's connect happen here, never on the window's thread.
-    const int rc = mosquitto_connect_async(mosq_, broker_.host.c_str(), broker_.port, kKeepAliveSeconds);
-    if (rc != MOSQ_ERR_SUCCESS) {
-        std::string tls;
+    std::lock_guard lock(mutex_);
+    // A refused certificate was told as it happened: it is the reason, not the failure.
+    return tlsProblem_.empty() ? ConnectFailureText(rc) : tlsProblem_;
+}
+
+bool MqttLink::WaitClosing(unsigned seconds)
+{
+    std::unique_lock lock(mutex_);
+    return closingChanged_.wait_for(lock, std::chrono::seconds(seconds), [this] { return closing_; });
+}
+
+void MqttLink::Run()
+{
+    // The library's own loop thread gives up for good after some failures (a refused
+    // certificate, a first attempt at an absent broker): this one tries again until the
+    // link is closed, and is woken from its wait when it is.
+    unsigned delay = kFirstDelay;
+    int flushing = 0; // turns of the loop since the close
+    int rc = mosquitto_connect_async(mosq_, broker_.host.c_str(), broker_.port, kKeepAliveSeconds);
+    if (rc != MOSQ_ERR_SUCCESS)
+        Report({false, FailureText(rc)});
+    for (;;) {
+        bool closing = false;
         {
             std::lock_guard lock(mutex_);
-            tls = tlsProblem_;
+            closing = closing_;
         }
-        // A refused certificate was told as it happened: it is the reason, not this.
-        Report({false, tls.empty() ? ConnectFailureText(rc) : tls});
-    }
-    // The library's loop tries again by itself, also after a first failure.
-    if (mosquitto_loop_start(mosq_) == MOSQ_ERR_SUCCESS) {
-        std::lock_guard lock(mutex_);
-        loopStarted_ = true;
+        if (rc == MOSQ_ERR_SUCCESS) {
+            // Also after the close: what was queued before it (the board's offline, the
+            // disconnect) goes out, and the broker's end of it ends the loop.
+            rc = mosquitto_loop(mosq_, closing ? 50 : 200, 1);
+            // A broker that takes nothing any more is not waited for beyond a second.
+            if (rc == MOSQ_ERR_SUCCESS && !(closing && ++flushing > 20))
+                continue;
+        }
+        if (closing)
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            if (connectedSince_)
+                delay = kFirstDelay;
+            connectedSince_ = false;
+        }
+        if (WaitClosing(delay))
+            return;
+        delay = std::min(delay * 2, kLongestDelay);
+        rc = mosquitto_reconnect(mosq_);
+        if (rc != MOSQ_ERR_SUCCESS)
+            Report({false, FailureText(rc)});
     }
 }
 
 MqttLink::~MqttLink()
 {
-    if (starter_.joinable())
-        starter_.join();
     if (!mosq_)
         return;
     {
         std::lock_guard lock(mutex_);
         callbacks_ = {};
+        closing_ = true;
     }
+    closingChanged_.notify_all();
     mosquitto_disconnect(mosq_);
-    if (loopStarted_)
-        mosquitto_loop_stop(mosq_, false);
+    if (thread_.joinable())
+        thread_.join();
     mosquitto_destroy(mosq_);
 }
 
@@ -215,6 +250,7 @@ void MqttLink::OnConnect(mosquitto* mosq, void* self, int rc)
         kept = link->kept_;
         link->tlsProblem_.clear();
         link->refusal_.clear();
+        link->connectedSince_ = true;
     }
     for (const auto& [topic, payload] : kept)
         mosquitto_publish(mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, true);

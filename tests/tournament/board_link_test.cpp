@@ -214,6 +214,21 @@ TEST_F(BoardLink, ALostBrokerIsReportedAndTheStateIsFreshWhenItIsBack)
     EXPECT_TRUE(hall.WaitPayload(TopicsFor(kTestEvent, 1)->online, "1"));
 }
 
+TEST_F(BoardLink, AClockStartedBeforeTheBrokerJoinsItWhenItComes)
+{
+    broker_->Stop();
+    Board board(*broker_, 1);
+    ASSERT_TRUE(board.seen.WaitFor([](auto&, auto& s) { return !s.empty(); }, 5));
+    EXPECT_FALSE(board.seen.Statuses().back().connected);
+    board.client->PublishView(R"({"tesu":4})", 4);
+    std::this_thread::sleep_for(1500ms);
+    broker_->Start();
+    // Within the library's longest wait between attempts.
+    ASSERT_TRUE(board.seen.WaitConnected(35));
+    Hall hall(*broker_);
+    EXPECT_TRUE(hall.WaitContaining(TopicsFor(kTestEvent, 1)->state, R"("time":4,"tesu":4})"));
+}
+
 TEST_F(BoardLink, AWrongPasswordIsReportedOnce)
 {
     Board board(*broker_, 1, "not-the-password");
