@@ -245,16 +245,8 @@ void HallWindow::Refresh()
             ++finished;
     }
     table_->setUpdatesEnabled(true);
-    if (!lastId_.empty()) {
-        const QString answers = HallAnswersSummary(boards_, lastId_, lastWhat_);
-        if (answers != answers_->text()) {
-            answers_->setText(answers);
-            // Told to a screen reader as it changes, as the line is not focused.
-            answers_->setAccessibleDescription(answers);
-            QAccessibleEvent changed(answers_, QAccessible::DescriptionChanged);
-            QAccessible::updateAccessibility(&changed);
-        }
-    }
+    if (!lastId_.empty())
+        ShowAnswers(HallAnswersSummary(boards_, lastId_, lastWhat_));
     results_->setRowCount(finished);
     int row = 0;
     for (const HallBoard& b : boards) {
@@ -295,12 +287,31 @@ void HallWindow::Ask(const QString& question, const char* word, const QString& w
 
 void HallWindow::Send(const char* word, const QString& at, const QString& what)
 {
+    // Given to a link that is down, the library would send the command once the broker is
+    // back, minutes later maybe, and stop or start every clock when no one expects it.
+    if (link_ && !link_->Status().connected) {
+        lastId_.clear();
+        ShowAnswers(QStringLiteral("%1: ブローカーと未接続のため送れませんでした").arg(what));
+        Refresh();
+        return;
+    }
     // A fresh id for every command: a clock acts on an id once, and its answer names it.
     lastId_ = QStringLiteral("%1-%2").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)).arg(++sent_).toStdString();
     lastWhat_ = what;
     if (link_)
         link_->Send(EventCommandTopic(settings_.event), CommandJson(word, lastId_, at));
     Refresh();
+}
+
+void HallWindow::ShowAnswers(const QString& answers)
+{
+    if (answers == answers_->text())
+        return;
+    answers_->setText(answers);
+    // Told to a screen reader as it changes, as the line is not focused.
+    answers_->setAccessibleDescription(answers);
+    QAccessibleEvent changed(answers_, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void HallWindow::ShowStatus(const LinkStatus& status)

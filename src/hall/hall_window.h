@@ -50,6 +50,7 @@ private:
     void Ask(const QString& question, const char* word, const QString& what, const QString& at = QString());
     void Send(const char* word, const QString& at, const QString& what);
     void ShowStatus(const LinkStatus& status);
+    void ShowAnswers(const QString& answers);
     void ExportResults();
 
     HallSettings settings_;

@@ -2,9 +2,13 @@
 // 大会本部's window without a broker, fed the boards' messages: the answers of the boards
 // to the organiser's command, shown in the table and in one line, with no box.
 #include "hall/hall_start.h"
+#include "recorder.h"
+#include "test_broker.h"
+#include "tournament/topics.h"
 #include "hall/hall_window.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -83,6 +87,56 @@ TEST(HallWindow, ABoardThatRefusesTheCommandIsShownWithItsReason)
     ASSERT_NE(hall.LastCommandId(), id);
     EXPECT_EQ(answers->text(), "全時計再開: 受付 0盤、応答なし 3盤");
     EXPECT_EQ(table->item(1, column)->text(), "");
+}
+
+void PumpFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST(HallWindow, ACommandGivenWhileTheBrokerIsAwayIsNotSentLate)
+{
+    if (!TestBroker::Available())
+        GTEST_SKIP() << "mosquitto is not installed (scripts/setup installs it)";
+    TestBroker broker(1);
+    BrokerSettings b;
+    b.port = broker.Port();
+    b.user = BoardUser(1);
+    b.password = BoardPassword(1);
+    Recorder board;
+    MqttLink boardLink(b, "board-1", std::nullopt, {EventCommandTopic(kTestEvent)}, board.Callbacks());
+    ASSERT_TRUE(board.WaitConnected());
+    broker.Stop();
+
+    HallSettings settings;
+    settings.event = kTestEvent;
+    settings.broker.port = broker.Port();
+    settings.broker.user = "hall";
+    settings.broker.password = kHallPassword;
+    HallWindow hall(settings);
+    hall.show();
+    PumpFor(500);
+    Named<QPushButton>(hall, QStringLiteral("全時計停止(&P)"))->click();
+    hall.findChild<QMessageBox*>()->button(QMessageBox::Yes)->click();
+    QCoreApplication::processEvents();
+    QLabel* answers = Named<QLabel>(hall, QStringLiteral("指示への応答"));
+    ASSERT_TRUE(answers);
+    EXPECT_EQ(answers->text(), "全時計停止: ブローカーと未接続のため送れませんでした");
+
+    // The broker back: the organiser's pause of minutes ago must not stop the clocks now.
+    broker.Start();
+    ASSERT_TRUE(board.WaitFor([](auto&, auto& s) { return s.size() >= 3 && s.back().connected; }, 40));
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 40'000 && !Named<QLabel>(hall, QStringLiteral("大会本部の接続"))->text().startsWith(QStringLiteral("ブローカーに接続中")))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_LT(t.elapsed(), 40'000) << Named<QLabel>(hall, QStringLiteral("大会本部の接続"))->text().toStdString();
+    PumpFor(1000);
+    for (const Received& r : board.Messages())
+        ADD_FAILURE() << "sent late: " << r.payload;
 }
 
 TEST(HallStartAt, ATimeAlreadyGoneIsAskedAsAStartNow)
