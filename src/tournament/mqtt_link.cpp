@@ -154,7 +154,8 @@ void MqttLink::Run()
         if (rc == MOSQ_ERR_SUCCESS) {
             // Also after the close: what was queued before it (the board's offline, the
             // disconnect) goes out, and the broker's end of it ends the loop.
-            rc = mosquitto_loop(mosq_, closing ? 50 : 200, 1);
+            // Woken at once by a publish or the close (the library's socket pair).
+            rc = mosquitto_loop(mosq_, closing ? 50 : 1000, 1);
             // A broker that takes nothing any more is not waited for beyond a second.
             if (rc == MOSQ_ERR_SUCCESS && !(closing && ++flushing > 20))
                 continue;
@@ -170,7 +171,9 @@ void MqttLink::Run()
         if (WaitClosing(delay))
             return;
         delay = std::min(delay * 2, kLongestDelay);
-        rc = mosquitto_reconnect(mosq_);
+        // Without waiting for the socket's connect: a host that drops the packets would
+        // hold a closing link for minutes.
+        rc = mosquitto_reconnect_async(mosq_);
         if (rc != MOSQ_ERR_SUCCESS)
             Report({false, FailureText(rc)});
     }
@@ -251,6 +254,7 @@ void MqttLink::OnConnect(mosquitto* mosq, void* self, int rc)
         link->tlsProblem_.clear();
         link->refusal_.clear();
         link->connectedSince_ = true;
+        link->up_ = true;
     }
     for (const auto& [topic, payload] : kept)
         mosquitto_publish(mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, true);
@@ -263,11 +267,17 @@ void MqttLink::OnDisconnect(mosquitto*, void* self, int rc)
     if (rc == 0)
         return; // asked for
     std::string reason;
+    bool wasUp = false;
     {
         std::lock_guard lock(link->mutex_);
         reason = !link->refusal_.empty() ? link->refusal_ : link->tlsProblem_;
+        wasUp = link->up_;
+        link->up_ = false;
     }
-    link->Report({false, reason.empty() ? "ブローカーとの接続が切れました" : reason});
+    // An attempt that never got through is not a connection lost.
+    if (reason.empty())
+        reason = wasUp ? "ブローカーとの接続が切れました" : "ブローカーに接続できません";
+    link->Report({false, reason});
 }
 
 void MqttLink::OnMessage(mosquitto*, void* self, const mosquitto_message* m)

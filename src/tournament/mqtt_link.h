@@ -83,6 +83,7 @@ private:
     std::condition_variable closingChanged_;
     bool closing_ = false;      // under mutex_
     bool connectedSince_ = false; // a connection was made since the last wait; under mutex_
+    bool up_ = false;             // connected now; under mutex_
     mutable std::mutex mutex_;
     std::map<std::string, std::string> kept_;
     LinkStatus status_;
