@@ -156,6 +156,7 @@ void MqttLink::Run()
             // disconnect) goes out, and the broker's end of it ends the loop.
             // Woken at once by a publish or the close (the library's socket pair).
             rc = mosquitto_loop(mosq_, closing ? 50 : 1000, 1);
+            Resume();
             // A broker that takes nothing any more is not waited for beyond a second.
             if (rc == MOSQ_ERR_SUCCESS && !(closing && ++flushing > 20))
                 continue;
@@ -233,7 +234,7 @@ void MqttLink::Report(LinkStatus status)
         tell(status);
 }
 
-void MqttLink::OnConnect(mosquitto* mosq, void* self, int rc)
+void MqttLink::OnConnect(mosquitto*, void* self, int rc)
 {
     auto* link = static_cast<MqttLink*>(self);
     if (rc != 0) {
@@ -245,20 +246,34 @@ void MqttLink::OnConnect(mosquitto* mosq, void* self, int rc)
         link->Report({false, RefusedText(rc)});
         return;
     }
-    for (const std::string& topic : link->subscriptions_)
-        mosquitto_subscribe(mosq, nullptr, topic.c_str(), 1);
-    std::map<std::string, std::string> kept;
     {
         std::lock_guard lock(link->mutex_);
-        kept = link->kept_;
         link->tlsProblem_.clear();
         link->refusal_.clear();
         link->connectedSince_ = true;
         link->up_ = true;
+        link->justUp_ = true;
     }
-    for (const auto& [topic, payload] : kept)
-        mosquitto_publish(mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, true);
     link->Report({true, ""});
+}
+
+void MqttLink::Resume()
+{
+    // Out of the library's callback, which holds its own lock: subscribing and publishing
+    // from there take the library's other locks in the opposite order to a publish from
+    // the window's thread.
+    std::map<std::string, std::string> kept;
+    {
+        std::lock_guard lock(mutex_);
+        if (!justUp_)
+            return;
+        justUp_ = false;
+        kept = kept_;
+    }
+    for (const std::string& topic : subscriptions_)
+        mosquitto_subscribe(mosq_, nullptr, topic.c_str(), 1);
+    for (const auto& [topic, payload] : kept)
+        mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, true);
 }
 
 void MqttLink::OnDisconnect(mosquitto*, void* self, int rc)

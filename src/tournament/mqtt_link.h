@@ -72,6 +72,8 @@ private:
     void Report(LinkStatus status);
     std::string FailureText(int rc);
     void Run();
+    // After a new connection: the subscriptions and the kept topics.
+    void Resume();
     // Waits `seconds` unless the link is closed meanwhile; true when it is.
     bool WaitClosing(unsigned seconds);
 
@@ -84,6 +86,7 @@ private:
     bool closing_ = false;      // under mutex_
     bool connectedSince_ = false; // a connection was made since the last wait; under mutex_
     bool up_ = false;             // connected now; under mutex_
+    bool justUp_ = false;         // connected, not yet subscribed and published; under mutex_
     mutable std::mutex mutex_;
     std::map<std::string, std::string> kept_;
     LinkStatus status_;
