@@ -137,9 +137,9 @@ bool MqttLink::WaitClosing(unsigned seconds)
 
 void MqttLink::Run()
 {
-    // The library's own loop thread gives up for good after some failures (a refused
-    // certificate, a first attempt at an absent broker): this one tries again until the
-    // link is closed, and is woken from its wait when it is.
+    // Not the library's own loop thread: after a first attempt that found no broker it
+    // never connected, though the broker came seconds later. This one tries again until
+    // the link is closed, and is woken from its wait when it is.
     unsigned delay = kFirstDelay;
     int flushing = 0; // turns of the loop since the close
     int rc = mosquitto_connect_async(mosq_, broker_.host.c_str(), broker_.port, kKeepAliveSeconds);
