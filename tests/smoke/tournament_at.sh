@@ -18,6 +18,8 @@ start_broker
 export event port
 make_clock 1 "$app" '[WindowSize]\nIsMaximized=0\n'
 start_x 0 0 wm
+# A window shown while openbox is still starting can stay unmapped: wait for it first.
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
 run() {
   phase() { state 1 1 | field phase; }
