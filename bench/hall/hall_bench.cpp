@@ -6,10 +6,10 @@
 // over the second); printed are the CPU the window thread spent per second of wall time
 // and the longest redraw of the table, against one frame.
 #include "../bench_row.h"
+#include "bench_state.h"
 #include "hall/hall_window.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -27,28 +27,6 @@ double ThreadCpuSeconds()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec + t.tv_nsec / 1e9;
-}
-
-std::string Figures(int seconds)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    return text;
-}
-
-std::string State(int board, int second)
-{
-    return "{\"board\":" + std::to_string(board) + ",\"clock\":\"c" + std::to_string(board) +
-           "\",\"time\":" + std::to_string(1'800'000'000'000LL + second * 1000LL) +
-           ",\"title\":\"市民大会 第1局\",\"phase\":\"running\",\"teban\":" + std::to_string(second % 2) +
-           ",\"tesu\":" + std::to_string(second) +
-           ",\"mode\":\"byoyomi\",\"wholeMinutes\":false,\"mainTime\":\"0時間30分\",\"controlCaption\":\"消費後1手\","
-           "\"controlValue\":\"30秒以内\",\"sides\":[{\"caption\":\"先手 羽生" + std::to_string(board) +
-           "\",\"figures\":\"" + Figures(1800 - second) + "\",\"usedLine\":\"今回消費 00:00:01\",\"underLimit\":false,"
-           "\"toMove\":true,\"panel\":\"#000080\",\"numbers\":\"#ffff00\"},{\"caption\":\"後手 藤井" +
-           std::to_string(board) + "\",\"figures\":\"" + Figures(1800) +
-           "\",\"usedLine\":\"\",\"underLimit\":false,\"toMove\":false,\"panel\":\"#000080\",\"numbers\":\"#c0c0c0\"}],"
-           "\"senteOnLeft\":true}";
 }
 
 } // namespace
@@ -77,7 +55,7 @@ int main(int argc, char* argv[])
         const int board = sent % kBoards + 1;
         if (board == 1)
             ++second;
-        const std::string payload = State(board, second);
+        const std::string payload = BenchState(board, second, 1'800'000'000'000LL + second * 1000LL);
         QElapsedTimer t;
         t.start();
         hall.Receive("kurenai/bench/boards/" + std::to_string(board) + "/state", payload);

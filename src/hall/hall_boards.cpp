@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 namespace {
 
@@ -33,22 +34,45 @@ bool HallBoards::Receive(const std::string& topic, const std::string& payload, s
     const auto parsed = ParseBoardTopic(event_, topic);
     if (!parsed || payload.size() > kMaxBoardMessageBytes)
         return false;
-    if (parsed->leaf != "state" && parsed->leaf != "online" && parsed->leaf != "log")
-        return false; // acks are for the log of the hall's own commands
+    if (parsed->leaf != "state" && parsed->leaf != "online" && parsed->leaf != "log" && parsed->leaf != "ack")
+        return false;
     if (parsed->leaf == "state" && payload.empty())
         return false;
+    const bool known = boards_.contains(parsed->board);
     HallBoard& b = boards_[parsed->board];
     b.board = parsed->board;
+    bool changed = false;
     if (parsed->leaf == "online") {
         const bool online = payload == "1";
-        const bool changed = !b.onlineKnown || b.online != online;
+        changed = !b.onlineKnown || b.online != online;
         b.onlineKnown = true;
         b.online = online;
-        return changed;
+    } else if (parsed->leaf == "log") {
+        changed = ReceiveLog(b, payload);
+    } else if (parsed->leaf == "ack") {
+        changed = ReceiveAnswer(b, payload);
+    } else {
+        changed = ReceiveState(b, payload, nowMs);
     }
-    if (parsed->leaf == "log")
-        return ReceiveLog(b, payload);
-    return ReceiveState(b, payload, nowMs);
+    // A board is shown once it sent something the hall could take, not for noise.
+    if (!known && !changed)
+        boards_.erase(parsed->board);
+    return changed;
+}
+
+bool HallBoards::ReceiveAnswer(HallBoard& b, const std::string& payload)
+{
+    bool ok = false;
+    const QJsonObject o = ObjectOf(payload, ok);
+    const QJsonValue accepted = o.value(QStringLiteral("accepted"));
+    const QString id = o.value(QStringLiteral("id")).toString();
+    if (!ok || o.value(QStringLiteral("board")).toInt() != b.board || !accepted.isBool() || id.isEmpty())
+        return false;
+    b.hasAnswer = true;
+    b.answerId = id.toStdString();
+    b.answerAccepted = accepted.toBool();
+    b.answerReason = b.answerAccepted ? QString() : o.value(QStringLiteral("reason")).toString();
+    return true;
 }
 
 bool HallBoards::ReceiveState(HallBoard& b, const std::string& payload, std::int64_t nowMs)
@@ -167,4 +191,41 @@ QString HallWinnerText(const HallBoard& b)
         return QString();
     return b.captions[b.winner].isEmpty() ? (b.winner == 0 ? QStringLiteral("先手") : QStringLiteral("後手"))
                                           : b.captions[b.winner];
+}
+
+QString HallAnswerText(const HallBoard& b, const std::string& id)
+{
+    if (!b.hasAnswer || b.answerId != id)
+        return QString();
+    if (b.answerAccepted)
+        return QStringLiteral("受付");
+    return QStringLiteral("拒否（%1）").arg(b.answerReason);
+}
+
+QString HallAnswersSummary(const HallBoards& boards, const std::string& id, const QString& what)
+{
+    int taken = 0;
+    int silent = 0;
+    int refusedCount = 0;
+    // The rest of a long list is in the table's column: the line must stay one line.
+    constexpr int kListedRefusals = 8;
+    QStringList refused;
+    for (const HallBoard& b : boards.InOrder()) {
+        if (b.hasAnswer && b.answerId == id) {
+            if (b.answerAccepted)
+                ++taken;
+            else if (++refusedCount <= kListedRefusals)
+                refused.append(QStringLiteral("第%1盤 %2").arg(b.board).arg(b.answerReason));
+        } else if (!b.onlineKnown || b.online) {
+            ++silent;
+        }
+    }
+    QString out = what + QStringLiteral(": 受付 %1盤").arg(taken);
+    if (refusedCount > kListedRefusals)
+        refused.append(QStringLiteral("ほか%1盤").arg(refusedCount - kListedRefusals));
+    if (refusedCount > 0)
+        out += QStringLiteral("、拒否 %1盤（%2）").arg(refusedCount).arg(refused.join(QStringLiteral("、")));
+    if (silent > 0)
+        out += QStringLiteral("、応答なし %1盤").arg(silent);
+    return out;
 }

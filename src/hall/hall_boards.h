@@ -36,6 +36,11 @@ struct HallBoard {
     int winner = -1; // 0 先手, 1 後手
     int resultTesu = 0;
     QString ending; // "時間切れ", "終局"
+    // The board's latest answer to a command (its ack topic).
+    bool hasAnswer = false;
+    std::string answerId;
+    bool answerAccepted = false;
+    QString answerReason; // why it did not follow, in the clock's words
 };
 
 class HallBoards {
@@ -54,6 +59,7 @@ public:
 private:
     bool ReceiveState(HallBoard& b, const std::string& payload, std::int64_t nowMs);
     bool ReceiveLog(HallBoard& b, const std::string& payload);
+    bool ReceiveAnswer(HallBoard& b, const std::string& payload);
 
     std::string event_;
     std::map<int, HallBoard> boards_;
@@ -65,3 +71,8 @@ private:
 // conflict first.
 QString HallPhaseText(const HallBoard& b);
 QString HallWinnerText(const HallBoard& b);
+// The board's answer to the command `id`: 受付, 拒否（reason）, or empty before it answered.
+QString HallAnswerText(const HallBoard& b, const std::string& id);
+// One line of how the boards answered the command `id` (named `what`): how many took it,
+// which refused it and why, and how many of those online have not answered yet.
+QString HallAnswersSummary(const HallBoards& boards, const std::string& id, const QString& what);

@@ -15,11 +15,15 @@ const char kHallPage[] = R"(<!DOCTYPE html>
 <title>大会本部</title>
 <style>
 body{background:#111;color:#eee;font-family:sans-serif;margin:0;padding:1vw}
-table{width:100%;border-collapse:collapse;font-size:clamp(16px,2.6vw,40px)}
+table{width:100%;border-collapse:collapse;table-layout:fixed;font-size:clamp(16px,2.6vw,40px)}
+td{white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
+.no{width:6%}.name{width:17%}.time{width:14%}.tesu{width:11%}.state{width:21%}
+@media (max-width:700px){table{font-size:13px}td,th{padding:.15em .15em}
+.no{width:6%}.name{width:12%}.time{width:19%}.tesu{width:10%}.state{width:22%}}
 th{font-size:60%;color:#aaa;text-align:left}td,th{padding:.15em .4em;border-bottom:1px solid #333}
 .fig{font-variant-numeric:tabular-nums}.move{color:#ff0}.off{color:#f66}
 </style></head><body>
-<table><thead><tr><th>盤</th><th>先手</th><th>時間</th><th>後手</th><th>時間</th><th>手数</th><th>状態</th></tr></thead>
+<table><colgroup><col class="no"><col class="name"><col class="time"><col class="name"><col class="time"><col class="tesu"><col class="state"></colgroup><thead><tr><th>盤</th><th>先手</th><th>時間</th><th>後手</th><th>時間</th><th>手数</th><th>状態</th></tr></thead>
 <tbody id="rows"></tbody></table>
 <script>
 const phases={ready:"対局前",running:"対局中",paused:"停止中",timeover:"時間切れ",ended:"終局"};

@@ -2,6 +2,7 @@
 #include "hall_window.h"
 
 #include "hall_server.h"
+#include "hall_start.h"
 
 #include "../storage/live_view_settings.h"
 #include "../storage/profile_file.h"
@@ -9,6 +10,7 @@
 #include "../storage/tournament_settings.h"
 #include "../tournament/topics.h"
 
+#include <QAccessible>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
@@ -33,7 +35,7 @@ constexpr int kRefreshMs = 250;
 
 const QStringList kColumns = {QStringLiteral("盤"),   QStringLiteral("先手"), QStringLiteral("先手の時間"),
                               QStringLiteral("後手"), QStringLiteral("後手の時間"), QStringLiteral("手番"),
-                              QStringLiteral("手数"), QStringLiteral("状態")};
+                              QStringLiteral("手数"), QStringLiteral("状態"), QStringLiteral("指示への応答")};
 const QStringList kResultColumns = {QStringLiteral("盤"), QStringLiteral("勝者"), QStringLiteral("手数"),
                                     QStringLiteral("終わり方")};
 
@@ -137,6 +139,17 @@ HallWindow::HallWindow(HallSettings settings, bool connectToBroker, QWidget* par
     }
     buttons->addStretch();
     layout->addLayout(buttons);
+    // Which boards did not follow the last command and why: a line of its own, never a
+    // box that would take the keyboard from the organiser.
+    answers_ = new QLabel(this);
+    answers_->setAccessibleName(QStringLiteral("指示への応答"));
+    answers_->setWordWrap(true);
+    {
+        QFont f = answers_->font();
+        f.setPixelSize(20);
+        answers_->setFont(f);
+    }
+    layout->addWidget(answers_);
     auto* tabs = new QTabWidget(this);
     table_ = MakeTable(tabs, kColumns, QStringLiteral("各盤の時計"));
     results_ = MakeTable(tabs, kResultColumns, QStringLiteral("結果"));
@@ -148,15 +161,15 @@ HallWindow::HallWindow(HallSettings settings, bool connectToBroker, QWidget* par
     layout->addWidget(status_);
 
     connect(startAll, &QPushButton::clicked, this,
-            [this] { Ask(QStringLiteral("すべての盤の対局を今開始しますか？"), "start"); });
+            [this] { Ask(QStringLiteral("すべての盤の対局を今開始しますか？"), "start", QStringLiteral("全対局開始")); });
     connect(startAt, &QPushButton::clicked, this, [this] {
-        const QString at = at_->time().toString(QStringLiteral("HH:mm"));
-        Ask(QStringLiteral("すべての盤の対局を %1 に開始しますか？").arg(at), "start", at);
+        const HallStartAt a = StartAtQuestion(at_->time(), QTime::currentTime());
+        Ask(a.question, "start", a.what, a.at);
     });
     connect(pauseAll, &QPushButton::clicked, this,
-            [this] { Ask(QStringLiteral("すべての盤の時計を停止しますか？"), "pause"); });
+            [this] { Ask(QStringLiteral("すべての盤の時計を停止しますか？"), "pause", QStringLiteral("全時計停止")); });
     connect(resumeAll, &QPushButton::clicked, this,
-            [this] { Ask(QStringLiteral("すべての盤の時計を再開しますか？"), "resume"); });
+            [this] { Ask(QStringLiteral("すべての盤の時計を再開しますか？"), "resume", QStringLiteral("全時計再開")); });
     connect(exportCsv, &QPushButton::clicked, this, &HallWindow::ExportResults);
 
     refresh_ = new QTimer(this);
@@ -221,10 +234,19 @@ void HallWindow::Refresh()
         SetCell(table_, row, 5, b.teban == 0 ? QStringLiteral("先手") : b.teban == 1 ? QStringLiteral("後手") : QString());
         SetCell(table_, row, 6, QString::number(b.tesu) + QStringLiteral("手"));
         SetCell(table_, row, 7, HallPhaseText(b));
+        const QString answer = HallAnswerText(b, lastId_);
+        SetCell(table_, row, 8, answer);
+        // A long reason is cut short in the column: whole in the tooltip and the line above.
+        table_->item(row, 8)->setToolTip(answer);
+        table_->item(row, 8)->setForeground(b.hasAnswer && b.answerId == lastId_ && !b.answerAccepted
+                                                ? QBrush(QColor(200, 0, 0))
+                                                : table_->palette().text());
         if (b.finished)
             ++finished;
     }
     table_->setUpdatesEnabled(true);
+    if (!lastId_.empty())
+        ShowAnswers(HallAnswersSummary(boards_, lastId_, lastWhat_));
     results_->setRowCount(finished);
     int row = 0;
     for (const HallBoard& b : boards) {
@@ -239,36 +261,57 @@ void HallWindow::Refresh()
     emit refreshed();
 }
 
-std::string HallWindow::CommandJson(const char* word, const QString& at)
+std::string HallWindow::CommandJson(const char* word, const std::string& id, const QString& at)
 {
-    // A fresh id for every command: a clock acts on an id once.
-    const QString id = QStringLiteral("%1-%2").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)).arg(++sent_);
     QString json = QStringLiteral("{\"command\":\"%1\",\"id\":\"%2\",\"time\":%3")
-                       .arg(QString::fromLatin1(word), id)
+                       .arg(QString::fromLatin1(word), QString::fromStdString(id))
                        .arg(QDateTime::currentMSecsSinceEpoch());
     if (!at.isEmpty())
         json += QStringLiteral(",\"at\":\"%1\"").arg(at);
     return (json + QStringLiteral("}")).toStdString();
 }
 
-void HallWindow::Ask(const QString& question, const char* word, const QString& at)
+void HallWindow::Ask(const QString& question, const char* word, const QString& what, const QString& at)
 {
     // Not modal in the sense of a nested loop: the table goes on following the boards.
     auto* box = new QMessageBox(QMessageBox::Question, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setDefaultButton(QMessageBox::No);
     const std::string w = word;
-    connect(box, &QMessageBox::finished, this, [this, box, w, at](int) {
+    connect(box, &QMessageBox::finished, this, [this, box, w, at, what](int) {
         if (box->clickedButton() == box->button(QMessageBox::Yes))
-            Send(w.c_str(), at);
+            Send(w.c_str(), at, what);
     });
     box->open();
 }
 
-void HallWindow::Send(const char* word, const QString& at)
+void HallWindow::Send(const char* word, const QString& at, const QString& what)
 {
+    // Given to a link that is down, the library would send the command once the broker is
+    // back, minutes later maybe, and stop or start every clock when no one expects it.
+    if (link_ && !link_->Status().connected) {
+        lastId_.clear();
+        ShowAnswers(QStringLiteral("%1: ブローカーと未接続のため送れませんでした").arg(what));
+        Refresh();
+        return;
+    }
+    // A fresh id for every command: a clock acts on an id once, and its answer names it.
+    lastId_ = QStringLiteral("%1-%2").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)).arg(++sent_).toStdString();
+    lastWhat_ = what;
     if (link_)
-        link_->Send(EventCommandTopic(settings_.event), CommandJson(word, at));
+        link_->Send(EventCommandTopic(settings_.event), CommandJson(word, lastId_, at));
+    Refresh();
+}
+
+void HallWindow::ShowAnswers(const QString& answers)
+{
+    if (answers == answers_->text())
+        return;
+    answers_->setText(answers);
+    // Told to a screen reader as it changes, as the line is not focused.
+    answers_->setAccessibleDescription(answers);
+    QAccessibleEvent changed(answers_, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void HallWindow::ShowStatus(const LinkStatus& status)

@@ -38,15 +38,19 @@ public:
     void Refresh();
     const HallBoards& Boards() const { return boards_; }
     // The command as sent: {"command":…,"id":…,"time":…[,"at":"HH:MM"]}.
-    std::string CommandJson(const char* word, const QString& at = QString());
+    static std::string CommandJson(const char* word, const std::string& id, const QString& at = QString());
+    // The id of the last command sent, whose answers the table and the answers' line show.
+    const std::string& LastCommandId() const { return lastId_; }
 
 signals:
     void refreshed();
 
 private:
-    void Ask(const QString& question, const char* word, const QString& at = QString());
-    void Send(const char* word, const QString& at);
+    // `what` names the command in the answers' line (the button's caption).
+    void Ask(const QString& question, const char* word, const QString& what, const QString& at = QString());
+    void Send(const char* word, const QString& at, const QString& what);
     void ShowStatus(const LinkStatus& status);
+    void ShowAnswers(const QString& answers);
     void ExportResults();
 
     HallSettings settings_;
@@ -57,6 +61,9 @@ private:
     QTableWidget* table_ = nullptr;
     QTableWidget* results_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* answers_ = nullptr; // how the boards answered the last command
+    std::string lastId_;
+    QString lastWhat_;
     QTimeEdit* at_ = nullptr;
     QTimer* refresh_ = nullptr;
     bool dirty_ = false;

@@ -41,7 +41,7 @@ void BoardClient::PublishLog(const std::string& eventJson)
 CommandDecision BoardClient::Decide(const std::string& payload, bool retained, bool accepting, GamePhase phase,
                                     std::int64_t nowMs)
 {
-    CommandDecision d = gate_.Decide(payload, retained, accepting, phase);
+    CommandDecision d = gate_.Decide(payload, retained, accepting, phase, nowMs);
     link_->Send(topics_.ack, AckJson(board_, d, nowMs));
     return d;
 }

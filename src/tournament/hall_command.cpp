@@ -82,6 +82,8 @@ std::string RefusalText(CommandRefusal refusal, HallWord word)
         return "同じ番号の指示を受け取り済みです";
     case CommandRefusal::Earlier:
         return "この時計の起動より前の指示です";
+    case CommandRefusal::Late:
+        return "1分以上前に送られた指示です（大会本部と時計の時刻の違いか、通信の遅れ）";
     case CommandRefusal::BadTime:
         return "開始時刻を読み取れません";
     case CommandRefusal::NotAccepted:
@@ -112,6 +114,12 @@ std::optional<int> ParseCommandTime(std::string_view text)
     return h * 3600 + m * 60 + s;
 }
 
+int MsUntilSecondOfDay(int secondOfDay, const LocalDateTime& now)
+{
+    const int nowMs = ((now.hour * 60 + now.minute) * 60 + now.second) * 1000 + now.millisecond;
+    return std::max(0, secondOfDay * 1000 - nowMs);
+}
+
 bool CommandGate::Seen(const std::string& id) const
 {
     return std::find(recentIds_.begin(), recentIds_.end(), id) != recentIds_.end();
@@ -124,15 +132,16 @@ void CommandGate::Remember(const std::string& id)
         recentIds_.pop_front();
 }
 
-CommandDecision CommandGate::Decide(std::string_view payload, bool retained, bool accepting, GamePhase phase)
+CommandDecision CommandGate::Decide(std::string_view payload, bool retained, bool accepting, GamePhase phase,
+                                    std::optional<std::int64_t> nowMs)
 {
     CommandDecision d;
-    d.refusal = Check(payload, retained, accepting, phase, d);
+    d.refusal = Check(payload, retained, accepting, phase, nowMs, d);
     return d;
 }
 
 CommandRefusal CommandGate::Check(std::string_view payload, bool retained, bool accepting, GamePhase phase,
-                                  CommandDecision& d)
+                                  std::optional<std::int64_t> nowMs, CommandDecision& d)
 {
     if (payload.size() > kMaxCommandBytes)
         return CommandRefusal::TooLarge;
@@ -165,6 +174,8 @@ CommandRefusal CommandGate::Check(std::string_view payload, bool retained, bool 
     }
     if (retained || (c.sentMs && *c.sentMs < startMs_))
         return CommandRefusal::Earlier;
+    if (c.sentMs && nowMs && *nowMs - *c.sentMs > kLateCommandMs)
+        return CommandRefusal::Late;
     if (const auto it = object->find("at"); it != object->end()) {
         const std::string* at = std::get_if<std::string>(&it->second);
         const auto second = at ? ParseCommandTime(*at) : std::nullopt;

@@ -4,6 +4,7 @@
 // clock publishes on its ack topic so the hall can show why a board did not follow.
 #pragma once
 #include "../clock/game_phase.h"
+#include "../clock/time_source.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,9 @@
 // A command is a few dozen bytes; anything far larger is not one.
 inline constexpr std::size_t kMaxCommandBytes = 1024;
 inline constexpr std::size_t kMaxCommandIdBytes = 64;
+// A command sent longer ago than this is not acted on: a hall whose link was down sends
+// what it was given once the broker is back, and a pause of minutes ago is not wanted now.
+inline constexpr std::int64_t kLateCommandMs = 60'000;
 
 enum class HallWord { Start, Pause, Resume };
 
@@ -35,6 +39,7 @@ enum class CommandRefusal {
     MissingId,
     Repeated,
     Earlier,     // a retained message, or sent before this clock started
+    Late,        // sent more than kLateCommandMs before it came
     BadTime,     // "at" is not a time of day, or given to pause or resume
     NotAccepted, // the clock does not take the hall's commands
     WrongPhase,
@@ -53,16 +58,23 @@ struct CommandDecision {
 // "HH:MM" or "HH:MM:SS" as a second of the day.
 std::optional<int> ParseCommandTime(std::string_view text);
 
+// Milliseconds from `now` to that second of today; 0 once it has come (a time already
+// past today starts at once).
+int MsUntilSecondOfDay(int secondOfDay, const LocalDateTime& now);
+
 class CommandGate {
 public:
     // `clockStartMs`: when this clock started; commands sent earlier belong to another round.
     explicit CommandGate(std::int64_t clockStartMs) : startMs_(clockStartMs) {}
 
-    // `retained`: the broker kept the message from before this clock subscribed.
-    CommandDecision Decide(std::string_view payload, bool retained, bool accepting, GamePhase phase);
+    // `retained`: the broker kept the message from before this clock subscribed; `nowMs`
+    // the clock's wall clock (Unix milliseconds), against which a command's "time" is late.
+    CommandDecision Decide(std::string_view payload, bool retained, bool accepting, GamePhase phase,
+                           std::optional<std::int64_t> nowMs = std::nullopt);
 
 private:
-    CommandRefusal Check(std::string_view payload, bool retained, bool accepting, GamePhase phase, CommandDecision& d);
+    CommandRefusal Check(std::string_view payload, bool retained, bool accepting, GamePhase phase,
+                         std::optional<std::int64_t> nowMs, CommandDecision& d);
     bool Seen(const std::string& id) const;
     void Remember(const std::string& id);
 

@@ -3,7 +3,9 @@
 
 #include <mosquitto.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -104,7 +106,6 @@ MqttLink::MqttLink(BrokerSettings broker, std::string clientId, std::optional<Li
     mosquitto_disconnect_callback_set(mosq_, &MqttLink::OnDisconnect);
     mosquitto_message_callback_set(mosq_, &MqttLink::OnMessage);
     mosquitto_log_callback_set(mosq_, &MqttLink::OnLog);
-    mosquitto_reconnect_delay_set(mosq_, kFirstDelay, kLongestDelay, true);
     if (will)
         mosquitto_will_set(mosq_, will->topic.c_str(), static_cast<int>(will->payload.size()), will->payload.data(), 1, true);
     if (!broker_.user.empty())
@@ -118,35 +119,80 @@ MqttLink::MqttLink(BrokerSettings broker, std::string clientId, std::optional<Li
             return;
         }
     }
-    starter_ = std::thread([this] { Start(); });
+    thread_ = std::thread([this] { Run(); });
 }
 
-void MqttLink::Start()
+std::string MqttLink::FailureText(int rc)
 {
-    // The name lookup and the socket's connect happen here, never on the window's thread.
-    const int rc = mosquitto_connect_async(mosq_, broker_.host.c_str(), broker_.port, kKeepAliveSeconds);
+    std::lock_guard lock(mutex_);
+    // A refused certificate was told as it happened: it is the reason, not the failure.
+    return tlsProblem_.empty() ? ConnectFailureText(rc) : tlsProblem_;
+}
+
+bool MqttLink::WaitClosing(unsigned seconds)
+{
+    std::unique_lock lock(mutex_);
+    return closingChanged_.wait_for(lock, std::chrono::seconds(seconds), [this] { return closing_; });
+}
+
+void MqttLink::Run()
+{
+    // Not the library's own loop thread: after a first attempt that found no broker it
+    // never connected, though the broker came seconds later. This one tries again until
+    // the link is closed, and is woken from its wait when it is.
+    unsigned delay = kFirstDelay;
+    int flushing = 0; // turns of the loop since the close
+    int rc = mosquitto_connect_async(mosq_, broker_.host.c_str(), broker_.port, kKeepAliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS)
-        Report({false, ConnectFailureText(rc)});
-    // The library's loop tries again by itself, also after a first failure.
-    if (mosquitto_loop_start(mosq_) == MOSQ_ERR_SUCCESS) {
-        std::lock_guard lock(mutex_);
-        loopStarted_ = true;
+        Report({false, FailureText(rc)});
+    for (;;) {
+        bool closing = false;
+        {
+            std::lock_guard lock(mutex_);
+            closing = closing_;
+        }
+        if (rc == MOSQ_ERR_SUCCESS) {
+            // Also after the close: what was queued before it (the board's offline, the
+            // disconnect) goes out, and the broker's end of it ends the loop.
+            // Woken at once by a publish or the close (the library's socket pair).
+            rc = mosquitto_loop(mosq_, closing ? 50 : 1000, 1);
+            Resume();
+            // A broker that takes nothing any more is not waited for beyond a second.
+            if (rc == MOSQ_ERR_SUCCESS && !(closing && ++flushing > 20))
+                continue;
+        }
+        if (closing)
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            if (connectedSince_)
+                delay = kFirstDelay;
+            connectedSince_ = false;
+        }
+        if (WaitClosing(delay))
+            return;
+        delay = std::min(delay * 2, kLongestDelay);
+        // Without waiting for the socket's connect: a host that drops the packets would
+        // hold a closing link for minutes.
+        rc = mosquitto_reconnect_async(mosq_);
+        if (rc != MOSQ_ERR_SUCCESS)
+            Report({false, FailureText(rc)});
     }
 }
 
 MqttLink::~MqttLink()
 {
-    if (starter_.joinable())
-        starter_.join();
     if (!mosq_)
         return;
     {
         std::lock_guard lock(mutex_);
         callbacks_ = {};
+        closing_ = true;
     }
+    closingChanged_.notify_all();
     mosquitto_disconnect(mosq_);
-    if (loopStarted_)
-        mosquitto_loop_stop(mosq_, false);
+    if (thread_.joinable())
+        thread_.join();
     mosquitto_destroy(mosq_);
 }
 
@@ -188,7 +234,7 @@ void MqttLink::Report(LinkStatus status)
         tell(status);
 }
 
-void MqttLink::OnConnect(mosquitto* mosq, void* self, int rc)
+void MqttLink::OnConnect(mosquitto*, void* self, int rc)
 {
     auto* link = static_cast<MqttLink*>(self);
     if (rc != 0) {
@@ -200,18 +246,34 @@ void MqttLink::OnConnect(mosquitto* mosq, void* self, int rc)
         link->Report({false, RefusedText(rc)});
         return;
     }
-    for (const std::string& topic : link->subscriptions_)
-        mosquitto_subscribe(mosq, nullptr, topic.c_str(), 1);
-    std::map<std::string, std::string> kept;
     {
         std::lock_guard lock(link->mutex_);
-        kept = link->kept_;
         link->tlsProblem_.clear();
         link->refusal_.clear();
+        link->connectedSince_ = true;
+        link->up_ = true;
+        link->justUp_ = true;
     }
-    for (const auto& [topic, payload] : kept)
-        mosquitto_publish(mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, true);
     link->Report({true, ""});
+}
+
+void MqttLink::Resume()
+{
+    // Out of the library's callback, which holds its own lock: subscribing and publishing
+    // from there take the library's other locks in the opposite order to a publish from
+    // the window's thread.
+    std::map<std::string, std::string> kept;
+    {
+        std::lock_guard lock(mutex_);
+        if (!justUp_)
+            return;
+        justUp_ = false;
+        kept = kept_;
+    }
+    for (const std::string& topic : subscriptions_)
+        mosquitto_subscribe(mosq_, nullptr, topic.c_str(), 1);
+    for (const auto& [topic, payload] : kept)
+        mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, true);
 }
 
 void MqttLink::OnDisconnect(mosquitto*, void* self, int rc)
@@ -220,11 +282,17 @@ void MqttLink::OnDisconnect(mosquitto*, void* self, int rc)
     if (rc == 0)
         return; // asked for
     std::string reason;
+    bool wasUp = false;
     {
         std::lock_guard lock(link->mutex_);
         reason = !link->refusal_.empty() ? link->refusal_ : link->tlsProblem_;
+        wasUp = link->up_;
+        link->up_ = false;
     }
-    link->Report({false, reason.empty() ? "ブローカーとの接続が切れました" : reason});
+    // An attempt that never got through is not a connection lost.
+    if (reason.empty())
+        reason = wasUp ? "ブローカーとの接続が切れました" : "ブローカーに接続できません";
+    link->Report({false, reason});
 }
 
 void MqttLink::OnMessage(mosquitto*, void* self, const mosquitto_message* m)
@@ -246,6 +314,12 @@ void MqttLink::OnLog(mosquitto*, void* self, int level, const char* text)
     if (level != MOSQ_LOG_ERR || !text || !std::strstr(text, "certificate verify failed"))
         return;
     auto* link = static_cast<MqttLink*>(self);
-    std::lock_guard lock(link->mutex_);
-    link->tlsProblem_ = "ブローカーの証明書を確認できません";
+    const std::string problem = "ブローカーの証明書を確認できません";
+    {
+        std::lock_guard lock(link->mutex_);
+        link->tlsProblem_ = problem;
+    }
+    // Told now: a handshake refused while the library connects again ends in no
+    // disconnect of its own, and told once, as a repeated status is not news.
+    link->Report({false, problem});
 }

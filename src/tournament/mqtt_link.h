@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One connection to an MQTT broker through libmosquitto, on the library's own thread.
-// Nothing here waits for the network on the caller's thread: the first connection (with
-// its name lookup) is made on a starter thread, publishing only queues the message, and
-// a lost connection is made again by the library with a growing delay (1 s to 30 s).
-// The callbacks run on the link's threads; a window hands them on to its own.
+// One connection to an MQTT broker through libmosquitto, on a thread of the link's own.
+// Nothing here waits for the network on the caller's thread: the connection (with its
+// name lookup) is made on that thread, publishing only queues the message, and a
+// connection lost or never made is tried again with a growing delay (1 s to 30 s) for as
+// long as the link lives. The callbacks run on the link's thread; a window hands them on
+// to its own.
 #pragma once
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -68,14 +70,23 @@ private:
     static void OnMessage(mosquitto*, void* self, const mosquitto_message* m);
     static void OnLog(mosquitto*, void* self, int level, const char* text);
     void Report(LinkStatus status);
-    void Start();
+    std::string FailureText(int rc);
+    void Run();
+    // After a new connection: the subscriptions and the kept topics.
+    void Resume();
+    // Waits `seconds` unless the link is closed meanwhile; true when it is.
+    bool WaitClosing(unsigned seconds);
 
     BrokerSettings broker_;
     std::vector<std::string> subscriptions_;
     LinkCallbacks callbacks_;
     mosquitto* mosq_ = nullptr;
-    std::thread starter_;
-    bool loopStarted_ = false;
+    std::thread thread_;
+    std::condition_variable closingChanged_;
+    bool closing_ = false;      // under mutex_
+    bool connectedSince_ = false; // a connection was made since the last wait; under mutex_
+    bool up_ = false;             // connected now; under mutex_
+    bool justUp_ = false;         // connected, not yet subscribed and published; under mutex_
     mutable std::mutex mutex_;
     std::map<std::string, std::string> kept_;
     LinkStatus status_;

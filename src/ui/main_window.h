@@ -457,6 +457,11 @@ private:
     void PublishTournamentLog();
     void TournamentCommand(const std::string& payload, bool retained);
     void StartByHall();
+    // A start the hall asked for at a time of day, while it waits; a reset or a load drops it.
+    std::optional<int> hallStartAt_;
+    QTimer* hallStartTimer_ = nullptr;
+    void CheckHallStart();
+    void CancelHallStart();
     void ShowTournamentSign(const LinkStatus& status);
 };
 

@@ -148,6 +148,7 @@ void TFormMain::MenuIsTurnByClockClickedClick()
 void TFormMain::MenuResetClockClick()
 {
     game_.Reset();
+    CancelHallStart(); // the hall's start was for the game before
 }
 
 bool TFormMain::HandleClick(QPoint clientPos)

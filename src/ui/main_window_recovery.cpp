@@ -156,6 +156,7 @@ void TFormMain::ShowRecoveryOutcome(const FileError& error)
 
 void TFormMain::RestoreRecoveredGame(const RecoveredGame& recovered)
 {
+    CancelHallStart(); // the hall's start was for the game before
     game_.Restore(recovered);
     ShowLoadedTimetable();
 }

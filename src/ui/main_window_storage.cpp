@@ -226,6 +226,7 @@ void TFormMain::MenuLoadDataClick()
 
 void TFormMain::ApplyLoadedGame(const LoadedGame& loaded)
 {
+    CancelHallStart(); // the hall's start was for the game before
     game_.Load(loaded);
     ShowLoadedTimetable();
 }

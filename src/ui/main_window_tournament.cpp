@@ -17,7 +17,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
-#include <QTime>
 #include <QTimer>
 
 namespace {
@@ -68,6 +67,10 @@ void TFormMain::StartTournament()
 
 QString TFormMain::ApplyTournament(const TournamentSettings& settings)
 {
+    // A clock that leaves the event, or joins another board, is no longer the one the
+    // hall meant.
+    if (!settings.enabled || settings.event != tournamentSettings_.event || settings.board != tournamentSettings_.board)
+        CancelHallStart();
     tournamentSettings_ = settings;
     tournament_.reset();
     tournamentLogSent_ = 0;
@@ -139,10 +142,11 @@ void TFormMain::TournamentCommand(const std::string& payload, bool retained)
     switch (d.act->word) {
     case HallWord::Start:
         if (d.act->atSecondOfDay) {
-            // A time already past today starts the game now.
-            const int due = *d.act->atSecondOfDay * 1000 - QTime::currentTime().msecsSinceStartOfDay();
-            QTimer::singleShot(std::max(0, due), this, [this] { StartByHall(); });
+            // One start waits at a time: the hall's latest word on it counts.
+            hallStartAt_ = d.act->atSecondOfDay;
+            CheckHallStart();
         } else {
+            CancelHallStart();
             StartByHall();
         }
         break;
@@ -152,6 +156,33 @@ void TFormMain::TournamentCommand(const std::string& payload, bool retained)
         game_.PauseOrResume(true);
         break;
     }
+}
+
+void TFormMain::CheckHallStart()
+{
+    if (!hallStartAt_)
+        return;
+    const int due = MsUntilSecondOfDay(*hallStartAt_, time_.now());
+    if (due == 0) {
+        hallStartAt_.reset();
+        StartByHall();
+        return;
+    }
+    if (!hallStartTimer_) {
+        hallStartTimer_ = new QTimer(this);
+        hallStartTimer_->setSingleShot(true);
+        connect(hallStartTimer_, &QTimer::timeout, this, &TFormMain::CheckHallStart);
+    }
+    // The clock's time of day is asked again at least every second: a wall clock set
+    // meanwhile moves the start with it, and the last wait ends on the moment itself.
+    hallStartTimer_->start(std::min(due, 1000));
+}
+
+void TFormMain::CancelHallStart()
+{
+    hallStartAt_.reset();
+    if (hallStartTimer_)
+        hallStartTimer_->stop();
 }
 
 void TFormMain::StartByHall()

@@ -8,9 +8,9 @@
 #   tournament.sh PROGRAM_DIR
 set -euo pipefail
 program=$1
-for tool in /usr/sbin/mosquitto mosquitto_passwd mosquitto_sub mosquitto_pub; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; exit 0; }
-done
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/broker.sh"
+broker_tools || exit 0
 
 work=$(mktemp -d)
 chmod 755 "$work" # mosquitto started as root reads its files as its own user
@@ -19,30 +19,9 @@ cleanup() { for p in "${pids[@]}" ${broker:-}; do kill -9 "$p" 2>/dev/null || tr
 trap cleanup EXIT
 event=test大会
 boards=3
-
-# The broker: a port the system chooses, users made with mosquitto_passwd, and the
-# package's sample ACL for this event's name.
-here=$(cd "$(dirname "$0")" && pwd)
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-mosquitto_passwd -c -b "$work/passwd" hall hall-pw
-for b in $(seq $boards); do mosquitto_passwd -b "$work/passwd" "board$b" "pw$b"; done
-sed "s/市民大会/$event/g" "$here/../../packaging/broker/kurenai-event.acl" > "$work/acl"
-chmod 644 "$work/passwd" "$work/acl"
-printf 'listener %s 127.0.0.1\nallow_anonymous false\npersistence false\npassword_file %s\nacl_file %s\nlog_dest none\n' \
-  "$port" "$work/passwd" "$work/acl" > "$work/mosquitto.conf"
-start_broker() {
-  /usr/sbin/mosquitto -c "$work/mosquitto.conf" & broker=$!
-  for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null && return 0; sleep 0.05; done
-  echo "mosquitto did not start"; exit 1
-}
+make_broker $boards
 start_broker
 
-hall() { echo -u hall -P hall-pw -h 127.0.0.1 -p "$port"; }
-# The retained state of board $1 (waits up to $2 s for one).
-state() { mosquitto_sub $(hall) -t "kurenai/$event/boards/$1/state" -C 1 -W "${2:-5}" 2>/dev/null || true; }
-field() { python3 -c 'import json,sys; d=json.loads(sys.stdin.read() or "{}"); print(d.get(sys.argv[1], ""))' "$1"; }
-figures() { python3 -c 'import json,sys; d=json.loads(sys.stdin.read()); print(d["sides"][int(sys.argv[1])]["figures"])' "$1"; }
-hall_says() { mosquitto_pub $(hall) -t "kurenai/$event/command" -q 1 -m "{\"command\":\"$1\",\"id\":\"$2\"}"; }
 # Waits until every board's phase is $1.
 all_in() {
   local want=$1 b p
@@ -64,10 +43,7 @@ start_clock() {
   local b=$1 dir="$work/clock$1"
   if [ ! -d "$dir" ]; then
     cp -r "$program" "$dir"
-    printf '[Tournament]\nEnabled=1\nBroker=127.0.0.1:%s\nUser=board%s\nEvent=%s\nBoard=%s\nAcceptCommands=1\n[MaxTime]\nValue=600\n' \
-      "$port" "$b" "$event" "$b" > "$dir/Config.ini"
-    printf '[Tournament]\nPassword=pw%s\n' "$b" > "$dir/Secrets.ini"
-    chmod 600 "$dir/Secrets.ini"
+    make_clock "$b" "$dir"
   fi
   "$dir/kurenai" > "$work/clock$b.log" 2>&1 &
   pids[$b]=$!

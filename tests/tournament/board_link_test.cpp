@@ -214,6 +214,21 @@ TEST_F(BoardLink, ALostBrokerIsReportedAndTheStateIsFreshWhenItIsBack)
     EXPECT_TRUE(hall.WaitPayload(TopicsFor(kTestEvent, 1)->online, "1"));
 }
 
+TEST_F(BoardLink, AClockStartedBeforeTheBrokerJoinsItWhenItComes)
+{
+    broker_->Stop();
+    Board board(*broker_, 1);
+    ASSERT_TRUE(board.seen.WaitFor([](auto&, auto& s) { return !s.empty(); }, 5));
+    EXPECT_FALSE(board.seen.Statuses().back().connected);
+    board.client->PublishView(R"({"tesu":4})", 4);
+    std::this_thread::sleep_for(1500ms);
+    broker_->Start();
+    // Within the library's longest wait between attempts.
+    ASSERT_TRUE(board.seen.WaitConnected(35));
+    Hall hall(*broker_);
+    EXPECT_TRUE(hall.WaitContaining(TopicsFor(kTestEvent, 1)->state, R"("time":4,"tesu":4})"));
+}
+
 TEST_F(BoardLink, AWrongPasswordIsReportedOnce)
 {
     Board board(*broker_, 1, "not-the-password");
@@ -242,6 +257,80 @@ TEST_F(BoardLink, AnAbsentBrokerIsReportedWithoutWaiting)
     }
     EXPECT_EQ(seen.Statuses().front().reason, "ブローカーに接続できません（接続を拒否されました）");
     EXPECT_LT(std::chrono::steady_clock::now() - before, 3s); // nor on the way out
+}
+
+// A broker with a TLS listener whose certificate for 127.0.0.1 the test's own authority signed.
+class TlsBoardLink : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TestBroker::TlsAvailable())
+            GTEST_SKIP() << "mosquitto or openssl is not installed (scripts/setup installs them)";
+        broker_ = std::make_unique<TestBroker>(1, true);
+    }
+
+    BrokerSettings Tls(const std::string& user, const std::string& password, const std::string& caFile)
+    {
+        BrokerSettings b = Broker(*broker_, user, password);
+        b.tls = true;
+        b.caFile = caFile;
+        return b;
+    }
+
+    std::unique_ptr<BoardClient> BoardWith(const std::string& caFile, Recorder& seen)
+    {
+        BoardSettings s;
+        s.broker = Tls(BoardUser(1), BoardPassword(1), caFile);
+        s.event = kTestEvent;
+        s.board = 1;
+        return std::make_unique<BoardClient>(s, *TopicsFor(kTestEvent, 1), kStart, seen.Callbacks());
+    }
+
+    std::unique_ptr<TestBroker> broker_;
+};
+
+TEST_F(TlsBoardLink, AClockWithTheAuthoritysCertificatePublishes)
+{
+    Recorder seen;
+    auto board = BoardWith(broker_->CaFile(), seen);
+    ASSERT_TRUE(seen.WaitConnected()) << (seen.Statuses().empty() ? "" : seen.Statuses().back().reason);
+    board->PublishView(R"({"tesu":7})", 70);
+    Recorder hallSeen;
+    MqttLink hall(Tls("hall", kHallPassword, broker_->CaFile()), "tls-hall", std::nullopt,
+                  {EventBoardsFilter(kTestEvent)}, hallSeen.Callbacks());
+    EXPECT_TRUE(hallSeen.WaitFor([](auto& m, auto&) {
+        for (const Received& r : m)
+            if (r.payload.find(R"("time":70,"tesu":7})") != std::string::npos)
+                return true;
+        return false;
+    }));
+}
+
+TEST_F(TlsBoardLink, ABrokerTheAuthorityDidNotSignIsRefusedOnceAndNeverWaitedFor)
+{
+    Recorder seen;
+    const auto before = std::chrono::steady_clock::now();
+    auto board = BoardWith(broker_->OtherCaFile(), seen);
+    board->PublishView(R"({"tesu":1})", 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms);
+    ASSERT_TRUE(seen.WaitFor([](auto&, auto& s) { return !s.empty() && s.back().reason != "接続しています"; }));
+    std::this_thread::sleep_for(3s); // the library tries again meanwhile
+    const auto statuses = seen.Statuses();
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_FALSE(statuses[0].connected);
+    EXPECT_EQ(statuses[0].reason, "ブローカーの証明書を確認できません");
+    const auto closing = std::chrono::steady_clock::now();
+    board.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, 2s);
+}
+
+TEST_F(TlsBoardLink, ACaFileThatCannotBeReadIsSaid)
+{
+    Recorder seen;
+    auto board = BoardWith(broker_->CaFile() + ".missing", seen);
+    ASSERT_TRUE(seen.WaitFor([](auto&, auto& s) { return !s.empty(); }, 5));
+    EXPECT_EQ(seen.Statuses().back().reason, "CAファイルを読み込めません");
+    EXPECT_FALSE(board->Status().connected);
 }
 
 struct AddressCase {

@@ -65,8 +65,55 @@ TEST(HallBoards, MessagesItMustNotTakeChangeNothing)
     };
     for (const auto& c : cases)
         EXPECT_FALSE(hall.Receive(c.topic, c.payload, 0)) << c.topic << " " << c.payload.substr(0, 40);
-    for (const HallBoard& b : hall.InOrder())
-        EXPECT_FALSE(b.hasState) << b.board;
+    // Not even an empty row for a board that sent nothing the hall could take.
+    EXPECT_EQ(hall.Count(), 0u);
+}
+
+std::string Ack(int board, const char* id, const char* command, bool accepted, const char* reason = "")
+{
+    std::string out = "{\"board\":" + std::to_string(board) + ",\"time\":5,\"id\":\"" + id + "\",\"command\":\"" +
+                      command + "\",\"accepted\":" + (accepted ? "true" : "false");
+    if (!accepted)
+        out += std::string(",\"reason\":\"") + reason + "\"";
+    return out + "}";
+}
+
+TEST(HallBoards, EachBoardsAnswerToACommandIsKept)
+{
+    HallBoards hall(kEvent);
+    for (int b : {1, 2, 3, 4}) {
+        hall.Receive(Topic(b, "online"), "1", 0);
+        hall.Receive(Topic(b, "state"), State(b, "c", "running"), 0);
+    }
+    EXPECT_TRUE(hall.Receive(Topic(1, "ack"), Ack(1, "p1", "pause", true), 0));
+    EXPECT_TRUE(hall.Receive(Topic(3, "ack"), Ack(3, "p1", "pause", false, "時計が動いていません"), 0));
+    EXPECT_TRUE(hall.Receive(Topic(4, "ack"), Ack(4, "p1", "pause", false, "この時計は大会本部の操作を受け付けない設定です"), 0));
+    // An answer to another command of someone else's does not hide board 2's silence.
+    EXPECT_TRUE(hall.Receive(Topic(2, "ack"), Ack(2, "other", "pause", true), 0));
+    const auto boards = hall.InOrder();
+    EXPECT_EQ(HallAnswerText(boards[0], "p1"), "受付");
+    EXPECT_EQ(HallAnswerText(boards[1], "p1"), "");
+    EXPECT_EQ(HallAnswerText(boards[2], "p1"), "拒否（時計が動いていません）");
+    EXPECT_EQ(HallAnswersSummary(hall, "p1", "全時計停止"),
+              "全時計停止: 受付 1盤、拒否 2盤（第3盤 時計が動いていません、第4盤 "
+              "この時計は大会本部の操作を受け付けない設定です）、応答なし 1盤");
+    // An offline board is not waited for.
+    hall.Receive(Topic(2, "online"), "0", 0);
+    EXPECT_EQ(HallAnswersSummary(hall, "p1", "全時計停止"),
+              "全時計停止: 受付 1盤、拒否 2盤（第3盤 時計が動いていません、第4盤 "
+              "この時計は大会本部の操作を受け付けない設定です）");
+}
+
+TEST(HallBoards, AnAnswerItCannotReadChangesNothing)
+{
+    HallBoards hall(kEvent);
+    hall.Receive(Topic(1, "state"), State(1, "c", "running"), 0);
+    for (const std::string& payload : {std::string(R"({"accepted":true})"), std::string("nonsense"),
+                                       Ack(2, "p1", "pause", true), // another board's answer on board 1's topic
+                                       std::string(R"({"board":1,"id":"p1","accepted":"yes"})")}) {
+        EXPECT_FALSE(hall.Receive(Topic(1, "ack"), payload, 0)) << payload;
+        EXPECT_EQ(HallAnswerText(hall.InOrder()[0], "p1"), "") << payload;
+    }
 }
 
 TEST(HallBoards, TwoClocksOnOneBoardAreAConflictNotMerged)

@@ -100,6 +100,28 @@ TEST(CommandGate, AnIdIsActedOnOnce)
     EXPECT_TRUE(gate.Decide(R"({"command":"start","id":"r1-t"})", false, true, GamePhase::Ready).act);
 }
 
+TEST(CommandGate, ACommandThatComesAMinuteLateIsRefused)
+{
+    // Sent at kClockStart + 10 s: a hall whose link was down sends it once it is back.
+    const std::string sent = R"({"command":"pause","id":"late","time":1800000010000})";
+    const struct {
+        std::int64_t now;
+        CommandRefusal expected;
+    } cases[] = {
+        {kClockStart + 10'000, CommandRefusal::None},
+        {kClockStart + 10'000 + kLateCommandMs, CommandRefusal::None},
+        {kClockStart + 10'001 + kLateCommandMs, CommandRefusal::Late},
+        {kClockStart + 5'000, CommandRefusal::None}, // a hall's wall clock a little ahead
+    };
+    for (const auto& c : cases) {
+        CommandGate gate(kClockStart);
+        EXPECT_EQ(gate.Decide(sent, false, true, GamePhase::Running, c.now).refusal, c.expected) << c.now;
+    }
+    CommandGate gate(kClockStart);
+    EXPECT_EQ(RefusalText(gate.Decide(sent, false, true, GamePhase::Running, kClockStart + 600'000).refusal, HallWord::Pause),
+              "1分以上前に送られた指示です（大会本部と時計の時刻の違いか、通信の遅れ）");
+}
+
 TEST(CommandGate, TheCommandCarriesItsStartTime)
 {
     CommandGate gate(kClockStart);
@@ -120,8 +142,8 @@ TEST(CommandGate, TheAckSaysWhy)
     EXPECT_EQ(AckJson(3, taken, 6), R"({"board":3,"time":6,"id":"q2","command":"pause","accepted":true})");
     // Every refusal has a reason.
     for (auto r : {CommandRefusal::TooLarge, CommandRefusal::Malformed, CommandRefusal::UnknownWord,
-                   CommandRefusal::MissingId, CommandRefusal::Repeated, CommandRefusal::Earlier, CommandRefusal::BadTime,
-                   CommandRefusal::NotAccepted})
+                   CommandRefusal::MissingId, CommandRefusal::Repeated, CommandRefusal::Earlier, CommandRefusal::Late,
+                   CommandRefusal::BadTime, CommandRefusal::NotAccepted})
         EXPECT_FALSE(RefusalText(r, HallWord::Start).empty());
     for (auto w : {HallWord::Start, HallWord::Pause, HallWord::Resume})
         EXPECT_FALSE(RefusalText(CommandRefusal::WrongPhase, w).empty());

@@ -3,6 +3,8 @@
 // with mosquitto_passwd and an ACL like the sample's (each board writes only its own
 // topics and reads the command topic; only the hall writes commands). Started as root,
 // mosquitto drops to its own user, so its folder and files are readable by everyone.
+// With TLS the test makes a throw-away authority and a certificate for 127.0.0.1 signed
+// by it, and a second authority that signed nothing of this broker's.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -38,8 +40,9 @@ inline std::string BoardPassword(int board)
 class TestBroker {
 public:
     static bool Available() { return access("/usr/sbin/mosquitto", X_OK) == 0 && access("/usr/bin/mosquitto_passwd", X_OK) == 0; }
+    static bool TlsAvailable() { return Available() && access("/usr/bin/openssl", X_OK) == 0; }
 
-    explicit TestBroker(int boards)
+    explicit TestBroker(int boards, bool tls = false) : tls_(tls)
     {
         folder_ = std::filesystem::temp_directory_path() / ("kurenai_broker_" + std::to_string(getpid()));
         std::filesystem::remove_all(folder_);
@@ -58,6 +61,8 @@ public:
         acl.close();
         chmod(passwd.c_str(), 0644);
         chmod((folder_ / "acl").c_str(), 0644);
+        if (tls_)
+            MakeCertificates();
         port_ = FreePort();
         Start();
     }
@@ -69,6 +74,9 @@ public:
     }
 
     int Port() const { return port_; }
+    // The authority that signed the broker's certificate, and one that did not.
+    std::string CaFile() const { return (folder_ / "ca.pem").string(); }
+    std::string OtherCaFile() const { return (folder_ / "other-ca.pem").string(); }
 
     // Ends the broker as a crash would (its clients see the connection drop).
     void Stop()
@@ -88,6 +96,9 @@ public:
         conf << "listener " << port_ << " 127.0.0.1\nallow_anonymous false\npersistence false\n"
              << "password_file " << (folder_ / "passwd").string() << "\nacl_file " << (folder_ / "acl").string()
              << "\nlog_dest none\n";
+        if (tls_)
+            conf << "cafile " << CaFile() << "\ncertfile " << (folder_ / "server.pem").string() << "\nkeyfile "
+                 << (folder_ / "server.key").string() << "\n";
         conf.close();
         chmod((folder_ / "mosquitto.conf").c_str(), 0644);
         for (int attempt = 0; attempt < 50; ++attempt) {
@@ -139,6 +150,27 @@ private:
         return false;
     }
 
+    void Run(const std::string& cmd)
+    {
+        ASSERT_EQ(std::system((cmd + " >/dev/null 2>&1").c_str()), 0) << cmd;
+    }
+
+    // Small EC keys, made in a fraction of a second; valid for two days.
+    void MakeCertificates()
+    {
+        const std::string f = "'" + folder_.string() + "/";
+        const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+        Run("openssl req -x509" + key + " -keyout " + f + "ca.key' -out " + f + "ca.pem' -days 2 -subj '/CN=kurenai test CA'");
+        Run("openssl req -x509" + key + " -keyout " + f + "other-ca.key' -out " + f +
+            "other-ca.pem' -days 2 -subj '/CN=kurenai other CA'");
+        Run("openssl req" + key + " -keyout " + f + "server.key' -out " + f + "server.csr' -subj '/CN=127.0.0.1'");
+        std::ofstream(folder_ / "server.ext") << "subjectAltName=IP:127.0.0.1\n";
+        Run("openssl x509 -req -in " + f + "server.csr' -CA " + f + "ca.pem' -CAkey " + f + "ca.key' -CAcreateserial -out " +
+            f + "server.pem' -days 2 -extfile " + f + "server.ext'");
+        for (const char* name : {"ca.pem", "other-ca.pem", "server.pem", "server.key"})
+            chmod((folder_ / name).c_str(), 0644); // a throw-away key the broker's own user must read
+    }
+
     void AddUser(const std::string& file, const std::string& user, const std::string& password, bool create)
     {
         const std::string cmd = std::string("mosquitto_passwd ") + (create ? "-c " : "") + "-b '" + file + "' '" + user +
@@ -147,6 +179,7 @@ private:
     }
 
     std::filesystem::path folder_;
+    bool tls_ = false;
     int port_ = 0;
     pid_t pid_ = -1;
 };
