@@ -35,10 +35,24 @@ start_sound() {
   wireplumber >>"$work/pipewire.log" 2>&1 &
   echo $! >"$work/wireplumber.pid"
   sleep 0.3
-  pipewire-pulse >>"$work/pipewire.log" 2>&1 &
-  echo $! >"$work/pipewire-pulse.pid"
-  local ok=""
-  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && { ok=1; break; }; sleep 0.1; done
+  # On a loaded machine the PulseAudio server now and then gives up at its start ("File
+  # exists" on its socket folder): it is started again, up to three times.
+  local ok="" attempt
+  for attempt in 1 2 3; do
+    pipewire-pulse >>"$work/pipewire.log" 2>&1 &
+    echo $! >"$work/pipewire-pulse.pid"
+    for _ in $(seq 50); do
+      pactl info >/dev/null 2>&1 && { ok=1; break; }
+      kill -0 "$(cat "$work/pipewire-pulse.pid")" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$ok" ] && break
+    kill "$(cat "$work/pipewire-pulse.pid")" 2>/dev/null || true
+    wait "$(cat "$work/pipewire-pulse.pid")" 2>/dev/null || true
+    echo "the PulseAudio server of PipeWire did not start (attempt $attempt)" >&2
+    rm -rf "$XDG_RUNTIME_DIR/pulse"
+    sleep 0.5
+  done
   [ -n "$ok" ] || { echo "the PulseAudio server of PipeWire did not start"; cat "$work/pipewire.log"; exit 1; }
   for _ in $(seq 50); do
     pactl load-module module-null-sink sink_name=recorded >/dev/null 2>&1 && break
