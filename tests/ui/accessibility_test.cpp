@@ -117,6 +117,7 @@ TEST_F(Accessibility, AListsChoiceIsItsDescriptionToo)
 {
     TFormMain& w = shown();
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(d.ComboBoxMaxTime);
     ASSERT_NE(list, nullptr);
@@ -131,6 +132,7 @@ TEST_F(Accessibility, ASettingsPageIsAPanelNamedByItsTab)
 {
     TFormMain& w = shown();
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     QWidget* stack = d.TabSheetMaxTime->parentWidget();
     ASSERT_NE(stack, nullptr);
@@ -146,6 +148,7 @@ TEST_F(Accessibility, ListsAreNamedByTheirLabelWithTheChoiceAsTheirValue)
 {
     TFormMain& w = shown();
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     d.CheckBoxNoNokoriSecond->setChecked(true);
     const struct {

@@ -44,6 +44,7 @@ protected:
     {
         TFormMain& w = shown();
         TFormConfig& d = w.SettingsDialog();
+        d.Load(window->SettingsNow());
         d.show();
         QApplication::setActiveWindow(&d);
         QCoreApplication::processEvents();
@@ -105,6 +106,7 @@ TEST_F(ConfigDialog, OpeningFillsEveryControlFromTheMainWindow)
     w.VoiceNo = 3;
 
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     EXPECT_EQ(d.windowTitle(), "くれないの設定");
     EXPECT_EQ(d.ComboBoxMaxTime->currentText(), "その他");
@@ -141,8 +143,8 @@ TEST_F(ConfigDialog, OpeningFillsEveryControlFromTheMainWindow)
 
     // Filling wrote nothing back and raised nothing.
     EXPECT_FALSE(d.IsConfigLoading);
-    EXPECT_FALSE(d.IsConfig_TimeChanged);
-    EXPECT_FALSE(d.IsConfig_TaikyokushaChanged);
+    EXPECT_FALSE(d.TimesPending());
+    EXPECT_FALSE(d.PlayersChanged());
     EXPECT_EQ(w.SpeakNokoriSeconds_MaxMin[kSente], 7);
     EXPECT_EQ(w.SpeakNokoriSeconds_FirstSec[kSente], 50);
     EXPECT_EQ(w.windowTitle(), "竜王戦第3局");
@@ -156,6 +158,7 @@ TEST_F(ConfigDialog, NoPlayersRegisteredShowsTheBoxUntickedAndNoTossButton)
     w.Taikyokusha = {"", ""};
     w.TaiKyokushaYomi = {"", ""};
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     EXPECT_FALSE(d.CheckBoxIsToroku->isChecked());
     EXPECT_FALSE(shownIn(d.PanelTaikyokusha));
@@ -169,35 +172,33 @@ TEST_F(ConfigDialog, ListsReactOnlyToTheUserEditsAndBoxesToCodeToo)
     TFormConfig& d = opened();
     d.ComboBoxMaxTime->setCurrentIndex(13);
     d.ComboBoxLimitTime->setCurrentIndex(4);
-    EXPECT_FALSE(d.IsConfig_TimeChanged) << "code setting a list runs no reaction";
-    EXPECT_FALSE(shownIn(d.LEMaxTimeHour));
+    EXPECT_FALSE(shownIn(d.LEMaxTimeHour)) << "code setting a list runs no reaction";
     EXPECT_FALSE(shownIn(d.LELimitTime));
 
     pick(d.ComboBoxMaxTime, 13);
-    EXPECT_TRUE(d.IsConfig_TimeChanged);
+    EXPECT_TRUE(d.TimesPending());
     EXPECT_TRUE(shownIn(d.LEMaxTimeHour) && shownIn(d.LEMaxTimeMinute));
     EXPECT_EQ(d.LEMaxTimeHour->text(), "") << "a first use shows empty edits";
     pick(d.ComboBoxMaxTime, 6);
     EXPECT_FALSE(shownIn(d.LEMaxTimeHour) || shownIn(d.LEMaxTimeMinute));
 
-    d.IsConfig_TimeChanged = false;
     d.LELimitTime->setText("90");
-    EXPECT_TRUE(d.IsConfig_TimeChanged) << "an edit reacts to code";
+    EXPECT_TRUE(d.TimesPending()) << "an edit set by code counts";
 
-    EXPECT_FALSE(d.IsConfig_TaikyokushaChanged);
+    EXPECT_FALSE(d.PlayersChanged());
     d.CheckBoxIsAddSan->setChecked(false);
-    EXPECT_TRUE(d.IsConfig_TaikyokushaChanged) << "a box reacts to code";
-    d.IsConfig_TaikyokushaChanged = false;
-    d.CheckBoxIsAddSan->setChecked(false);
-    EXPECT_FALSE(d.IsConfig_TaikyokushaChanged) << "the state it already has runs nothing";
+    EXPECT_TRUE(d.PlayersChanged()) << "a box set by code counts";
+    d.CheckBoxIsAddSan->setChecked(true);
+    EXPECT_FALSE(d.PlayersChanged()) << "back to the state it showed: nothing changed";
     d.EditName0->setText(d.EditName0->text());
-    EXPECT_FALSE(d.IsConfig_TaikyokushaChanged) << "the text it already has runs nothing";
+    EXPECT_FALSE(d.PlayersChanged()) << "the text it already has changes nothing";
 }
 
-TEST_F(ConfigDialog, FlagsComeOnlyFromTheirOwnControls)
+TEST_F(ConfigDialog, ChangesComeOnlyFromTheirOwnControls)
 {
     TFormMain& w = shown();
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     struct Change {
         const char* what;
@@ -207,7 +208,8 @@ TEST_F(ConfigDialog, FlagsComeOnlyFromTheirOwnControls)
     };
     const Change changes[] = {
         {"whole minutes", [&] { d.CheckBoxNoNokoriSecond->setChecked(true); }, true, false},
-        {"main-time hours", [&] { d.LEMaxTimeHour->setText("2"); }, true, false},
+        {"main-time hours", [&] { pick(d.ComboBoxMaxTime, 13); d.LEMaxTimeHour->setText("2"); }, true, false},
+        {"a hidden main-time edit", [&] { d.LEMaxTimeHour->setText("2"); }, false, false},
         {"limit row", [&] { pick(d.ComboBoxLimitTime, 2); }, true, false},
         {"registered", [&] { d.CheckBoxIsToroku->setChecked(false); }, false, true},
         {"reading", [&] { d.EditYomi1->setText("かわ"); }, false, true},
@@ -219,10 +221,10 @@ TEST_F(ConfigDialog, FlagsComeOnlyFromTheirOwnControls)
         {"voice", [&] { pick(d.ComboBoxVoice, 0); }, false, false},
     };
     for (const Change& c : changes) {
-        d.FormShow();
+        d.Load(window->SettingsNow());
         c.act();
-        EXPECT_EQ(d.IsConfig_TimeChanged, c.time) << c.what;
-        EXPECT_EQ(d.IsConfig_TaikyokushaChanged, c.players) << c.what;
+        EXPECT_EQ(d.TimesPending(), c.time) << c.what;
+        EXPECT_EQ(d.PlayersChanged(), c.players) << c.what;
     }
 }
 
@@ -231,6 +233,7 @@ TEST_F(ConfigDialog, CountdownPerSideIsStoredAtOnce)
     TFormMain& w = shown();
     w.IsNoNokoriSecond = true;
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     d.ComboBoxSpeakNokoriSeconds_MaxMin[kSente]->setCurrentIndex(0);
     d.ComboBoxSpeakNokoriSeconds_FirstSec[kSente]->setCurrentIndex(4);
@@ -259,6 +262,7 @@ TEST_F(ConfigDialog, CountdownPerSideIsStoredAtOnce)
     EXPECT_EQ(w.SpeakNokoriSeconds_FirstSec[kSente], 0);
     EXPECT_FALSE(shownIn(d.LblSpeakNokoriSeconds));
     d.close();
+    d.Load(window->SettingsNow());
     d.show();
     EXPECT_FALSE(d.CheckBoxSpeakNokoriSeconds[kSente]->isChecked()) << "shown unticked on the next opening";
 }
@@ -268,6 +272,7 @@ TEST_F(ConfigDialog, TickingWholeMinutesTurnsOffEachCountdownThatWasOn)
     TFormMain& w = shown();
     w.IsNoNokoriSecond = false;
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     // Turned on in an earlier opening in whole-minute mode, then that mode switched off.
     d.CheckBoxNoNokoriSecond->setChecked(true);
@@ -290,6 +295,7 @@ TEST_F(ConfigDialog, TitleSilencingAndVisibilityFollowAtOnce)
 {
     TFormMain& w = shown();
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     type(d.LETaikyokuName, "棋聖");
     EXPECT_EQ(w.windowTitle(), "棋聖");
@@ -312,6 +318,7 @@ TEST_F(ConfigDialog, TimetableEntriesAreReadAtEveryKeystroke)
 {
     TFormMain& w = shown();
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     d.EditTaikyokuStopHour[1]->clear();
     EXPECT_EQ(w.TaikyokuStopTime[1], kUnsetTime);
@@ -354,6 +361,7 @@ TEST_F(ConfigDialog, PickingAVoiceLoadsItAndSpeaksTheSample)
     TFormMain& w = shown();
     w.VoiceNo = 1;
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     pick(d.ComboBoxVoice, 0);
     EXPECT_EQ(w.VoiceNo, 0);
@@ -376,6 +384,7 @@ TEST_F(ConfigDialog, ApplyingNewTimesAndPlayersResetsTheClock)
     w.BtnStopTimerClick(nullptr);
     ASSERT_NE(w.Teban, kNoSide);
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     pick(d.ComboBoxMaxTime, 13);
     type(d.LEMaxTimeHour, "1");
@@ -396,7 +405,7 @@ TEST_F(ConfigDialog, ApplyingNewTimesAndPlayersResetsTheClock)
     EXPECT_EQ(w.LblSente->text(), "先手 羽生");
     EXPECT_EQ(w.Taikyokusha[kSente], "羽生");
     EXPECT_EQ(w.TaiKyokushaYomi[kSente], "はぶ");
-    EXPECT_FALSE(d.IsConfig_TimeChanged || d.IsConfig_TaikyokushaChanged);
+    EXPECT_FALSE(d.TimesPending() || d.PlayersChanged()) << "what was applied is what the dialog shows now";
 }
 
 TEST_F(ConfigDialog, ApplyingPlayersAloneLeavesThePausedGame)
@@ -406,6 +415,7 @@ TEST_F(ConfigDialog, ApplyingPlayersAloneLeavesThePausedGame)
     w.BtnStopTimerClick(nullptr);
     const int teban = w.Teban;
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     d.CheckBoxIsToroku->setChecked(false);
     d.BtnOK->click();
@@ -421,6 +431,7 @@ TEST_F(ConfigDialog, ARefusedApplyChangesNothing)
 {
     TFormMain& w = shown();
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     pick(d.ComboBoxMaxTime, 8); // 3時間
     d.CheckBoxNoNokoriSecond->setChecked(true);
@@ -435,13 +446,14 @@ TEST_F(ConfigDialog, ARefusedApplyChangesNothing)
     EXPECT_EQ(w.MaxTime[kSente], 3600);
     EXPECT_FALSE(w.IsNoNokoriSecond);
     EXPECT_EQ(w.Taikyokusha[kGote], "川口") << "the players wait for the times";
-    EXPECT_TRUE(d.IsConfig_TimeChanged && d.IsConfig_TaikyokushaChanged);
+    EXPECT_TRUE(d.TimesPending() && d.PlayersChanged());
 }
 
 TEST_F(ConfigDialog, RefusedMainTimesPointAtTheirEdit)
 {
     TFormMain& w = shown();
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     pick(d.ComboBoxMaxTime, 13);
     const struct {
@@ -483,8 +495,10 @@ TEST_F(ConfigDialog, EachTimeControlShowsItsFieldsAndReachesTheClock)
     TFormConfig& d = opened();
     TFormMain& w = *window;
     for (const auto& c : cases) {
-        if (!d.isVisible())
+        if (!d.isVisible()) {
+            d.Load(window->SettingsNow());
             d.show();
+        }
         pick(d.ComboBoxTimeMode, c.row);
         EXPECT_EQ(!d.GroupBoxLimitTime->isHidden(), c.limit) << c.row;
         EXPECT_EQ(!d.CheckBoxNoNokoriSecond->isHidden(), c.wholeMinutes) << c.row;
@@ -517,6 +531,7 @@ TEST_F(ConfigDialog, GoteMayHaveAMainTimeOfItsOwn)
     EXPECT_EQ(w.NokoriTime, (std::array<int, 2>{3600, 1800}));
     EXPECT_EQ(w.LblTime[kGote]->text(), "00:30:00");
 
+    d.Load(window->SettingsNow());
     d.show();
     EXPECT_TRUE(d.CheckBoxMaxTimeGote->isChecked()) << "the dialog shows what the clock has";
     EXPECT_EQ(d.LEMaxTimeGoteMinute->text(), "30");
@@ -579,6 +594,7 @@ TEST_F(ConfigDialog, ClosingWithNothingPendingAsksNothing)
 {
     TFormMain& w = shown();
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     d.LETaikyokuName->setText("叡王戦"); // written at once, no flag
     d.close();
@@ -591,6 +607,7 @@ TEST_F(ConfigDialog, ClosingWithChangesAsksAndNoKeepsOnlyTheAtOnceValues)
 {
     TFormMain& w = shown();
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     type(d.EditName0, "大山");
     d.CheckBoxNoSpeakNokoriTime[kGote]->setChecked(true);
@@ -607,6 +624,7 @@ TEST_F(ConfigDialog, NoToTheQuestionTakesATypedTitleBackToo)
     TFormMain& w = shown();
     w.setWindowTitle("竜王戦第1局");
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     d.LETaikyokuName->setText("叡王戦");
     type(d.EditName0, "大山");
@@ -615,6 +633,7 @@ TEST_F(ConfigDialog, NoToTheQuestionTakesATypedTitleBackToo)
     ASSERT_EQ(services.questions, QStringList{"変更を反映しますか?"});
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(w.windowTitle(), "竜王戦第1局") << "いいえ: the title as it was";
+    d.Load(window->SettingsNow());
     d.show();
     EXPECT_EQ(d.LETaikyokuName->text(), "竜王戦第1局");
     d.hide();
@@ -624,6 +643,7 @@ TEST_F(ConfigDialog, YesWithAFailingCheckStaysOpenAtTheEditAtFault)
 {
     TFormMain& w = shown();
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     pick(d.ComboBoxMaxTime, 13);
     type(d.LEMaxTimeMinute, "75");
@@ -658,9 +678,9 @@ TEST_F(ConfigDialog, PieceTossOutcomes)
     TFormMain& w = shown();
     TFormConfig& d = w.SettingsDialog();
     for (const auto& c : cases) {
+        d.Load(window->SettingsNow());
         d.show();
         d.CheckBoxIsAddSan->setChecked(c.addSan);
-        d.IsConfig_TaikyokushaChanged = false;
         d.ThrowFu = [&c] { return c.pawns; };
         d.BtnFurigoma->click();
         EXPECT_TRUE(shownIn(d.PanelFurigoma));
@@ -671,7 +691,7 @@ TEST_F(ConfigDialog, PieceTossOutcomes)
         EXPECT_EQ(services.informations.last(), c.message);
         EXPECT_EQ(d.EditName0->text(), c.sente);
         EXPECT_EQ(d.EditYomi0->text(), c.sente == std::string("山田") ? "やまだ" : "かわぐち");
-        EXPECT_EQ(d.IsConfig_TaikyokushaChanged, c.sente != std::string("山田"));
+        EXPECT_EQ(d.PlayersChanged(), c.sente != std::string("山田") || !c.addSan);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(d.ImgFu[i]->FileName().endsWith("歩(表).png"), c.pawns[i]) << i;
         EXPECT_FALSE(shownIn(d.BtnFurigomaStart));
@@ -683,7 +703,7 @@ TEST_F(ConfigDialog, PieceTossOutcomes)
     }
 }
 
-TEST_F(ConfigDialog, ExchangeTwiceRestoresTheEditsAndKeepsTheFlag)
+TEST_F(ConfigDialog, ExchangeTwiceRestoresTheEditsAndChangesNothing)
 {
     TFormConfig& d = opened();
     d.BtnChangeSengo->click();
@@ -692,7 +712,7 @@ TEST_F(ConfigDialog, ExchangeTwiceRestoresTheEditsAndKeepsTheFlag)
     d.BtnChangeSengo->click();
     EXPECT_EQ(d.EditName0->text(), "山田");
     EXPECT_EQ(d.EditYomi0->text(), "やまだ");
-    EXPECT_TRUE(d.IsConfig_TaikyokushaChanged);
+    EXPECT_FALSE(d.PlayersChanged()) << "exchanged back: nothing to apply";
 }
 
 TEST_F(ConfigDialog, AMissingPawnPictureStopsTheTossAndExchangesNothing)
@@ -707,7 +727,7 @@ TEST_F(ConfigDialog, AMissingPawnPictureStopsTheTossAndExchangesNothing)
     EXPECT_TRUE(services.messages.last().contains("歩(裏).png")) << services.messages.last().toStdString();
     EXPECT_EQ(services.informations.size(), informations) << "no result announced";
     EXPECT_EQ(d.EditName0->text(), "山田");
-    EXPECT_FALSE(d.IsConfig_TaikyokushaChanged);
+    EXPECT_FALSE(d.PlayersChanged());
 }
 
 // --- from the menu, as a user does it, to Config.ini ---
@@ -857,6 +877,7 @@ TEST_F(ConfigDialog, EnterPressesOkFromTheFieldsAndAFocusedButtonItself)
     TFormConfig& d = w.SettingsDialog();
     for (QWidget* from : std::initializer_list<QWidget*>{d.EditName0, d.ComboBoxMaxTime, d.CheckBoxIsToroku,
                                                         d.ComboBoxSpeakNokoriSeconds_MaxMin[kSente]->lineEdit()}) {
+        d.Load(window->SettingsNow());
         d.show();
         QApplication::setActiveWindow(&d);
         d.EditName1->setText("中原");
@@ -867,6 +888,7 @@ TEST_F(ConfigDialog, EnterPressesOkFromTheFieldsAndAFocusedButtonItself)
         w.Taikyokusha[kGote] = "川口";
     }
     // A focused button takes Enter for itself: 先手/後手交換 exchanges, and the dialog stays.
+    d.Load(window->SettingsNow());
     d.show();
     QApplication::setActiveWindow(&d);
     d.PageControl1->setCurrentWidget(d.TabSheetTaikyoku);
@@ -881,11 +903,13 @@ TEST_F(ConfigDialog, CancelClosesWithoutApplyingAfterTheQuestionWhereOneIsDue)
 {
     TFormMain& w = shown();
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     d.BtnCancel->click();
     EXPECT_FALSE(d.isVisible());
     EXPECT_TRUE(services.questions.isEmpty());
 
+    d.Load(window->SettingsNow());
     d.show();
     d.EditName0->setText("木村");
     services.answers = {false};
@@ -901,6 +925,7 @@ TEST_F(ConfigDialog, FitsASmallScreenWithOkAndCancelInSight)
     TFormConfig& d = w.SettingsDialog();
     const QRect work = w.screen()->availableGeometry();
     d.CentreOnScreen();
+    d.Load(window->SettingsNow());
     d.show();
     QCoreApplication::processEvents();
     if (work.height() >= TFormConfig::kDesignSize.height() && work.width() >= TFormConfig::kDesignSize.width()) {
@@ -963,6 +988,7 @@ TEST_F(ConfigDialogKeys, CtrlTabTurnsThePageFromAnyControl)
 {
     TFormMain& w = shown();
     TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     QApplication::setActiveWindow(&d);
     QCoreApplication::processEvents();

@@ -196,7 +196,7 @@ TEST_F(Players, TheSettingsDialogTakesAKeyByItsPressAndKeepsItInTheFile)
 {
     TFormMain& w = shown();
     TFormConfig& d = w.SettingsDialog();
-    d.FormShow();
+    d.Load(window->SettingsNow());
     d.show();
     EXPECT_FALSE(d.BtnPlayerKeyLeft->isEnabled());
     d.CheckBoxPlayerKeys->setChecked(true);
