@@ -590,6 +590,27 @@ TEST_F(ConfigDialog, AReadingTheVoiceCannotSayIsRefusedByItsCharacter)
 
 // --- closing ---
 
+// Closing rewrites Config.ini when a value differs from the one the dialog opened with,
+// the values written at once included, and leaves it alone otherwise.
+TEST_F(ConfigDialog, ClosingWritesConfigIniOnlyWhenAValueChanged)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    ASSERT_TRUE(!QFile::exists(folda + "Config.ini") || QFile::remove(folda + "Config.ini"));
+    d.Load(window->SettingsNow());
+    d.show();
+    d.close();
+    EXPECT_FALSE(QFile::exists(folda + "Config.ini")) << "nothing changed, nothing written";
+
+    d.Load(window->SettingsNow());
+    d.show();
+    d.CheckBoxNoSpeakNokoriTime[kGote]->setChecked(true);
+    d.LETaikyokuName->setText("棋王戦");
+    d.close();
+    const QString ini = configText();
+    EXPECT_TRUE(ini.contains("[TaikyokuName]\nValue=棋王戦")) << ini.toStdString();
+}
+
 TEST_F(ConfigDialog, ClosingWithNothingPendingAsksNothing)
 {
     TFormMain& w = shown();
