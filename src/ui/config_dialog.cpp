@@ -17,7 +17,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -459,7 +458,8 @@ void TFormConfig::FormCloseQuery(bool& canClose)
     closingFromQuery_ = true;
     const bool applied = BtnOKClick();
     closingFromQuery_ = false;
-    QCoreApplication::processEvents();
+    // No events are let in here: the close already under way is the only one, and what
+    // applying changed is drawn once the dialog has gone.
     if (!applied)
         canClose = false;
 }
