@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -112,14 +111,6 @@ void TFormConfig::FormCreate()
 }
 
 // --- opening, applying, closing ---
-
-void TFormConfig::showEvent(QShowEvent* event)
-{
-    // A window restored from the task bar is not a new opening.
-    if (!event->spontaneous())
-        FormShow();
-    QDialog::showEvent(event);
-}
 
 void TFormConfig::Load(SettingsInput input)
 {

@@ -49,7 +49,8 @@ public:
 
     bool IsConfigLoading = false; // FormShow is filling the controls
 
-    // Fills the controls from `input`, as each opening does.
+    // Fills the controls from `input`: each opening does it before the dialog is shown,
+    // and showing it again (or restoring it from the task bar) changes nothing.
     void Load(SettingsInput input);
     // The times as the controls hold them differ from those shown at opening (or cannot
     // be applied); the players likewise.
@@ -185,7 +186,6 @@ signals:
     void Closed(const SettingsChanges& changes);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
