@@ -214,16 +214,35 @@ TimeCheck CheckTimeSettings(const TimeSettingsInput& in)
     return {s, TimeField::MaxTimeHours, {}};
 }
 
+TimeSettings TimeSettingsOf(const GameFields& g)
+{
+    TimeSettings t;
+    t.maxTime = g.MaxTime[kSente];
+    t.goteMaxTime = g.MaxTime[kGote];
+    t.limitTime = g.LimitTime[kSente];
+    t.wholeMinutes = g.IsNoNokoriSecond;
+    t.mode = g.TimeMode;
+    t.kouryoCount = g.KouryoCount;
+    t.kouryoTime = g.KouryoTime;
+    t.incrementTime = g.IncrementTime;
+    return t;
+}
+
+bool TimeSettingsDiffer(const TimeSettings& before, const TimeSettings& s)
+{
+    if (s.maxTime != before.maxTime || s.goteMaxTime != before.goteMaxTime || s.mode != before.mode ||
+        s.wholeMinutes != before.wholeMinutes)
+        return true;
+    if (HasLimit(s.mode) && s.limitTime != before.limitTime)
+        return true;
+    if (s.mode == TimeControl::Kouryo && (s.kouryoCount != before.kouryoCount || s.kouryoTime != before.kouryoTime))
+        return true;
+    return s.mode == TimeControl::Fischer && s.incrementTime != before.incrementTime;
+}
+
 bool TimeSettingsDiffer(const TimeSettings& s, const GameFields& g)
 {
-    if (s.maxTime != g.MaxTime[kSente] || s.goteMaxTime != g.MaxTime[kGote] || s.mode != g.TimeMode ||
-        s.wholeMinutes != g.IsNoNokoriSecond)
-        return true;
-    if (HasLimit(s.mode) && s.limitTime != g.LimitTime[kSente])
-        return true;
-    if (s.mode == TimeControl::Kouryo && (s.kouryoCount != g.KouryoCount || s.kouryoTime != g.KouryoTime))
-        return true;
-    return s.mode == TimeControl::Fischer && s.incrementTime != g.IncrementTime;
+    return TimeSettingsDiffer(TimeSettingsOf(g), s);
 }
 
 Players ApplyPlayers(const PlayersInput& in)

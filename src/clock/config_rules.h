@@ -97,6 +97,7 @@ struct TimeSettingsInput {
     bool goteOwnMainTime = false; // 後手 has a main time of its own
     std::string goteHours;
     std::string goteMinutes;
+    friend bool operator==(const TimeSettingsInput&, const TimeSettingsInput&) = default;
 };
 
 // The control a refused apply points at.
@@ -121,7 +122,14 @@ struct TimeSettings {
     int kouryoTime = 60;
     int incrementTime = 10;
     int goteMaxTime = 0; // equal to maxTime unless 後手 has its own
+    friend bool operator==(const TimeSettings&, const TimeSettings&) = default;
 };
+
+// The time settings the game in `g` is played with.
+TimeSettings TimeSettingsOf(const GameFields& g);
+// Whether `after` gives a different game from `before`: the fields of a mode not played
+// (the limit of 切れ負け, the units of 秒読み) do not count.
+bool TimeSettingsDiffer(const TimeSettings& before, const TimeSettings& after);
 
 // Whether applying `settings` changes the times of the game in `g`: only then is the
 // game reset.
@@ -157,6 +165,7 @@ struct Players {
     std::array<std::string, 2> names;
     std::array<std::string, 2> readings;
     bool addSan = true;
+    friend bool operator==(const Players&, const Players&) = default;
 };
 // Unregistered players have no names, readings or "さん"; a side without a name has no
 // reading either.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The settings dialog's behaviour: filling the controls from the main window, what each
-// control does when it changes, applying and closing.
+// The settings dialog's behaviour: filling the controls from the values it is given, what
+// each control does when it changes, applying and closing.
 #include "config_dialog.h"
 
 #include "key_capture_button.h"
@@ -11,19 +11,17 @@
 #include "desktop_services.h"
 #include "live_view_group.h"
 #include "tournament_group.h"
-#include "main_window.h"
+#include "settings_actions.h"
 #include "voice_list.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -48,14 +46,9 @@ void TFormConfig::FormCreate()
 {
     // Every control that shares a reaction passes its row or side along.
     connect(ComboBoxMaxTime, &QComboBox::activated, this, &TFormConfig::ComboBoxMaxTimeChange);
-    connect(LEMaxTimeHour, &QLineEdit::textChanged, this, &TFormConfig::LEMaxTimeHourChange);
-    connect(LEMaxTimeMinute, &QLineEdit::textChanged, this, &TFormConfig::LEMaxTimeHourChange);
     connect(CheckBoxNoNokoriSecond, &QCheckBox::toggled, this, &TFormConfig::CheckBoxNoNokoriSecondClick);
     connect(ComboBoxLimitTime, &QComboBox::activated, this, &TFormConfig::ComboBoxLimitTimeChange);
-    connect(LELimitTime, &QLineEdit::textChanged, this, &TFormConfig::LELimitTimeChange);
     connect(ComboBoxTimeMode, &QComboBox::activated, this, &TFormConfig::ComboBoxTimeModeChange);
-    for (QLineEdit* e : {LEKouryoCount, LEKouryoTime, LEIncrementTime, LEMaxTimeGoteHour, LEMaxTimeGoteMinute})
-        connect(e, &QLineEdit::textChanged, this, &TFormConfig::TimeControlEditChange);
     connect(CheckBoxMaxTimeGote, &QCheckBox::toggled, this, &TFormConfig::CheckBoxMaxTimeGoteClick);
     for (int side : {kSente, kGote}) {
         connect(CheckBoxSpeakNokoriSeconds[side], &QCheckBox::toggled, this,
@@ -90,8 +83,11 @@ void TFormConfig::FormCreate()
     connect(CheckBoxPlayerKeys, &QCheckBox::toggled, this, &TFormConfig::PlayerKeysChange);
     connect(CheckBoxLongPressReads, &QCheckBox::toggled, this, &TFormConfig::PlayerKeysChange);
     connect(CheckBoxSpeakEachMove, &QCheckBox::toggled, this, [this](bool on) {
-        if (!IsConfigLoading)
-            FormMain.SetSpeakEachMove(on);
+        if (IsConfigLoading)
+            return;
+        AtOnceSettings values = atOnce_;
+        values.speakEachMove = on;
+        ApplyAtOnce(values);
     });
     for (KeyCaptureButton* button : {BtnPlayerKeyLeft, BtnPlayerKeyRight}) {
         KeyCaptureButton* other = button == BtnPlayerKeyLeft ? BtnPlayerKeyRight : BtnPlayerKeyLeft;
@@ -116,34 +112,34 @@ void TFormConfig::FormCreate()
 
 // --- opening, applying, closing ---
 
-void TFormConfig::showEvent(QShowEvent* event)
+void TFormConfig::Load(SettingsInput input)
 {
-    // A window restored from the task bar is not a new opening.
-    if (!event->spontaneous())
-        FormShow();
-    QDialog::showEvent(event);
+    input_ = std::move(input);
+    FormShow();
 }
 
 void TFormConfig::FormShow()
 {
     IsConfigLoading = true;
-    IsConfig_TimeChanged = false;
-    IsConfig_TaikyokushaChanged = false;
-    GroupBoxLiveView->Load();
-    GroupBoxTournament->Load();
+    const TimeSettings& times = input_.values.times;
+    const Players& players = input_.values.players;
+    const AtOnceSettings& atOnce = input_.values.atOnce;
+    atOnce_ = atOnce;
+    GroupBoxLiveView->Load(input_.live);
+    GroupBoxTournament->Load(input_.tournament, input_.hasTournamentPassword);
 
-    const MaxTimeChoice maxTime = MaxTimeChoiceFor(FormMain.Fields().MaxTime[kSente]);
+    const MaxTimeChoice maxTime = MaxTimeChoiceFor(times.maxTime);
     ComboBoxMaxTime->setCurrentIndex(maxTime.row);
     if (maxTime.row == kMaxTimeOtherRow) {
         LEMaxTimeHour->setText(Q(maxTime.hours));
         LEMaxTimeMinute->setText(Q(maxTime.minutes));
     }
 
-    CheckBoxNoNokoriSecond->setChecked(FormMain.Fields().IsNoNokoriSecond);
-    if (FormMain.Fields().IsNoNokoriSecond) {
+    CheckBoxNoNokoriSecond->setChecked(times.wholeMinutes);
+    if (times.wholeMinutes) {
         for (int side : {kSente, kGote}) {
-            const int maxMin = FormMain.Fields().SpeakNokoriSeconds_MaxMin[side];
-            const int firstSec = FormMain.Fields().SpeakNokoriSeconds_FirstSec[side];
+            const int maxMin = atOnce.countdownMinutes[side];
+            const int firstSec = atOnce.countdownFirstSecond[side];
             if (maxMin >= 1 && firstSec >= 1) {
                 CheckBoxSpeakNokoriSeconds[side]->setChecked(true);
                 QComboBox* minutes = ComboBoxSpeakNokoriSeconds_MaxMin[side];
@@ -164,54 +160,53 @@ void TFormConfig::FormShow()
         }
     }
     for (int side : {kSente, kGote})
-        CheckBoxNoSpeakNokoriTime[side]->setChecked(FormMain.Fields().IsNoSpeakNokoriTime[side]);
+        CheckBoxNoSpeakNokoriTime[side]->setChecked(atOnce.silenced[side]);
 
-    const LimitChoice limit = LimitChoiceFor(FormMain.Fields().LimitTime[kSente]);
+    const LimitChoice limit = LimitChoiceFor(times.limitTime);
     ComboBoxLimitTime->setCurrentIndex(limit.row);
     if (limit.row == kLimitOtherRow)
         LELimitTime->setText(Q(limit.seconds));
 
-    ComboBoxTimeMode->setCurrentIndex(static_cast<int>(FormMain.Fields().TimeMode));
-    LEKouryoCount->setText(QString::number(FormMain.Fields().KouryoCount));
-    LEKouryoTime->setText(QString::number(FormMain.Fields().KouryoTime));
-    LEIncrementTime->setText(QString::number(FormMain.Fields().IncrementTime));
-    const bool goteOwn = FormMain.Fields().MaxTime[kGote] != FormMain.Fields().MaxTime[kSente];
+    ComboBoxTimeMode->setCurrentIndex(static_cast<int>(times.mode));
+    LEKouryoCount->setText(QString::number(times.kouryoCount));
+    LEKouryoTime->setText(QString::number(times.kouryoTime));
+    LEIncrementTime->setText(QString::number(times.incrementTime));
+    const bool goteOwn = times.goteMaxTime != times.maxTime;
     CheckBoxMaxTimeGote->setChecked(goteOwn);
-    const int gote = goteOwn ? FormMain.Fields().MaxTime[kGote] : FormMain.Fields().MaxTime[kSente];
+    const int gote = goteOwn ? times.goteMaxTime : times.maxTime;
     LEMaxTimeGoteHour->setText(Q(TwoDigits(gote / 3600)));
     LEMaxTimeGoteMinute->setText(Q(TwoDigits(gote % 3600 / 60)));
     ShowOtherEdits();
     ShowTimeModeFields();
 
-    CheckBoxIsToroku->setChecked(!FormMain.Fields().Taikyokusha[kSente].empty() || !FormMain.Fields().Taikyokusha[kGote].empty());
+    CheckBoxIsToroku->setChecked(!players.names[kSente].empty() || !players.names[kGote].empty());
     PanelTaikyokusha->setVisible(CheckBoxIsToroku->isChecked());
-    EditName0->setText(Q(FormMain.Fields().Taikyokusha[kSente]));
-    EditName1->setText(Q(FormMain.Fields().Taikyokusha[kGote]));
-    EditYomi0->setText(Q(FormMain.Fields().TaiKyokushaYomi[kSente]));
-    EditYomi1->setText(Q(FormMain.Fields().TaiKyokushaYomi[kGote]));
-    CheckBoxIsAddSan->setChecked(FormMain.Fields().IsAddSan);
+    EditName0->setText(Q(players.names[kSente]));
+    EditName1->setText(Q(players.names[kGote]));
+    EditYomi0->setText(Q(players.readings[kSente]));
+    EditYomi1->setText(Q(players.readings[kGote]));
+    CheckBoxIsAddSan->setChecked(players.addSan);
     // The names may already hold these texts, and then no reaction runs.
     EditName0Change();
 
-    LETaikyokuName->setText(FormMain.windowTitle());
-    titleAtOpen_ = FormMain.windowTitle();
+    LETaikyokuName->setText(Q(atOnce.title));
 
-    CheckBoxIsSetTaikyokuTime->setChecked(FormMain.Fields().IsSetTaikyokuTime);
+    CheckBoxIsSetTaikyokuTime->setChecked(atOnce.timetableOn);
     GroupBoxTaikyokuTime->setVisible(CheckBoxIsSetTaikyokuTime->isChecked());
     auto fillTime = [](double value, QLineEdit* hour, QLineEdit* minute) {
         const ClockTexts t = TimetableTexts(value);
         hour->setText(Q(t.hour));
         minute->setText(Q(t.minute));
     };
-    fillTime(FormMain.Fields().TaikyokuStartTime, EditTaikyokuStartHour, EditTaikyokuStartMinute);
+    fillTime(atOnce.startTime, EditTaikyokuStartHour, EditTaikyokuStartMinute);
     for (int row = 0; row < 3; ++row) {
-        fillTime(FormMain.Fields().TaikyokuStopTime[row], EditTaikyokuStopHour[row], EditTaikyokuStopMinute[row]);
-        fillTime(FormMain.Fields().TaikyokuRestartTime[row], EditTaikyokuRestartHour[row], EditTaikyokuRestartMinute[row]);
+        fillTime(atOnce.stopTimes[row], EditTaikyokuStopHour[row], EditTaikyokuStopMinute[row]);
+        fillTime(atOnce.restartTimes[row], EditTaikyokuRestartHour[row], EditTaikyokuRestartMinute[row]);
     }
 
-    ShowVoiceStates(ComboBoxVoice, ReadVoiceStates((FormMain.Folda / "").native()));
-    ComboBoxVoice->setCurrentIndex(FormMain.Fields().VoiceNo);
-    const PlayerKeys& keys = FormMain.CurrentPlayerKeys();
+    ShowVoiceStates(ComboBoxVoice, ReadVoiceStates((folda_ / "").native()));
+    ComboBoxVoice->setCurrentIndex(atOnce.voice);
+    const PlayerKeys& keys = atOnce.keys;
     CheckBoxPlayerKeys->setChecked(keys.enabled);
     BtnPlayerKeyLeft->SetKeyName(keys.left);
     BtnPlayerKeyRight->SetKeyName(keys.right);
@@ -220,8 +215,24 @@ void TFormConfig::FormShow()
     CheckBoxLongPressReads->setChecked(keys.longPressReads);
     CheckBoxLongPressReads->setEnabled(keys.enabled);
     LblPlayerKeyProblem->clear();
-    CheckBoxSpeakEachMove->setChecked(FormMain.SpeakEachMove());
+    CheckBoxSpeakEachMove->setChecked(atOnce.speakEachMove);
     IsConfigLoading = false;
+
+    // What applying would read from the controls as they are now: the mark every later
+    // change is measured against.
+    shownTimeInput_ = TimeInput();
+    const TimeCheck check = CheckTimeSettings(shownTimeInput_);
+    shown_.times = check.settings ? *check.settings : times;
+    shown_.players = ApplyPlayers(PlayersNow());
+    shown_.atOnce = atOnce_;
+}
+
+void TFormConfig::ApplyAtOnce(const AtOnceSettings& values)
+{
+    if (values == atOnce_)
+        return;
+    const AtOnceSettings before = std::exchange(atOnce_, values);
+    actions_.ApplyAtOnce(atOnce_, before);
 }
 
 void TFormConfig::PlayerKeysChange()
@@ -236,7 +247,9 @@ void TFormConfig::PlayerKeysChange()
     keys.left = BtnPlayerKeyLeft->KeyName();
     keys.right = BtnPlayerKeyRight->KeyName();
     keys.longPressReads = CheckBoxLongPressReads->isChecked();
-    FormMain.SetPlayerKeys(keys);
+    AtOnceSettings values = atOnce_;
+    values.keys = keys;
+    ApplyAtOnce(values);
 }
 
 void TFormConfig::ShowOtherEdits()
@@ -273,29 +286,43 @@ PlayersInput TFormConfig::PlayersNow() const
             CheckBoxIsAddSan->isChecked()};
 }
 
-bool TFormConfig::HasPendingChanges() const
+bool TFormConfig::TimesPending() const
 {
-    // A control touched and left with the values the game has changes nothing.
-    if (IsConfig_TimeChanged) {
-        const TimeCheck check = CheckTimeSettings(TimeInput());
-        if (!check.settings || TimeSettingsDiffer(*check.settings, FormMain.Fields()))
-            return true;
-    }
-    return IsConfig_TaikyokushaChanged && ChangesPlayers(ApplyPlayers(PlayersNow()), FormMain.Fields());
+    // Times that cannot be applied are pending only where the user made them so.
+    const TimeSettingsInput now = TimeInput();
+    const TimeCheck check = CheckTimeSettings(now);
+    return check.settings ? *check.settings != shown_.times : now != shownTimeInput_;
 }
 
-void TFormConfig::BtnOKClick()
+bool TFormConfig::PlayersChanged() const
 {
+    return ApplyPlayers(PlayersNow()) != shown_.players;
+}
+
+bool TFormConfig::HasPendingChanges() const
+{
+    // A control touched and left with the values it showed changes nothing; times that
+    // differ only where the chosen time control does not look ask nothing either.
+    const TimeCheck check = CheckTimeSettings(TimeInput());
+    if (check.settings ? TimeSettingsDiffer(shown_.times, *check.settings) : TimesPending())
+        return true;
+    return PlayersChanged();
+}
+
+bool TFormConfig::BtnOKClick()
+{
+    SettingsValues chosen = shown_;
+    chosen.atOnce = atOnce_;
     // A reading the voice cannot say would silence every announcement with the name: it
     // is refused before anything is applied, naming the character to retype.
-    if (IsConfig_TaikyokushaChanged) {
+    if (PlayersChanged()) {
         const Players players = ApplyPlayers(PlayersNow());
         for (int side : {kSente, kGote}) {
             const std::string& reading = players.readings[side];
             const auto bad = UnspeakableInReading(reading);
             if (!bad)
                 continue;
-            FormMain.Services().message(
+            actions_.Services().message(
                 this, QStringLiteral("%1の読み「%2」の「%3」は読み上げられません。ひらがなかカタカナで入力してください。")
                           .arg(side == kSente ? QStringLiteral("先手") : QStringLiteral("後手"), Q(reading), Q(*bad)));
             QLineEdit* edit = side == kSente ? EditYomi0 : EditYomi1;
@@ -303,13 +330,14 @@ void TFormConfig::BtnOKClick()
                 if (PageControl1->widget(page)->isAncestorOf(edit))
                     PageControl1->setCurrentIndex(page);
             edit->setFocus();
-            return;
+            return false;
         }
+        chosen.players = players;
     }
-    if (IsConfig_TimeChanged) {
+    if (TimesPending()) {
         const TimeCheck check = CheckTimeSettings(TimeInput());
         if (!check.settings) {
-            FormMain.Services().message(this, Q(check.message));
+            actions_.Services().message(this, Q(check.message));
             QWidget* atFault = LEMaxTimeHour;
             switch (check.field) {
             case TimeField::MaxTimeHours:
@@ -343,41 +371,28 @@ void TFormConfig::BtnOKClick()
             // The edit may lie on the page that is not shown.
             PageControl1->setCurrentWidget(TabSheetMaxTime);
             atFault->setFocus();
-            return;
+            return false;
         }
-        const TimeSettings& t = *check.settings;
-        const bool differ = TimeSettingsDiffer(t, FormMain.Fields());
-        // Only times that really differ reset a game; a game under way is asked for first,
-        // and キャンセル applies nothing and keeps the dialog open.
-        if (differ && !FormMain.ConfirmLosingGame(QStringLiteral("持ち時間の設定を変えると時計がリセットされ、"
-                                                                 "この対局の手数と残り時間は失われます。\n"
-                                                                 "変更を反映して時計をリセットしますか?"),
-                                                  QStringLiteral("反映してリセット(&R)")))
-            return;
-        FormMain.Fields().MaxTime = {t.maxTime, t.goteMaxTime};
-        FormMain.Fields().LimitTime = {t.limitTime, t.limitTime};
-        FormMain.Fields().IsNoNokoriSecond = t.wholeMinutes;
-        FormMain.Fields().TimeMode = t.mode;
-        FormMain.Fields().KouryoCount = t.kouryoCount;
-        FormMain.Fields().KouryoTime = t.kouryoTime;
-        FormMain.Fields().IncrementTime = t.incrementTime;
-        FormMain.DrawLblInfo();
-        if (differ || FormMain.Fields().Teban == kNoSide)
-            FormMain.MenuResetClockClick();
-        IsConfig_TimeChanged = false;
+        chosen.times = *check.settings;
     }
-    if (IsConfig_TaikyokushaChanged) {
-        const Players players = ApplyPlayers(PlayersNow());
-        FormMain.Fields().Taikyokusha = players.names;
-        FormMain.Fields().TaiKyokushaYomi = players.readings;
-        FormMain.Fields().IsAddSan = players.addSan;
-        FormMain.ShowSenGoCaptions();
-        if (FormMain.Fields().Teban != kNoSide)
-            FormMain.KeepRecoveryCopy();
-        IsConfig_TaikyokushaChanged = false;
+    const SettingsChanges changes = CompareSettings(shown_, chosen);
+    // Only times that really differ reset a game; a game under way is asked for first,
+    // and キャンセル applies nothing and keeps the dialog open.
+    if (changes.resetsClock && !actions_.ConfirmLosingGame(QStringLiteral("持ち時間の設定を変えると時計がリセットされ、"
+                                                                          "この対局の手数と残り時間は失われます。\n"
+                                                                          "変更を反映して時計をリセットしますか?"),
+                                                           QStringLiteral("反映してリセット(&R)")))
+        return false;
+    if (changes.times || changes.players) {
+        // From here on the applied values are what the controls are measured against.
+        shown_.times = chosen.times;
+        shown_.players = chosen.players;
+        shownTimeInput_ = TimeInput();
+        emit Applied(chosen, changes);
     }
-    if (!IsConfig_TimeChanged && !IsConfig_TaikyokushaChanged && !closingFromQuery_)
+    if (!closingFromQuery_)
         close();
+    return true;
 }
 
 void TFormConfig::closeEvent(QCloseEvent* event)
@@ -404,8 +419,10 @@ void TFormConfig::changeEvent(QEvent* event)
         QTimer::singleShot(0, this, [this] {
             if (!isVisible())
                 return;
-            FormMain.setWindowState(FormMain.windowState() & ~Qt::WindowMinimized);
-            FormMain.show();
+            if (QWidget* clock = parentWidget()) {
+                clock->setWindowState(clock->windowState() & ~Qt::WindowMinimized);
+                clock->show();
+            }
             setWindowState(windowState() & ~Qt::WindowMinimized);
             show();
             raise();
@@ -422,33 +439,37 @@ void TFormConfig::FormCloseQuery(bool& canClose)
 {
     if (!HasPendingChanges())
         return;
-    if (!FormMain.Services().question(this, kApplyQuestion)) {
+    if (!actions_.Services().question(this, kApplyQuestion)) {
         // The title shows at once as it is typed; いいえ takes it back with the rest.
-        FormMain.setWindowTitle(titleAtOpen_);
+        AtOnceSettings values = atOnce_;
+        values.title = input_.values.atOnce.title;
+        ApplyAtOnce(values);
         return;
     }
     closingFromQuery_ = true;
-    BtnOKClick();
+    const bool applied = BtnOKClick();
     closingFromQuery_ = false;
-    QCoreApplication::processEvents();
-    if (IsConfig_TimeChanged || IsConfig_TaikyokushaChanged)
+    // No events are let in here: the close already under way is the only one, and what
+    // applying changed is drawn once the dialog has gone.
+    if (!applied)
         canClose = false;
 }
 
 void TFormConfig::FormClose()
 {
     PanelFurigoma->hide();
-    // What was applied, and what the controls wrote at once, is on disk now rather than
-    // only at the window's close: a crash or a power cut later loses none of it.
-    FormMain.WriteConfigFile();
+    SettingsValues now = shown_;
+    now.atOnce = atOnce_;
+    emit Closed(CompareSettings(input_.values, now));
 }
 
 void TFormConfig::CentreOnScreen()
 {
-    const QRect work = FormMain.screen()->availableGeometry();
+    const QWidget* clock = parentWidget();
+    const QRect work = (clock ? clock->screen() : screen())->availableGeometry();
     // The window manager's frame: the dialog's own once it has been shown, before that the
     // main window's, which the same window manager drew.
-    const QWidget& framed = frameGeometry() != geometry() ? static_cast<const QWidget&>(*this) : FormMain;
+    const QWidget& framed = frameGeometry() != geometry() || !clock ? static_cast<const QWidget&>(*this) : *clock;
     const QMargins frame(framed.geometry().left() - framed.frameGeometry().left(),
                          framed.geometry().top() - framed.frameGeometry().top(),
                          framed.frameGeometry().right() - framed.geometry().right(),
@@ -467,19 +488,11 @@ void TFormConfig::CentreOnScreen()
          work.top() + std::max(0, (work.height() - outer.height()) / 2));
 }
 
-// --- reactions of the time settings: they only adjust the dialog and raise flag T ---
+// --- reactions of the time settings: they only adjust the dialog; OK reads them ---
 
 void TFormConfig::ComboBoxMaxTimeChange()
 {
     ShowOtherEdits();
-    if (!IsConfigLoading)
-        IsConfig_TimeChanged = true;
-}
-
-void TFormConfig::LEMaxTimeHourChange()
-{
-    if (!IsConfigLoading)
-        IsConfig_TimeChanged = true;
 }
 
 void TFormConfig::CheckBoxNoNokoriSecondClick()
@@ -490,41 +503,21 @@ void TFormConfig::CheckBoxNoNokoriSecondClick()
     if (ticked)
         for (QCheckBox* box : CheckBoxSpeakNokoriSeconds)
             box->setChecked(false);
-    if (!IsConfigLoading)
-        IsConfig_TimeChanged = true;
 }
 
 void TFormConfig::ComboBoxLimitTimeChange()
 {
     ShowOtherEdits();
-    if (!IsConfigLoading)
-        IsConfig_TimeChanged = true;
-}
-
-void TFormConfig::LELimitTimeChange()
-{
-    if (!IsConfigLoading)
-        IsConfig_TimeChanged = true;
 }
 
 void TFormConfig::ComboBoxTimeModeChange()
 {
     ShowTimeModeFields();
-    if (!IsConfigLoading)
-        IsConfig_TimeChanged = true;
-}
-
-void TFormConfig::TimeControlEditChange()
-{
-    if (!IsConfigLoading)
-        IsConfig_TimeChanged = true;
 }
 
 void TFormConfig::CheckBoxMaxTimeGoteClick()
 {
     ShowTimeModeFields();
-    if (!IsConfigLoading)
-        IsConfig_TimeChanged = true;
 }
 
 void TFormConfig::ShowTimeModeFields()
@@ -542,7 +535,7 @@ void TFormConfig::ShowTimeModeFields()
         label->setVisible(!edit->isHidden());
 }
 
-// --- reactions written into the main window at once ---
+// --- reactions written to the clock at once ---
 
 void TFormConfig::CheckBoxSpeakNokoriSeconds_SenteClick(int side)
 {
@@ -552,53 +545,61 @@ void TFormConfig::CheckBoxSpeakNokoriSeconds_SenteClick(int side)
                                       CheckBoxSpeakNokoriSeconds[kGote]->isChecked());
     if (IsConfigLoading)
         return;
-    FormMain.Fields().SpeakNokoriSeconds_MaxMin[side] =
+    AtOnceSettings values = atOnce_;
+    values.countdownMinutes[side] =
         ticked ? WholeNumberOr0(S(ComboBoxSpeakNokoriSeconds_MaxMin[side]->currentText())) : 0;
-    FormMain.Fields().SpeakNokoriSeconds_FirstSec[side] =
+    values.countdownFirstSecond[side] =
         ticked ? WholeNumberOr0(S(ComboBoxSpeakNokoriSeconds_FirstSec[side]->currentText())) : 0;
+    ApplyAtOnce(values);
 }
 
 void TFormConfig::ComboBoxSpeakNokoriSeconds_MaxMin_SenteChange(int side)
 {
-    if (!IsConfigLoading)
-        FormMain.Fields().SpeakNokoriSeconds_MaxMin[side] =
-            WholeNumberOr0(S(ComboBoxSpeakNokoriSeconds_MaxMin[side]->currentText()));
+    if (IsConfigLoading)
+        return;
+    AtOnceSettings values = atOnce_;
+    values.countdownMinutes[side] = WholeNumberOr0(S(ComboBoxSpeakNokoriSeconds_MaxMin[side]->currentText()));
+    ApplyAtOnce(values);
 }
 
 void TFormConfig::ComboBoxSpeakNokoriSeconds_FirstSec_SenteChange(int side)
 {
-    if (!IsConfigLoading)
-        FormMain.Fields().SpeakNokoriSeconds_FirstSec[side] =
-            WholeNumberOr0(S(ComboBoxSpeakNokoriSeconds_FirstSec[side]->currentText()));
+    if (IsConfigLoading)
+        return;
+    AtOnceSettings values = atOnce_;
+    values.countdownFirstSecond[side] = WholeNumberOr0(S(ComboBoxSpeakNokoriSeconds_FirstSec[side]->currentText()));
+    ApplyAtOnce(values);
 }
 
 void TFormConfig::CheckBoxNoSpeakNokoriTime_SenteClick(int side)
 {
-    if (!IsConfigLoading)
-        FormMain.Fields().IsNoSpeakNokoriTime[side] = CheckBoxNoSpeakNokoriTime[side]->isChecked();
+    if (IsConfigLoading)
+        return;
+    AtOnceSettings values = atOnce_;
+    values.silenced[side] = CheckBoxNoSpeakNokoriTime[side]->isChecked();
+    ApplyAtOnce(values);
 }
 
 void TFormConfig::LETaikyokuNameChange()
 {
-    if (!IsConfigLoading)
-        FormMain.setWindowTitle(LETaikyokuName->text());
+    if (IsConfigLoading)
+        return;
+    AtOnceSettings values = atOnce_;
+    values.title = S(LETaikyokuName->text());
+    ApplyAtOnce(values);
 }
 
-// --- reactions of the players: they adjust the dialog and raise flag P ---
+// --- reactions of the players: they only adjust the dialog; OK reads them ---
 
 void TFormConfig::CheckBoxIsTorokuClick()
 {
-    if (IsConfigLoading)
-        return;
-    PanelTaikyokusha->setVisible(CheckBoxIsToroku->isChecked());
-    IsConfig_TaikyokushaChanged = true;
+    if (!IsConfigLoading)
+        PanelTaikyokusha->setVisible(CheckBoxIsToroku->isChecked());
 }
 
 void TFormConfig::EditName0Change()
 {
     BtnFurigoma->setVisible(!EditName0->text().isEmpty() && !EditName1->text().isEmpty());
-    if (!IsConfigLoading)
-        IsConfig_TaikyokushaChanged = true;
 }
 
 // --- the timetable and the voice, written at once ---
@@ -609,52 +610,53 @@ void TFormConfig::CheckBoxIsSetTaikyokuTimeClick()
         return;
     const bool ticked = CheckBoxIsSetTaikyokuTime->isChecked();
     GroupBoxTaikyokuTime->setVisible(ticked);
-    FormMain.Fields().IsSetTaikyokuTime = ticked;
-    if (!ticked)
-        FormMain.LblStartCountDown->hide();
+    AtOnceSettings values = atOnce_;
+    values.timetableOn = ticked;
+    ApplyAtOnce(values);
 }
 
-namespace {
-
-// Reads one hour:minute pair into its time of day, reporting a pair that is not a time.
-void ReadTimePair(TFormMain& main, QWidget* owner, const QLineEdit* hour, const QLineEdit* minute, double& value,
-                  const std::string& message)
+void TFormConfig::ReadTimePair(const QLineEdit* hour, const QLineEdit* minute,
+                               const std::function<double&(AtOnceSettings&)>& field, const std::string& message)
 {
     const TimetableEntry entry = ReadTimetableEntry(S(hour->text()), S(minute->text()));
-    value = entry.value;
+    AtOnceSettings values = atOnce_;
+    field(values) = entry.value;
+    ApplyAtOnce(values);
     if (entry.invalid)
-        main.Services().message(owner, Q(message));
+        actions_.Services().message(this, Q(message));
 }
-
-} // namespace
 
 void TFormConfig::EditTaikyokuStartHourChange()
 {
     if (!IsConfigLoading)
-        ReadTimePair(FormMain, this, EditTaikyokuStartHour, EditTaikyokuStartMinute, FormMain.Fields().TaikyokuStartTime,
-                     StartTimeMessage());
+        ReadTimePair(
+            EditTaikyokuStartHour, EditTaikyokuStartMinute,
+            [](AtOnceSettings& v) -> double& { return v.startTime; }, StartTimeMessage());
 }
 
 void TFormConfig::EditTaikyokuStopHour0Change(int row)
 {
     if (!IsConfigLoading)
-        ReadTimePair(FormMain, this, EditTaikyokuStopHour[row], EditTaikyokuStopMinute[row],
-                     FormMain.Fields().TaikyokuStopTime[row], StopTimeMessage(row));
+        ReadTimePair(
+            EditTaikyokuStopHour[row], EditTaikyokuStopMinute[row],
+            [row](AtOnceSettings& v) -> double& { return v.stopTimes[row]; }, StopTimeMessage(row));
 }
 
 void TFormConfig::EditTaikyokuRestartHour0Change(int row)
 {
     if (!IsConfigLoading)
-        ReadTimePair(FormMain, this, EditTaikyokuRestartHour[row], EditTaikyokuRestartMinute[row],
-                     FormMain.Fields().TaikyokuRestartTime[row], RestartTimeMessage(row));
+        ReadTimePair(
+            EditTaikyokuRestartHour[row], EditTaikyokuRestartMinute[row],
+            [row](AtOnceSettings& v) -> double& { return v.restartTimes[row]; }, RestartTimeMessage(row));
 }
 
 void TFormConfig::ComboBoxVoiceChange()
 {
     if (IsConfigLoading)
         return;
-    FormMain.Fields().VoiceNo = ComboBoxVoice->currentIndex();
+    AtOnceSettings values = atOnce_;
+    values.voice = ComboBoxVoice->currentIndex();
+    ApplyAtOnce(values);
     // A voice that cannot be loaded is reported by the loader; then there is nothing to hear.
-    if (FormMain.LoadVoiceEngine())
-        FormMain.SpeakTime(S(kSample));
+    actions_.TryVoice(values.voice, S(kSample));
 }

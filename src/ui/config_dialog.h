@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The settings dialog "くれないの設定". It owns no setting: every opening copies the main
-// window's fields into the controls. The times and the players reach the main window
-// when the user applies them; the countdown, the silencing, the title, the timetable
-// and the voice are written at once, on every change.
+// The settings dialog "くれないの設定". It owns no setting: every opening fills the controls
+// from the values it is given (SettingsInput). The times and the players are handed back
+// as values when the user applies them (Applied); the countdown, the silencing, the title,
+// the timetable, the voice and the players' keys go to the clock at once, on every change,
+// through SettingsActions. What changed is found by comparing values, never by flags.
 //
 // When a control's reaction runs matters: a check box reacts to every change of its
 // state and an edit to every change of its text, whoever makes it (toggled and
@@ -13,10 +14,12 @@
 #pragma once
 #include "../clock/config_rules.h"
 #include "../clock/piece_toss.h"
+#include "settings_values.h"
 
 #include <QDialog>
 #include <QSize>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -31,7 +34,7 @@ class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class QWidget;
-class TFormMain;
+class SettingsActions;
 class TImage;
 class KeyCaptureButton;
 class TLiveViewGroup;
@@ -40,12 +43,19 @@ class TTournamentGroup;
 class TFormConfig : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormConfig(TFormMain& formMain);
+    // `folda` is the program folder (the voices' and the pawns' pictures); `parent` the
+    // clock's window, over which the dialog opens, or none.
+    TFormConfig(SettingsActions& actions, std::filesystem::path folda, QWidget* parent = nullptr);
 
-    // --- flags ---
-    bool IsConfig_TimeChanged = false;       // T: a time setting changed by the user
-    bool IsConfig_TaikyokushaChanged = false; // P: a player setting changed by the user
-    bool IsConfigLoading = false;            // FormShow is filling the controls
+    bool IsConfigLoading = false; // FormShow is filling the controls
+
+    // Fills the controls from `input`: each opening does it before the dialog is shown,
+    // and showing it again (or restoring it from the task bar) changes nothing.
+    void Load(SettingsInput input);
+    // The times as the controls hold them differ from those shown at opening (or cannot
+    // be applied); the players likewise.
+    bool TimesPending() const;
+    bool PlayersChanged() const;
 
     // --- controls (parent-owned) ---
     QScrollArea* ScrollBox1 = nullptr;
@@ -129,8 +139,11 @@ public:
     std::function<Pawns()> ThrowFu;
 
     // --- dialog ---
+    // Fills the controls again from the values last loaded.
     void FormShow();
-    void BtnOKClick();
+    // OK: checks, asks where a game would be lost, and hands back what changed. True when
+    // nothing is left to apply.
+    bool BtnOKClick();
     void FormCloseQuery(bool& canClose);
     void FormClose();
     // Puts the dialog in the middle of the main window's screen, at the design's size or,
@@ -140,12 +153,9 @@ public:
 
     // --- reactions ---
     void ComboBoxMaxTimeChange();
-    void LEMaxTimeHourChange();
     void CheckBoxNoNokoriSecondClick();
     void ComboBoxLimitTimeChange();
-    void LELimitTimeChange();
     void ComboBoxTimeModeChange();
-    void TimeControlEditChange();
     void CheckBoxMaxTimeGoteClick();
     void CheckBoxSpeakNokoriSeconds_SenteClick(int side);
     void ComboBoxSpeakNokoriSeconds_MaxMin_SenteChange(int side);
@@ -167,8 +177,15 @@ public:
     void BtnFurigomaStartClick();
     void BtnChangeSengoClick();
 
+signals:
+    // OK with changed times or players: the chosen values, and what differs from those
+    // the dialog showed.
+    void Applied(const SettingsValues& chosen, const SettingsChanges& changes);
+    // The dialog closed; what differs from the values it was opened with, the values
+    // written at once included.
+    void Closed(const SettingsChanges& changes);
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -188,15 +205,27 @@ private:
     PlayersInput PlayersNow() const;
     // Pending changes that really differ from the game's (or times that cannot be applied).
     bool HasPendingChanges() const;
+    // An at-once value changed: the clock gets it now.
+    void ApplyAtOnce(const AtOnceSettings& values);
+    // Reads one hour:minute pair of the timetable into `value`, reporting a pair that is
+    // not a time.
+    void ReadTimePair(const QLineEdit* hour, const QLineEdit* minute,
+                      const std::function<double&(AtOnceSettings&)>& field, const std::string& message);
     // Shows the main-time edits exactly when "その他" is picked, and the limit edit likewise.
     void ShowOtherEdits();
     // Loads one pawn picture; false (and a message) when the file cannot be read.
     bool LoadFu(int pawn, bool faceUp);
 
-    TFormMain& FormMain;
+    SettingsActions& actions_;
+    const std::filesystem::path folda_;
+    // What the dialog was opened with; what its controls showed then (the times and the
+    // players as applying them would read); what the clock has now of the values
+    // written at once.
+    SettingsInput input_;
+    SettingsValues shown_;
+    TimeSettingsInput shownTimeInput_;
+    AtOnceSettings atOnce_;
     bool closingFromQuery_ = false;
-    // The main window's title when the dialog opened, for a いいえ to the question.
-    QString titleAtOpen_;
     static constexpr int kButtonRowHeight = 58;
     QWidget* buttonRow_ = nullptr;
     int ScrollBarExtent() const;

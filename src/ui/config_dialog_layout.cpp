@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "config_tabs.h"
-#include "main_window.h"
+#include "settings_actions.h"
 #include "window_style.h"
 
 #include <QAction>
@@ -137,9 +137,10 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, QRect place)
 
 } // namespace
 
-TFormConfig::TFormConfig(TFormMain& formMain)
-    : QDialog(&formMain, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , FormMain(formMain)
+TFormConfig::TFormConfig(SettingsActions& actions, std::filesystem::path folda, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , actions_(actions)
+    , folda_(std::move(folda))
 {
     setWindowTitle(QStringLiteral("くれないの設定"));
     // The design's size where the screen has room; on a smaller screen the dialog fits
@@ -173,7 +174,7 @@ TFormConfig::TFormConfig(TFormMain& formMain)
     PageControl1->addTab(TabSheetMaxTime, QStringLiteral("持ち時間/秒読み時間"));
     PageControl1->addTab(TabSheetTaikyoku, QStringLiteral("対局名/対局者/対局開始時刻など"));
     PageControl1->addTab(TabSheetTournament, QStringLiteral("大会"));
-    GroupBoxTournament = Place(new TTournamentGroup(FormMain, TabSheetTournament), 3, 8, 787, 300);
+    GroupBoxTournament = Place(new TTournamentGroup(actions_, TabSheetTournament), 3, 8, 787, 300);
 
     CreateMaxTimePage();
     CreateTaikyokuPage();
@@ -195,7 +196,7 @@ TFormConfig::TFormConfig(TFormMain& formMain)
     BtnOK->setStyleSheet(QStringLiteral("QPushButton{background:rgb(255,0,0);color:white;border:1px solid "
                                           "rgb(255,96,96)}QPushButton:pressed{background:rgb(200,0,0)}"
                                           "QPushButton:focus{border:3px solid white}"));
-    connect(BtnOK, &QPushButton::clicked, this, &TFormConfig::BtnOKClick);
+    connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
     // Tab goes through the page shown, then OK, then キャンセル.
     QWidget* last = PageControl1;
     for (QWidget* w = PageControl1->nextInFocusChain(); w != PageControl1 && PageControl1->isAncestorOf(w);
@@ -468,7 +469,7 @@ void TFormConfig::CreateTaikyokuPage()
     LblPlayerKeyProblem->setFixedWidth(419);
 
     // Along the bottom of the page, below the voice and the players' keys.
-    GroupBoxLiveView = Place(new TLiveViewGroup(FormMain, page), 3, 481, 787, 52);
+    GroupBoxLiveView = Place(new TLiveViewGroup(actions_, page), 3, 481, 787, 52);
 
     CreatePieceTossPanel(page);
 }

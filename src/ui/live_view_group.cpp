@@ -2,7 +2,7 @@
 #include "live_view_group.h"
 
 #include "live_address_window.h"
-#include "main_window.h"
+#include "settings_actions.h"
 #include "window_style.h"
 
 #include <QCheckBox>
@@ -43,9 +43,9 @@ QString InGroup(const QString& problem)
 
 } // namespace
 
-TLiveViewGroup::TLiveViewGroup(TFormMain& formMain, QWidget* parent)
+TLiveViewGroup::TLiveViewGroup(SettingsActions& actions, QWidget* parent)
     : QGroupBox(QStringLiteral("ライブ表示"), parent)
-    , FormMain(formMain)
+    , actions_(actions)
 {
     setAccessibleName(QStringLiteral("ライブ表示"));
     // The look of the dialog's other groups.
@@ -85,17 +85,16 @@ TLiveViewGroup::TLiveViewGroup(TFormMain& formMain, QWidget* parent)
     connect(EditLivePort, &QSpinBox::valueChanged, this, &TLiveViewGroup::Apply);
     // Over the dialog, which keeps every other window from the user while it is open.
     connect(BtnLiveAddress, &QPushButton::clicked, this, [this] {
-        auto* addresses = new TLiveAddressWindow(FormMain, window());
+        TLiveAddressWindow* addresses = actions_.LiveAddresses(window());
         addresses->Refresh();
         connect(addresses, &TLiveAddressWindow::TokenRenewed, this, [this] { ShowStatus({}); });
         addresses->open();
     });
 }
 
-void TLiveViewGroup::Load()
+void TLiveViewGroup::Load(const LiveViewSettings& s)
 {
     loading_ = true;
-    const LiveViewSettings& s = FormMain.LiveSettings();
     CheckBoxLiveView->setChecked(s.enabled);
     EditLivePort->setValue(s.port);
     (s.lan ? RadioLan : RadioLocalOnly)->setChecked(true);
@@ -107,11 +106,7 @@ void TLiveViewGroup::Apply()
 {
     if (loading_)
         return;
-    LiveViewSettings s = FormMain.LiveSettings();
-    s.enabled = CheckBoxLiveView->isChecked();
-    s.port = EditLivePort->value();
-    s.lan = RadioLan->isChecked();
-    ShowStatus(FormMain.ApplyLiveView(s));
+    ShowStatus(actions_.ApplyLiveView(CheckBoxLiveView->isChecked(), EditLivePort->value(), RadioLan->isChecked()));
 }
 
 void TLiveViewGroup::ShowStatus(const QString& problem)
@@ -120,7 +115,7 @@ void TLiveViewGroup::ShowStatus(const QString& problem)
     EditLivePort->setEnabled(enabled);
     RadioLocalOnly->setEnabled(enabled);
     RadioLan->setEnabled(enabled);
-    const QString address = FormMain.LivePageAddress(QStringLiteral("/"));
+    const QString address = actions_.LivePageAddress(QStringLiteral("/"));
     BtnLiveAddress->setEnabled(!address.isEmpty());
     QString text;
     if (!problem.isEmpty())

@@ -10,14 +10,15 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class TFormMain;
+class SettingsActions;
+struct LiveViewSettings;
 
 class TLiveViewGroup : public QGroupBox {
     Q_OBJECT
 public:
-    TLiveViewGroup(TFormMain& formMain, QWidget* parent);
-    // Fills the controls from the window's setting (each opening of the dialog).
-    void Load();
+    TLiveViewGroup(SettingsActions& actions, QWidget* parent);
+    // Fills the controls from the setting as it stands (each opening of the dialog).
+    void Load(const LiveViewSettings& settings);
 
     QCheckBox* CheckBoxLiveView = nullptr;
     QSpinBox* EditLivePort = nullptr;
@@ -29,6 +30,6 @@ public:
 private:
     void Apply();
     void ShowStatus(const QString& problem);
-    TFormMain& FormMain;
+    SettingsActions& actions_;
     bool loading_ = false;
 };

@@ -56,6 +56,9 @@ struct LinkStatus;
 struct LoadedGame;
 struct WindowSettings;
 struct RecoveredGame;
+struct SettingsInput;
+struct SettingsValues;
+struct SettingsChanges;
 
 class TFormMain : public QWidget {
     Q_OBJECT
@@ -290,6 +293,10 @@ public:
     // 使い方, made at its first opening.
     QPointer<UsageWindow> UsageNotes;
     void MenuConfigClick();
+    // The settings as the settings dialog opens with them, and what it hands back on OK
+    // (main_window_config.cpp).
+    SettingsInput SettingsNow() const;
+    void ApplySettings(const SettingsValues& chosen, const SettingsChanges& changes);
     // "先手 山田" and "後手 川口" from the names now registered.
     void ShowSenGoCaptions();
     void MenuHelpClick();

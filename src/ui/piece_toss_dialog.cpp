@@ -6,7 +6,7 @@
 #include "byte_paths.h"
 #include "desktop_services.h"
 #include "image_widget.h"
-#include "main_window.h"
+#include "settings_actions.h"
 #include "window_style.h"
 
 #include <QCheckBox>
@@ -46,11 +46,11 @@ void TFormConfig::CreatePieceTossPanel(QWidget* page)
 
 bool TFormConfig::LoadFu(int pawn, bool faceUp)
 {
-    const std::filesystem::path file = FuFile(FormMain.Folda, faceUp);
+    const std::filesystem::path file = FuFile(folda_, faceUp);
     ImgFu[pawn]->setAccessibleDescription(faceUp ? QStringLiteral("表") : QStringLiteral("裏"));
     if (ImgFu[pawn]->LoadFromFile(file))
         return true;
-    FormMain.Services().message(this, QStringLiteral("駒の画像を読み込めないため振り駒ができません。\n") + ShownPath(file));
+    actions_.Services().message(this, QStringLiteral("駒の画像を読み込めないため振り駒ができません。\n") + ShownPath(file));
     return false;
 }
 
@@ -71,7 +71,7 @@ void TFormConfig::BtnFurigomaStartClick()
             return;
     const bool firstStays = FirstPlayerStays(pawns);
     const QString winner = firstStays ? EditName0->text() : EditName1->text();
-    FormMain.Services().information(
+    actions_.Services().information(
         this, QString::fromStdString(TossMessage(winner.toStdString(), CheckBoxIsAddSan->isChecked())));
     if (!firstStays)
         BtnChangeSengoClick();
@@ -88,5 +88,4 @@ void TFormConfig::BtnChangeSengoClick()
     EditName1->setText(name0);
     EditYomi0->setText(yomi1);
     EditYomi1->setText(yomi0);
-    IsConfig_TaikyokushaChanged = true;
 }

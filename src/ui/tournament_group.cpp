@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tournament_group.h"
 
-#include "main_window.h"
+#include "settings_actions.h"
 #include "window_style.h"
 
 #include <QCheckBox>
@@ -36,9 +36,9 @@ QLabel* Caption(QWidget* parent, const QString& text, int left, int top, QWidget
 
 } // namespace
 
-TTournamentGroup::TTournamentGroup(TFormMain& formMain, QWidget* parent)
+TTournamentGroup::TTournamentGroup(SettingsActions& actions, QWidget* parent)
     : QGroupBox(QStringLiteral("大会"), parent)
-    , FormMain(formMain)
+    , actions_(actions)
 {
     setAccessibleName(QStringLiteral("大会"));
     setFont(KurenaiFont(19, true));
@@ -85,9 +85,8 @@ TTournamentGroup::TTournamentGroup(TFormMain& formMain, QWidget* parent)
     connect(BtnApply, &QPushButton::clicked, this, &TTournamentGroup::Apply);
 }
 
-void TTournamentGroup::Load()
+void TTournamentGroup::Load(const TournamentSettings& s, bool hasPassword)
 {
-    const TournamentSettings& s = FormMain.Tournament();
     CheckBoxEnabled->setChecked(s.enabled);
     EditBroker->setText(QString::fromStdString(s.broker));
     CheckBoxTls->setChecked(s.tls);
@@ -97,7 +96,7 @@ void TTournamentGroup::Load()
     EditBoard->setValue(s.board);
     CheckBoxAccept->setChecked(s.acceptCommands);
     EditPassword->clear();
-    EditPassword->setPlaceholderText(FormMain.HasTournamentPassword() ? QStringLiteral("（保存済み）") : QString());
+    EditPassword->setPlaceholderText(hasPassword ? QStringLiteral("（保存済み）") : QString());
     LblStatus->clear();
 }
 
@@ -114,7 +113,7 @@ void TTournamentGroup::Apply()
     s.acceptCommands = CheckBoxAccept->isChecked();
     // Only a typed password is written; the field never holds the kept one.
     if (!EditPassword->text().isEmpty()) {
-        const QString problem = FormMain.SetTournamentPassword(EditPassword->text().toStdString());
+        const QString problem = actions_.SetTournamentPassword(EditPassword->text().toStdString());
         EditPassword->clear();
         if (!problem.isEmpty()) {
             LblStatus->setText(problem);
@@ -122,7 +121,7 @@ void TTournamentGroup::Apply()
         }
         EditPassword->setPlaceholderText(QStringLiteral("（保存済み）"));
     }
-    const QString problem = FormMain.ApplyTournament(s);
+    const QString problem = actions_.ApplyTournament(s);
     LblStatus->setText(!problem.isEmpty() ? problem
                        : s.enabled        ? QStringLiteral("接続します（状態は時計の画面に表示されます）")
                                           : QStringLiteral("大会に参加していません"));

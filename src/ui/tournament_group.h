@@ -12,13 +12,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class TFormMain;
+class SettingsActions;
+struct TournamentSettings;
 
 class TTournamentGroup : public QGroupBox {
     Q_OBJECT
 public:
-    TTournamentGroup(TFormMain& formMain, QWidget* parent);
-    void Load();
+    TTournamentGroup(SettingsActions& actions, QWidget* parent);
+    // The event's settings as they stand, and whether a password is kept.
+    void Load(const TournamentSettings& settings, bool hasPassword);
 
     QCheckBox* CheckBoxEnabled = nullptr;
     QLineEdit* EditBroker = nullptr;
@@ -34,5 +36,5 @@ public:
 
 private:
     void Apply();
-    TFormMain& FormMain;
+    SettingsActions& actions_;
 };

@@ -118,6 +118,7 @@ TEST_F(Accessibility, AListsChoiceIsItsDescriptionToo)
 {
     ClockDriver w = shown();
     TFormConfig& d = w.settingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(d.ComboBoxMaxTime);
     ASSERT_NE(list, nullptr);
@@ -132,6 +133,7 @@ TEST_F(Accessibility, ASettingsPageIsAPanelNamedByItsTab)
 {
     ClockDriver w = shown();
     TFormConfig& d = w.settingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     QWidget* stack = d.TabSheetMaxTime->parentWidget();
     ASSERT_NE(stack, nullptr);
@@ -147,6 +149,7 @@ TEST_F(Accessibility, ListsAreNamedByTheirLabelWithTheChoiceAsTheirValue)
 {
     ClockDriver w = shown();
     TFormConfig& d = w.settingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     d.CheckBoxNoNokoriSecond->setChecked(true);
     const struct {

@@ -42,8 +42,9 @@ protected:
     // The main window up, then the dialog opened over it (without its own event loop).
     TFormConfig& opened()
     {
-        ClockDriver w = shown();
-        TFormConfig& d = w.settingsDialog();
+        TFormMain& w = shown();
+        TFormConfig& d = w.SettingsDialog();
+        d.Load(window->SettingsNow());
         d.show();
         QApplication::setActiveWindow(&d);
         QCoreApplication::processEvents();
@@ -88,23 +89,24 @@ protected:
 
 TEST_F(ConfigDialog, OpeningFillsEveryControlFromTheMainWindow)
 {
-    ClockDriver w = shown();
-    w.fields().MaxTime = {5400, 5400};
-    w.fields().LimitTime = {70, 70};
-    w.fields().IsNoNokoriSecond = true;
-    w.fields().SpeakNokoriSeconds_MaxMin = {7, 0};
-    w.fields().SpeakNokoriSeconds_FirstSec = {50, 0};
-    w.fields().IsNoSpeakNokoriTime = {false, true};
-    w.fields().Taikyokusha = {"羽生", "藤井"};
-    w.fields().TaiKyokushaYomi = {"はぶ", "ふじい"};
-    w.fields().IsAddSan = false;
-    w.window().setWindowTitle("竜王戦第3局");
-    w.fields().IsSetTaikyokuTime = true;
-    w.fields().TaikyokuStartTime = TimeOfDay(9, 5);
-    w.fields().TaikyokuStopTime[1] = kUnsetTime;
-    w.fields().VoiceNo = 3;
+    TFormMain& w = shown();
+    w.Fields().MaxTime = {5400, 5400};
+    w.Fields().LimitTime = {70, 70};
+    w.Fields().IsNoNokoriSecond = true;
+    w.Fields().SpeakNokoriSeconds_MaxMin = {7, 0};
+    w.Fields().SpeakNokoriSeconds_FirstSec = {50, 0};
+    w.Fields().IsNoSpeakNokoriTime = {false, true};
+    w.Fields().Taikyokusha = {"羽生", "藤井"};
+    w.Fields().TaiKyokushaYomi = {"はぶ", "ふじい"};
+    w.Fields().IsAddSan = false;
+    w.setWindowTitle("竜王戦第3局");
+    w.Fields().IsSetTaikyokuTime = true;
+    w.Fields().TaikyokuStartTime = TimeOfDay(9, 5);
+    w.Fields().TaikyokuStopTime[1] = kUnsetTime;
+    w.Fields().VoiceNo = 3;
 
-    TFormConfig& d = w.settingsDialog();
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     EXPECT_EQ(d.windowTitle(), "くれないの設定");
     EXPECT_EQ(d.ComboBoxMaxTime->currentText(), "その他");
@@ -141,21 +143,22 @@ TEST_F(ConfigDialog, OpeningFillsEveryControlFromTheMainWindow)
 
     // Filling wrote nothing back and raised nothing.
     EXPECT_FALSE(d.IsConfigLoading);
-    EXPECT_FALSE(d.IsConfig_TimeChanged);
-    EXPECT_FALSE(d.IsConfig_TaikyokushaChanged);
-    EXPECT_EQ(w.fields().SpeakNokoriSeconds_MaxMin[kSente], 7);
-    EXPECT_EQ(w.fields().SpeakNokoriSeconds_FirstSec[kSente], 50);
-    EXPECT_EQ(w.window().windowTitle(), "竜王戦第3局");
+    EXPECT_FALSE(d.TimesPending());
+    EXPECT_FALSE(d.PlayersChanged());
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kSente], 7);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_FirstSec[kSente], 50);
+    EXPECT_EQ(w.windowTitle(), "竜王戦第3局");
     EXPECT_EQ(voice->texts().size(), 0u);
     EXPECT_TRUE(services.messages.isEmpty());
 }
 
 TEST_F(ConfigDialog, NoPlayersRegisteredShowsTheBoxUntickedAndNoTossButton)
 {
-    ClockDriver w = shown();
-    w.fields().Taikyokusha = {"", ""};
-    w.fields().TaiKyokushaYomi = {"", ""};
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    w.Fields().Taikyokusha = {"", ""};
+    w.Fields().TaiKyokushaYomi = {"", ""};
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     EXPECT_FALSE(d.CheckBoxIsToroku->isChecked());
     EXPECT_FALSE(shownIn(d.PanelTaikyokusha));
@@ -169,35 +172,33 @@ TEST_F(ConfigDialog, ListsReactOnlyToTheUserEditsAndBoxesToCodeToo)
     TFormConfig& d = opened();
     d.ComboBoxMaxTime->setCurrentIndex(13);
     d.ComboBoxLimitTime->setCurrentIndex(4);
-    EXPECT_FALSE(d.IsConfig_TimeChanged) << "code setting a list runs no reaction";
-    EXPECT_FALSE(shownIn(d.LEMaxTimeHour));
+    EXPECT_FALSE(shownIn(d.LEMaxTimeHour)) << "code setting a list runs no reaction";
     EXPECT_FALSE(shownIn(d.LELimitTime));
 
     pick(d.ComboBoxMaxTime, 13);
-    EXPECT_TRUE(d.IsConfig_TimeChanged);
+    EXPECT_TRUE(d.TimesPending());
     EXPECT_TRUE(shownIn(d.LEMaxTimeHour) && shownIn(d.LEMaxTimeMinute));
     EXPECT_EQ(d.LEMaxTimeHour->text(), "") << "a first use shows empty edits";
     pick(d.ComboBoxMaxTime, 6);
     EXPECT_FALSE(shownIn(d.LEMaxTimeHour) || shownIn(d.LEMaxTimeMinute));
 
-    d.IsConfig_TimeChanged = false;
     d.LELimitTime->setText("90");
-    EXPECT_TRUE(d.IsConfig_TimeChanged) << "an edit reacts to code";
+    EXPECT_TRUE(d.TimesPending()) << "an edit set by code counts";
 
-    EXPECT_FALSE(d.IsConfig_TaikyokushaChanged);
+    EXPECT_FALSE(d.PlayersChanged());
     d.CheckBoxIsAddSan->setChecked(false);
-    EXPECT_TRUE(d.IsConfig_TaikyokushaChanged) << "a box reacts to code";
-    d.IsConfig_TaikyokushaChanged = false;
-    d.CheckBoxIsAddSan->setChecked(false);
-    EXPECT_FALSE(d.IsConfig_TaikyokushaChanged) << "the state it already has runs nothing";
+    EXPECT_TRUE(d.PlayersChanged()) << "a box set by code counts";
+    d.CheckBoxIsAddSan->setChecked(true);
+    EXPECT_FALSE(d.PlayersChanged()) << "back to the state it showed: nothing changed";
     d.EditName0->setText(d.EditName0->text());
-    EXPECT_FALSE(d.IsConfig_TaikyokushaChanged) << "the text it already has runs nothing";
+    EXPECT_FALSE(d.PlayersChanged()) << "the text it already has changes nothing";
 }
 
-TEST_F(ConfigDialog, FlagsComeOnlyFromTheirOwnControls)
+TEST_F(ConfigDialog, ChangesComeOnlyFromTheirOwnControls)
 {
-    ClockDriver w = shown();
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     struct Change {
         const char* what;
@@ -207,7 +208,8 @@ TEST_F(ConfigDialog, FlagsComeOnlyFromTheirOwnControls)
     };
     const Change changes[] = {
         {"whole minutes", [&] { d.CheckBoxNoNokoriSecond->setChecked(true); }, true, false},
-        {"main-time hours", [&] { d.LEMaxTimeHour->setText("2"); }, true, false},
+        {"main-time hours", [&] { pick(d.ComboBoxMaxTime, 13); d.LEMaxTimeHour->setText("2"); }, true, false},
+        {"a hidden main-time edit", [&] { d.LEMaxTimeHour->setText("2"); }, false, false},
         {"limit row", [&] { pick(d.ComboBoxLimitTime, 2); }, true, false},
         {"registered", [&] { d.CheckBoxIsToroku->setChecked(false); }, false, true},
         {"reading", [&] { d.EditYomi1->setText("かわ"); }, false, true},
@@ -219,86 +221,90 @@ TEST_F(ConfigDialog, FlagsComeOnlyFromTheirOwnControls)
         {"voice", [&] { pick(d.ComboBoxVoice, 0); }, false, false},
     };
     for (const Change& c : changes) {
-        d.FormShow();
+        d.Load(window->SettingsNow());
         c.act();
-        EXPECT_EQ(d.IsConfig_TimeChanged, c.time) << c.what;
-        EXPECT_EQ(d.IsConfig_TaikyokushaChanged, c.players) << c.what;
+        EXPECT_EQ(d.TimesPending(), c.time) << c.what;
+        EXPECT_EQ(d.PlayersChanged(), c.players) << c.what;
     }
 }
 
 TEST_F(ConfigDialog, CountdownPerSideIsStoredAtOnce)
 {
-    ClockDriver w = shown();
-    w.fields().IsNoNokoriSecond = true;
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    w.Fields().IsNoNokoriSecond = true;
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     d.ComboBoxSpeakNokoriSeconds_MaxMin[kSente]->setCurrentIndex(0);
     d.ComboBoxSpeakNokoriSeconds_FirstSec[kSente]->setCurrentIndex(4);
     d.CheckBoxSpeakNokoriSeconds[kSente]->setChecked(true);
-    EXPECT_EQ(w.fields().SpeakNokoriSeconds_MaxMin[kSente], 30);
-    EXPECT_EQ(w.fields().SpeakNokoriSeconds_FirstSec[kSente], 30);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kSente], 30);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_FirstSec[kSente], 30);
     EXPECT_TRUE(shownIn(d.PanelSpeakNokoriSeconds[kSente]));
     EXPECT_TRUE(shownIn(d.LblSpeakNokoriSeconds));
 
     pick(d.ComboBoxSpeakNokoriSeconds_MaxMin[kSente], 3); // the blank row below "20"
-    EXPECT_EQ(w.fields().SpeakNokoriSeconds_MaxMin[kSente], 0);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kSente], 0);
 
     QLineEdit* typed = d.ComboBoxSpeakNokoriSeconds_MaxMin[kSente]->lineEdit();
     typed->clear();
     QTest::keyClick(typed, Qt::Key_1);
-    EXPECT_EQ(w.fields().SpeakNokoriSeconds_MaxMin[kSente], 1);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kSente], 1);
     QTest::keyClick(typed, Qt::Key_2);
-    EXPECT_EQ(w.fields().SpeakNokoriSeconds_MaxMin[kSente], 12);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kSente], 12);
 
     pick(d.ComboBoxSpeakNokoriSeconds_FirstSec[kSente], 8);
-    EXPECT_EQ(w.fields().SpeakNokoriSeconds_FirstSec[kSente], 50);
-    EXPECT_EQ(w.fields().SpeakNokoriSeconds_MaxMin[kGote], 0) << "the other side is untouched";
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_FirstSec[kSente], 50);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kGote], 0) << "the other side is untouched";
 
     d.CheckBoxSpeakNokoriSeconds[kSente]->setChecked(false);
-    EXPECT_EQ(w.fields().SpeakNokoriSeconds_MaxMin[kSente], 0);
-    EXPECT_EQ(w.fields().SpeakNokoriSeconds_FirstSec[kSente], 0);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kSente], 0);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_FirstSec[kSente], 0);
     EXPECT_FALSE(shownIn(d.LblSpeakNokoriSeconds));
     d.close();
+    d.Load(window->SettingsNow());
     d.show();
     EXPECT_FALSE(d.CheckBoxSpeakNokoriSeconds[kSente]->isChecked()) << "shown unticked on the next opening";
 }
 
 TEST_F(ConfigDialog, TickingWholeMinutesTurnsOffEachCountdownThatWasOn)
 {
-    ClockDriver w = shown();
-    w.fields().IsNoNokoriSecond = false;
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    w.Fields().IsNoNokoriSecond = false;
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     // Turned on in an earlier opening in whole-minute mode, then that mode switched off.
     d.CheckBoxNoNokoriSecond->setChecked(true);
     d.CheckBoxSpeakNokoriSeconds[kGote]->setChecked(true);
     d.CheckBoxNoNokoriSecond->setChecked(false);
-    EXPECT_EQ(w.fields().SpeakNokoriSeconds_MaxMin[kGote], 30) << "unticking the mode keeps the numbers";
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kGote], 30) << "unticking the mode keeps the numbers";
     EXPECT_TRUE(d.CheckBoxSpeakNokoriSeconds[kGote]->isChecked());
     EXPECT_FALSE(shownIn(d.GroupBoxSpeakNokoriSeconds));
-    w.fields().SpeakNokoriSeconds_MaxMin[kSente] = 5;
+    w.Fields().SpeakNokoriSeconds_MaxMin[kSente] = 5;
 
     d.CheckBoxNoNokoriSecond->setChecked(true);
     EXPECT_TRUE(shownIn(d.GroupBoxSpeakNokoriSeconds));
     EXPECT_FALSE(d.CheckBoxSpeakNokoriSeconds[kGote]->isChecked());
-    EXPECT_EQ(w.fields().SpeakNokoriSeconds_MaxMin[kGote], 0);
-    EXPECT_EQ(w.fields().SpeakNokoriSeconds_FirstSec[kGote], 0);
-    EXPECT_EQ(w.fields().SpeakNokoriSeconds_MaxMin[kSente], 5) << "a side whose box was unticked keeps its numbers";
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kGote], 0);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_FirstSec[kGote], 0);
+    EXPECT_EQ(w.Fields().SpeakNokoriSeconds_MaxMin[kSente], 5) << "a side whose box was unticked keeps its numbers";
 }
 
 TEST_F(ConfigDialog, TitleSilencingAndVisibilityFollowAtOnce)
 {
-    ClockDriver w = shown();
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     type(d.LETaikyokuName, "棋聖");
-    EXPECT_EQ(w.window().windowTitle(), "棋聖");
+    EXPECT_EQ(w.windowTitle(), "棋聖");
     QTest::keyClick(d.LETaikyokuName, Qt::Key_Backspace);
-    EXPECT_EQ(w.window().windowTitle(), "棋") << "every keystroke";
+    EXPECT_EQ(w.windowTitle(), "棋") << "every keystroke";
 
     d.CheckBoxNoSpeakNokoriTime[kSente]->setChecked(true);
-    EXPECT_TRUE(w.fields().IsNoSpeakNokoriTime[kSente]);
-    EXPECT_FALSE(w.fields().IsNoSpeakNokoriTime[kGote]);
+    EXPECT_TRUE(w.Fields().IsNoSpeakNokoriTime[kSente]);
+    EXPECT_FALSE(w.Fields().IsNoSpeakNokoriTime[kGote]);
 
     d.EditName1->clear();
     EXPECT_FALSE(shownIn(d.BtnFurigoma));
@@ -310,27 +316,28 @@ TEST_F(ConfigDialog, TitleSilencingAndVisibilityFollowAtOnce)
 
 TEST_F(ConfigDialog, TimetableEntriesAreReadAtEveryKeystroke)
 {
-    ClockDriver w = shown();
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     d.EditTaikyokuStopHour[1]->clear();
-    EXPECT_EQ(w.fields().TaikyokuStopTime[1], kUnsetTime);
+    EXPECT_EQ(w.Fields().TaikyokuStopTime[1], kUnsetTime);
     EXPECT_TRUE(services.messages.isEmpty()) << "an empty hour is silent";
 
     type(d.EditTaikyokuStopHour[1], "24");
     EXPECT_EQ(services.messages, QStringList{"対局中断時刻2の設定が不正です。"});
-    EXPECT_EQ(w.fields().TaikyokuStopTime[1], kUnsetTime);
+    EXPECT_EQ(w.Fields().TaikyokuStopTime[1], kUnsetTime);
     EXPECT_EQ(d.EditTaikyokuStopHour[1]->text(), "24") << "the edit keeps its text";
 
     services.messages.clear();
     type(d.EditTaikyokuStopHour[1], "23");
     type(d.EditTaikyokuStopMinute[1], "59");
     EXPECT_TRUE(services.messages.isEmpty()) << services.messages.join('|').toStdString();
-    EXPECT_DOUBLE_EQ(w.fields().TaikyokuStopTime[1], TimeOfDay(23, 59));
+    EXPECT_DOUBLE_EQ(w.Fields().TaikyokuStopTime[1], TimeOfDay(23, 59));
 
     type(d.EditTaikyokuRestartMinute[2], "60");
     EXPECT_EQ(services.messages.last(), "対局再開時刻3の設定が不正です。");
-    EXPECT_EQ(w.fields().TaikyokuRestartTime[2], kUnsetTime);
+    EXPECT_EQ(w.Fields().TaikyokuRestartTime[2], kUnsetTime);
 
     // "125" on the way to "12" reports at the keystroke that makes it invalid.
     services.messages.clear();
@@ -338,31 +345,32 @@ TEST_F(ConfigDialog, TimetableEntriesAreReadAtEveryKeystroke)
     QTest::keyClicks(d.EditTaikyokuStartHour, "125");
     EXPECT_EQ(services.messages, QStringList{"対局開始時刻の設定が不正です。"});
     QTest::keyClick(d.EditTaikyokuStartHour, Qt::Key_Backspace);
-    EXPECT_DOUBLE_EQ(w.fields().TaikyokuStartTime, TimeOfDay(12, 0));
+    EXPECT_DOUBLE_EQ(w.Fields().TaikyokuStartTime, TimeOfDay(12, 0));
 
     d.CheckBoxIsSetTaikyokuTime->setChecked(true);
-    EXPECT_TRUE(w.fields().IsSetTaikyokuTime);
-    w.widgets().LblStartCountDown->show();
+    EXPECT_TRUE(w.Fields().IsSetTaikyokuTime);
+    w.LblStartCountDown->show();
     d.CheckBoxIsSetTaikyokuTime->setChecked(false);
-    EXPECT_FALSE(w.fields().IsSetTaikyokuTime);
-    EXPECT_TRUE(w.widgets().LblStartCountDown->isHidden());
+    EXPECT_FALSE(w.Fields().IsSetTaikyokuTime);
+    EXPECT_TRUE(w.LblStartCountDown->isHidden());
     EXPECT_FALSE(shownIn(d.GroupBoxTaikyokuTime));
 }
 
 TEST_F(ConfigDialog, PickingAVoiceLoadsItAndSpeaksTheSample)
 {
-    ClockDriver w = shown();
-    w.fields().VoiceNo = 1;
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    w.Fields().VoiceNo = 1;
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     pick(d.ComboBoxVoice, 0);
-    EXPECT_EQ(w.fields().VoiceNo, 0);
+    EXPECT_EQ(w.Fields().VoiceNo, 0);
     ASSERT_FALSE(voice->texts().empty());
     EXPECT_EQ(voice->texts().back(), "こんなこ'えです。");
 
     const std::size_t spoken = voice->texts().size();
     pick(d.ComboBoxVoice, 4);
-    EXPECT_EQ(w.fields().VoiceNo, 4);
+    EXPECT_EQ(w.Fields().VoiceNo, 4);
     EXPECT_EQ(services.messages.last(), "声のデータが存在しないためしゃべることができません。");
     EXPECT_EQ(voice->texts().size(), spoken) << "no voice, no sample";
 }
@@ -371,11 +379,12 @@ TEST_F(ConfigDialog, PickingAVoiceLoadsItAndSpeaksTheSample)
 
 TEST_F(ConfigDialog, ApplyingNewTimesAndPlayersResetsTheClock)
 {
-    ClockDriver w = shown();
-    w.press(); // a game under way, then paused
-    w.stopByTimetable();
-    ASSERT_NE(w.sideToMove(), kNoSide);
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    w.ChangeTeban(); // a game under way, then paused
+    w.BtnStopTimerClick(nullptr);
+    ASSERT_NE(w.Fields().Teban, kNoSide);
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     pick(d.ComboBoxMaxTime, 13);
     type(d.LEMaxTimeHour, "1");
@@ -387,40 +396,42 @@ TEST_F(ConfigDialog, ApplyingNewTimesAndPlayersResetsTheClock)
 
     EXPECT_EQ(services.confirmations.size(), 1) << "the paused game is asked for";
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(w.fields().MaxTime, (std::array<int, 2>{5400, 5400}));
-    EXPECT_EQ(w.fields().NokoriTime, (std::array<int, 2>{5400, 5400}));
-    EXPECT_EQ(w.sideToMove(), kNoSide);
-    EXPECT_EQ(w.figures(kSente), "01:30:00");
-    EXPECT_EQ(w.figures(kGote), "01:30:00");
-    EXPECT_EQ(w.maxTimeText(), "1時間30分");
-    EXPECT_EQ(w.nameCaption(kSente), "先手 羽生");
-    EXPECT_EQ(w.fields().Taikyokusha[kSente], "羽生");
-    EXPECT_EQ(w.fields().TaiKyokushaYomi[kSente], "はぶ");
-    EXPECT_FALSE(d.IsConfig_TimeChanged || d.IsConfig_TaikyokushaChanged);
+    EXPECT_EQ(w.Fields().MaxTime, (std::array<int, 2>{5400, 5400}));
+    EXPECT_EQ(w.Fields().NokoriTime, (std::array<int, 2>{5400, 5400}));
+    EXPECT_EQ(w.Fields().Teban, kNoSide);
+    EXPECT_EQ(w.LblTime[kSente]->text(), "01:30:00");
+    EXPECT_EQ(w.LblTime[kGote]->text(), "01:30:00");
+    EXPECT_EQ(w.LblMaxTime->text(), "1時間30分");
+    EXPECT_EQ(w.LblSente->text(), "先手 羽生");
+    EXPECT_EQ(w.Fields().Taikyokusha[kSente], "羽生");
+    EXPECT_EQ(w.Fields().TaiKyokushaYomi[kSente], "はぶ");
+    EXPECT_FALSE(d.TimesPending() || d.PlayersChanged()) << "what was applied is what the dialog shows now";
 }
 
 TEST_F(ConfigDialog, ApplyingPlayersAloneLeavesThePausedGame)
 {
-    ClockDriver w = shown();
-    w.press();
-    w.stopByTimetable();
-    const int teban = w.sideToMove();
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    w.ChangeTeban();
+    w.BtnStopTimerClick(nullptr);
+    const int teban = w.Fields().Teban;
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     d.CheckBoxIsToroku->setChecked(false);
     d.BtnOK->click();
-    EXPECT_EQ(w.sideToMove(), teban);
-    EXPECT_EQ(w.fields().Taikyokusha, (std::array<std::string, 2>{}));
-    EXPECT_EQ(w.fields().TaiKyokushaYomi, (std::array<std::string, 2>{}));
-    EXPECT_FALSE(w.fields().IsAddSan);
-    EXPECT_EQ(w.nameCaption(kSente), "先手");
-    EXPECT_EQ(w.nameCaption(kGote), "後手");
+    EXPECT_EQ(w.Fields().Teban, teban);
+    EXPECT_EQ(w.Fields().Taikyokusha, (std::array<std::string, 2>{}));
+    EXPECT_EQ(w.Fields().TaiKyokushaYomi, (std::array<std::string, 2>{}));
+    EXPECT_FALSE(w.Fields().IsAddSan);
+    EXPECT_EQ(w.LblSente->text(), "先手");
+    EXPECT_EQ(w.LblGote->text(), "後手");
 }
 
 TEST_F(ConfigDialog, ARefusedApplyChangesNothing)
 {
-    ClockDriver w = shown();
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     pick(d.ComboBoxMaxTime, 8); // 3時間
     d.CheckBoxNoNokoriSecond->setChecked(true);
@@ -432,16 +443,17 @@ TEST_F(ConfigDialog, ARefusedApplyChangesNothing)
     EXPECT_EQ(services.messages.last(), "持ち時間消費後の制限時間は10秒以上10秒単位で正の整数を入力してください。");
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.focusWidget(), d.LELimitTime);
-    EXPECT_EQ(w.fields().MaxTime[kSente], 3600);
-    EXPECT_FALSE(w.fields().IsNoNokoriSecond);
-    EXPECT_EQ(w.fields().Taikyokusha[kGote], "川口") << "the players wait for the times";
-    EXPECT_TRUE(d.IsConfig_TimeChanged && d.IsConfig_TaikyokushaChanged);
+    EXPECT_EQ(w.Fields().MaxTime[kSente], 3600);
+    EXPECT_FALSE(w.Fields().IsNoNokoriSecond);
+    EXPECT_EQ(w.Fields().Taikyokusha[kGote], "川口") << "the players wait for the times";
+    EXPECT_TRUE(d.TimesPending() && d.PlayersChanged());
 }
 
 TEST_F(ConfigDialog, RefusedMainTimesPointAtTheirEdit)
 {
-    ClockDriver w = shown();
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     pick(d.ComboBoxMaxTime, 13);
     const struct {
@@ -463,7 +475,7 @@ TEST_F(ConfigDialog, RefusedMainTimesPointAtTheirEdit)
         EXPECT_EQ(services.messages.last(), c.message) << c.hours << " " << c.minutes;
         EXPECT_EQ(d.focusWidget(), c.atFault) << c.hours << " " << c.minutes;
         EXPECT_EQ(d.PageControl1->currentWidget(), d.TabSheetMaxTime);
-        EXPECT_EQ(w.fields().MaxTime[kSente], 3600);
+        EXPECT_EQ(w.Fields().MaxTime[kSente], 3600);
     }
 }
 
@@ -481,10 +493,12 @@ TEST_F(ConfigDialog, EachTimeControlShowsItsFieldsAndReachesTheClock)
         {0, true, true, false, false, "消費後1手", "30秒以内"},
     };
     TFormConfig& d = opened();
-    ClockDriver w = *window;
+    TFormMain& w = *window;
     for (const auto& c : cases) {
-        if (!d.isVisible())
+        if (!d.isVisible()) {
+            d.Load(window->SettingsNow());
             d.show();
+        }
         pick(d.ComboBoxTimeMode, c.row);
         EXPECT_EQ(!d.GroupBoxLimitTime->isHidden(), c.limit) << c.row;
         EXPECT_EQ(!d.CheckBoxNoNokoriSecond->isHidden(), c.wholeMinutes) << c.row;
@@ -494,29 +508,30 @@ TEST_F(ConfigDialog, EachTimeControlShowsItsFieldsAndReachesTheClock)
         type(d.LEKouryoTime, "120");
         type(d.LEIncrementTime, "15");
         d.BtnOK->click();
-        EXPECT_EQ(static_cast<int>(w.fields().TimeMode), c.row);
-        EXPECT_EQ(w.widgets().LblLimitTimeCaption->text(), c.infoCaption);
-        EXPECT_EQ(w.limitTimeText(), c.infoValue);
+        EXPECT_EQ(static_cast<int>(w.Fields().TimeMode), c.row);
+        EXPECT_EQ(w.LblLimitTimeCaption->text(), c.infoCaption);
+        EXPECT_EQ(w.LblLimitTime->text(), c.infoValue);
     }
-    EXPECT_EQ(w.fields().KouryoCount, 3);
-    EXPECT_EQ(w.fields().KouryoTime, 120);
-    EXPECT_EQ(w.fields().IncrementTime, 15);
+    EXPECT_EQ(w.Fields().KouryoCount, 3);
+    EXPECT_EQ(w.Fields().KouryoTime, 120);
+    EXPECT_EQ(w.Fields().IncrementTime, 15);
 }
 
 TEST_F(ConfigDialog, GoteMayHaveAMainTimeOfItsOwn)
 {
     TFormConfig& d = opened();
-    ClockDriver w = *window;
+    TFormMain& w = *window;
     EXPECT_TRUE(d.LEMaxTimeGoteHour->isHidden());
     d.CheckBoxMaxTimeGote->click();
     EXPECT_FALSE(d.LEMaxTimeGoteHour->isHidden());
     type(d.LEMaxTimeGoteHour, "0");
     type(d.LEMaxTimeGoteMinute, "30");
     d.BtnOK->click();
-    EXPECT_EQ(w.fields().MaxTime, (std::array<int, 2>{3600, 1800}));
-    EXPECT_EQ(w.fields().NokoriTime, (std::array<int, 2>{3600, 1800}));
-    EXPECT_EQ(w.figures(kGote), "00:30:00");
+    EXPECT_EQ(w.Fields().MaxTime, (std::array<int, 2>{3600, 1800}));
+    EXPECT_EQ(w.Fields().NokoriTime, (std::array<int, 2>{3600, 1800}));
+    EXPECT_EQ(w.LblTime[kGote]->text(), "00:30:00");
 
+    d.Load(window->SettingsNow());
     d.show();
     EXPECT_TRUE(d.CheckBoxMaxTimeGote->isChecked()) << "the dialog shows what the clock has";
     EXPECT_EQ(d.LEMaxTimeGoteMinute->text(), "30");
@@ -525,14 +540,14 @@ TEST_F(ConfigDialog, GoteMayHaveAMainTimeOfItsOwn)
 TEST_F(ConfigDialog, ARefusedUnitCountPointsAtItsEditAndChangesNothing)
 {
     TFormConfig& d = opened();
-    ClockDriver w = *window;
+    TFormMain& w = *window;
     pick(d.ComboBoxTimeMode, 2);
     type(d.LEKouryoCount, "0");
     d.PageControl1->setCurrentWidget(d.TabSheetTaikyoku);
     d.BtnOK->click();
     EXPECT_EQ(services.messages.last(), "考慮時間の回数は1回から99回までの整数を入力してください。");
     EXPECT_EQ(d.focusWidget(), d.LEKouryoCount);
-    EXPECT_EQ(w.fields().TimeMode, TimeControl::Byoyomi);
+    EXPECT_EQ(w.Fields().TimeMode, TimeControl::Byoyomi);
 }
 
 // A reading is checked like the times: one the voice cannot say is refused, naming the
@@ -552,7 +567,7 @@ TEST_F(ConfigDialog, AReadingTheVoiceCannotSayIsRefusedByItsCharacter)
     };
     for (const auto& c : cases) {
         TFormConfig& d = opened();
-        ClockDriver w = *window;
+        TFormMain& w = *window;
         type(d.EditName0, "藤井");
         type(d.EditYomi0, c.reading);
         d.PageControl1->setCurrentWidget(d.TabSheetMaxTime);
@@ -563,10 +578,10 @@ TEST_F(ConfigDialog, AReadingTheVoiceCannotSayIsRefusedByItsCharacter)
             EXPECT_EQ(services.messages.last(), QString::fromUtf8(c.refusal));
             EXPECT_EQ(d.focusWidget(), d.EditYomi0) << c.reading;
             EXPECT_TRUE(d.isVisible()) << c.reading;
-            EXPECT_EQ(w.fields().Taikyokusha[kSente], "山田") << "nothing of the players is applied";
+            EXPECT_EQ(w.Fields().Taikyokusha[kSente], "山田") << "nothing of the players is applied";
         } else {
             EXPECT_EQ(services.messages.size(), before) << c.reading;
-            EXPECT_EQ(w.fields().TaiKyokushaYomi[kSente], c.reading);
+            EXPECT_EQ(w.Fields().TaiKyokushaYomi[kSente], c.reading);
         }
         d.close();
         window.reset();
@@ -575,22 +590,45 @@ TEST_F(ConfigDialog, AReadingTheVoiceCannotSayIsRefusedByItsCharacter)
 
 // --- closing ---
 
+// Closing rewrites Config.ini when a value differs from the one the dialog opened with,
+// the values written at once included, and leaves it alone otherwise.
+TEST_F(ConfigDialog, ClosingWritesConfigIniOnlyWhenAValueChanged)
+{
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    ASSERT_TRUE(!QFile::exists(folda + "Config.ini") || QFile::remove(folda + "Config.ini"));
+    d.Load(window->SettingsNow());
+    d.show();
+    d.close();
+    EXPECT_FALSE(QFile::exists(folda + "Config.ini")) << "nothing changed, nothing written";
+
+    d.Load(window->SettingsNow());
+    d.show();
+    d.CheckBoxNoSpeakNokoriTime[kGote]->setChecked(true);
+    d.LETaikyokuName->setText("棋王戦");
+    d.close();
+    const QString ini = configText();
+    EXPECT_TRUE(ini.contains("[TaikyokuName]\nValue=棋王戦")) << ini.toStdString();
+}
+
 TEST_F(ConfigDialog, ClosingWithNothingPendingAsksNothing)
 {
-    ClockDriver w = shown();
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     d.LETaikyokuName->setText("叡王戦"); // written at once, no flag
     d.close();
     EXPECT_FALSE(d.isVisible());
     EXPECT_TRUE(services.questions.isEmpty());
-    EXPECT_EQ(w.window().windowTitle(), "叡王戦");
+    EXPECT_EQ(w.windowTitle(), "叡王戦");
 }
 
 TEST_F(ConfigDialog, ClosingWithChangesAsksAndNoKeepsOnlyTheAtOnceValues)
 {
-    ClockDriver w = shown();
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     type(d.EditName0, "大山");
     d.CheckBoxNoSpeakNokoriTime[kGote]->setChecked(true);
@@ -598,15 +636,16 @@ TEST_F(ConfigDialog, ClosingWithChangesAsksAndNoKeepsOnlyTheAtOnceValues)
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_EQ(services.questions, QStringList{"変更を反映しますか?"});
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(w.fields().Taikyokusha[kSente], "山田");
-    EXPECT_TRUE(w.fields().IsNoSpeakNokoriTime[kGote]);
+    EXPECT_EQ(w.Fields().Taikyokusha[kSente], "山田");
+    EXPECT_TRUE(w.Fields().IsNoSpeakNokoriTime[kGote]);
 }
 
 TEST_F(ConfigDialog, NoToTheQuestionTakesATypedTitleBackToo)
 {
-    ClockDriver w = shown();
-    w.window().setWindowTitle("竜王戦第1局");
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    w.setWindowTitle("竜王戦第1局");
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     d.LETaikyokuName->setText("叡王戦");
     type(d.EditName0, "大山");
@@ -614,7 +653,8 @@ TEST_F(ConfigDialog, NoToTheQuestionTakesATypedTitleBackToo)
     d.BtnCancel->click();
     ASSERT_EQ(services.questions, QStringList{"変更を反映しますか?"});
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(w.window().windowTitle(), "竜王戦第1局") << "いいえ: the title as it was";
+    EXPECT_EQ(w.windowTitle(), "竜王戦第1局") << "いいえ: the title as it was";
+    d.Load(window->SettingsNow());
     d.show();
     EXPECT_EQ(d.LETaikyokuName->text(), "竜王戦第1局");
     d.hide();
@@ -622,8 +662,9 @@ TEST_F(ConfigDialog, NoToTheQuestionTakesATypedTitleBackToo)
 
 TEST_F(ConfigDialog, YesWithAFailingCheckStaysOpenAtTheEditAtFault)
 {
-    ClockDriver w = shown();
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     pick(d.ComboBoxMaxTime, 13);
     type(d.LEMaxTimeMinute, "75");
@@ -637,7 +678,7 @@ TEST_F(ConfigDialog, YesWithAFailingCheckStaysOpenAtTheEditAtFault)
     services.answers = {true};
     d.close();
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(w.fields().MaxTime[kGote], 45 * 60);
+    EXPECT_EQ(w.Fields().MaxTime[kGote], 45 * 60);
 }
 
 // --- the piece toss ---
@@ -655,12 +696,12 @@ TEST_F(ConfigDialog, PieceTossOutcomes)
         {{false, true, false, true, false}, true, "振り駒の結果、川口さんの先手となりました。", "川口"},
         {{false, false, false, false, false}, false, "振り駒の結果、川口の先手となりました。", "川口"},
     };
-    ClockDriver w = shown();
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
     for (const auto& c : cases) {
+        d.Load(window->SettingsNow());
         d.show();
         d.CheckBoxIsAddSan->setChecked(c.addSan);
-        d.IsConfig_TaikyokushaChanged = false;
         d.ThrowFu = [&c] { return c.pawns; };
         d.BtnFurigoma->click();
         EXPECT_TRUE(shownIn(d.PanelFurigoma));
@@ -671,7 +712,7 @@ TEST_F(ConfigDialog, PieceTossOutcomes)
         EXPECT_EQ(services.informations.last(), c.message);
         EXPECT_EQ(d.EditName0->text(), c.sente);
         EXPECT_EQ(d.EditYomi0->text(), c.sente == std::string("山田") ? "やまだ" : "かわぐち");
-        EXPECT_EQ(d.IsConfig_TaikyokushaChanged, c.sente != std::string("山田"));
+        EXPECT_EQ(d.PlayersChanged(), c.sente != std::string("山田") || !c.addSan);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(d.ImgFu[i]->FileName().endsWith("歩(表).png"), c.pawns[i]) << i;
         EXPECT_FALSE(shownIn(d.BtnFurigomaStart));
@@ -679,11 +720,11 @@ TEST_F(ConfigDialog, PieceTossOutcomes)
         services.answers = {false};
         d.close();
         EXPECT_FALSE(shownIn(d.PanelFurigoma)) << "closing puts the toss away";
-        EXPECT_EQ(w.fields().Taikyokusha[kSente], "山田") << "No keeps the main window's players";
+        EXPECT_EQ(w.Fields().Taikyokusha[kSente], "山田") << "No keeps the main window's players";
     }
 }
 
-TEST_F(ConfigDialog, ExchangeTwiceRestoresTheEditsAndKeepsTheFlag)
+TEST_F(ConfigDialog, ExchangeTwiceRestoresTheEditsAndChangesNothing)
 {
     TFormConfig& d = opened();
     d.BtnChangeSengo->click();
@@ -692,7 +733,7 @@ TEST_F(ConfigDialog, ExchangeTwiceRestoresTheEditsAndKeepsTheFlag)
     d.BtnChangeSengo->click();
     EXPECT_EQ(d.EditName0->text(), "山田");
     EXPECT_EQ(d.EditYomi0->text(), "やまだ");
-    EXPECT_TRUE(d.IsConfig_TaikyokushaChanged);
+    EXPECT_FALSE(d.PlayersChanged()) << "exchanged back: nothing to apply";
 }
 
 TEST_F(ConfigDialog, AMissingPawnPictureStopsTheTossAndExchangesNothing)
@@ -707,18 +748,18 @@ TEST_F(ConfigDialog, AMissingPawnPictureStopsTheTossAndExchangesNothing)
     EXPECT_TRUE(services.messages.last().contains("歩(裏).png")) << services.messages.last().toStdString();
     EXPECT_EQ(services.informations.size(), informations) << "no result announced";
     EXPECT_EQ(d.EditName0->text(), "山田");
-    EXPECT_FALSE(d.IsConfig_TaikyokushaChanged);
+    EXPECT_FALSE(d.PlayersChanged());
 }
 
 // --- from the menu, as a user does it, to Config.ini ---
 
 TEST_F(ConfigDialog, MenuOpensTheDialogAndWhatItSetIsKeptAtClose)
 {
-    ClockDriver w = shown();
-    ASSERT_TRUE(w.enabled(Command::Settings));
+    TFormMain& w = shown();
+    ASSERT_TRUE(w.MenuConfig->isEnabled());
     bool ran = false;
     QTimer::singleShot(0, [&] {
-        TFormConfig& d = w.settingsDialog();
+        TFormConfig& d = w.SettingsDialog();
         ran = d.isVisible() && d.isModal();
         pick(d.ComboBoxMaxTime, 13);
         type(d.LEMaxTimeHour, "1");
@@ -728,10 +769,10 @@ TEST_F(ConfigDialog, MenuOpensTheDialogAndWhatItSetIsKeptAtClose)
         pick(d.ComboBoxVoice, 0);
         d.BtnOK->click();
     });
-    w.trigger(Command::Settings);
+    w.MenuConfig->trigger();
     EXPECT_TRUE(ran);
-    EXPECT_EQ(w.nameCaption(kGote), "後手 佐藤");
-    w.window().close();
+    EXPECT_EQ(w.LblGote->text(), "後手 佐藤");
+    w.close();
     const QString ini = configText();
     EXPECT_TRUE(ini.contains("[MaxTime]\nValue=5400")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("Name1=佐藤")) << ini.toStdString();
@@ -742,32 +783,32 @@ TEST_F(ConfigDialog, MenuOpensTheDialogAndWhatItSetIsKeptAtClose)
 // sets reaches the clock and the file again without it, and the dialog made later shows it.
 TEST_F(ConfigDialog, SettingsFromTheFileNeedNoDialogAndShowInTheOneMadeLater)
 {
-    ClockDriver first = shown();
-    first.fields().MaxTime = {5400, 5400};
-    first.fields().Taikyokusha = {"羽生", "藤井"};
-    first.window().setWindowTitle("竜王戦第3局");
-    first.window().close();
+    TFormMain& first = shown();
+    first.Fields().MaxTime = {5400, 5400};
+    first.Fields().Taikyokusha = {"羽生", "藤井"};
+    first.setWindowTitle("竜王戦第3局");
+    first.close();
     const QString written = configText();
     ASSERT_TRUE(written.contains("[MaxTime]\nValue=5400")) << written.toStdString();
     window.reset();
 
-    ClockDriver unpainted = open();
-    EXPECT_FALSE(unpainted.hasSettingsDialog());
-    EXPECT_EQ(unpainted.nameCaption(kSente), "先手 羽生");
-    EXPECT_EQ(unpainted.maxTimeText(), "1時間30分");
-    EXPECT_EQ(unpainted.window().windowTitle(), "竜王戦第3局");
-    unpainted.window().close();
-    EXPECT_FALSE(unpainted.hasSettingsDialog());
+    TFormMain& unpainted = open();
+    EXPECT_FALSE(unpainted.HasSettingsDialog());
+    EXPECT_EQ(unpainted.LblSente->text(), "先手 羽生");
+    EXPECT_EQ(unpainted.LblMaxTime->text(), "1時間30分");
+    EXPECT_EQ(unpainted.windowTitle(), "竜王戦第3局");
+    unpainted.close();
+    EXPECT_FALSE(unpainted.HasSettingsDialog());
     // All but the outer size, which a window never shown does not have.
     const auto settings = [](const QString& ini) { return ini.section("[WindowSize]", 0, 0).toStdString(); };
     EXPECT_EQ(settings(configText()), settings(written)) << "a run that never made the dialog keeps every setting";
     window.reset();
 
-    ClockDriver w = shown();
-    EXPECT_TRUE(w.hasSettingsDialog());
+    TFormMain& w = shown();
+    EXPECT_TRUE(w.HasSettingsDialog());
     QString maxTime, hours, minutes, name, title;
     QTimer::singleShot(0, [&] {
-        TFormConfig& d = w.settingsDialog();
+        TFormConfig& d = w.SettingsDialog();
         maxTime = d.ComboBoxMaxTime->currentText();
         hours = d.LEMaxTimeHour->text();
         minutes = d.LEMaxTimeMinute->text();
@@ -775,7 +816,7 @@ TEST_F(ConfigDialog, SettingsFromTheFileNeedNoDialogAndShowInTheOneMadeLater)
         title = d.LETaikyokuName->text();
         d.close();
     });
-    w.trigger(Command::Settings);
+    w.MenuConfig->trigger();
     EXPECT_EQ(maxTime, "その他");
     EXPECT_EQ(hours, "01");
     EXPECT_EQ(minutes, "30");
@@ -853,20 +894,22 @@ TEST_F(ConfigDialog, NamesAndTitleAreOneLineOfAtMostTheFilesLength)
 
 TEST_F(ConfigDialog, EnterPressesOkFromTheFieldsAndAFocusedButtonItself)
 {
-    ClockDriver w = shown();
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
     for (QWidget* from : std::initializer_list<QWidget*>{d.EditName0, d.ComboBoxMaxTime, d.CheckBoxIsToroku,
                                                         d.ComboBoxSpeakNokoriSeconds_MaxMin[kSente]->lineEdit()}) {
+        d.Load(window->SettingsNow());
         d.show();
         QApplication::setActiveWindow(&d);
         d.EditName1->setText("中原");
         from->setFocus();
         QTest::keyClick(from, Qt::Key_Return);
         EXPECT_FALSE(d.isVisible()) << from->metaObject()->className();
-        EXPECT_EQ(w.fields().Taikyokusha[kGote], "中原");
-        w.fields().Taikyokusha[kGote] = "川口";
+        EXPECT_EQ(w.Fields().Taikyokusha[kGote], "中原");
+        w.Fields().Taikyokusha[kGote] = "川口";
     }
     // A focused button takes Enter for itself: 先手/後手交換 exchanges, and the dialog stays.
+    d.Load(window->SettingsNow());
     d.show();
     QApplication::setActiveWindow(&d);
     d.PageControl1->setCurrentWidget(d.TabSheetTaikyoku);
@@ -879,28 +922,31 @@ TEST_F(ConfigDialog, EnterPressesOkFromTheFieldsAndAFocusedButtonItself)
 
 TEST_F(ConfigDialog, CancelClosesWithoutApplyingAfterTheQuestionWhereOneIsDue)
 {
-    ClockDriver w = shown();
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     d.BtnCancel->click();
     EXPECT_FALSE(d.isVisible());
     EXPECT_TRUE(services.questions.isEmpty());
 
+    d.Load(window->SettingsNow());
     d.show();
     d.EditName0->setText("木村");
     services.answers = {false};
     d.BtnCancel->click();
     EXPECT_EQ(services.questions, QStringList{"変更を反映しますか?"});
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(w.fields().Taikyokusha[kSente], "山田");
+    EXPECT_EQ(w.Fields().Taikyokusha[kSente], "山田");
 }
 
 TEST_F(ConfigDialog, FitsASmallScreenWithOkAndCancelInSight)
 {
-    ClockDriver w = shown();
-    TFormConfig& d = w.settingsDialog();
-    const QRect work = w.window().screen()->availableGeometry();
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    const QRect work = w.screen()->availableGeometry();
     d.CentreOnScreen();
+    d.Load(window->SettingsNow());
     d.show();
     QCoreApplication::processEvents();
     if (work.height() >= TFormConfig::kDesignSize.height() && work.width() >= TFormConfig::kDesignSize.width()) {
@@ -961,8 +1007,9 @@ class ConfigDialogKeys : public WindowFixture {};
 // Ctrl+Tab and Ctrl+Shift+Tab turn the page from any control, and the tabs take the focus.
 TEST_F(ConfigDialogKeys, CtrlTabTurnsThePageFromAnyControl)
 {
-    ClockDriver w = shown();
-    TFormConfig& d = w.settingsDialog();
+    TFormMain& w = shown();
+    TFormConfig& d = w.SettingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     QApplication::setActiveWindow(&d);
     QCoreApplication::processEvents();

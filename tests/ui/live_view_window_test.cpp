@@ -207,7 +207,7 @@ TEST_F(LiveViewWindow, TheSettingsGroupStartsItAndShowsWhereToOpenIt)
 {
     ClockDriver w = shown();
     TFormConfig& d = w.settingsDialog();
-    d.FormShow();
+    d.Load(window->SettingsNow());
     TLiveViewGroup& g = *d.GroupBoxLiveView;
     for (QWidget* c : std::initializer_list<QWidget*>{g.CheckBoxLiveView, g.EditLivePort, g.RadioLocalOnly, g.RadioLan,
                                                       g.LblLiveStatus, g.BtnLiveAddress})
@@ -271,7 +271,7 @@ TEST_F(LiveViewWindow, ThePortOfTheGroupInUseIsShownInTheGroup)
     ASSERT_TRUE(other.listen(QHostAddress::LocalHost, static_cast<quint16>(port)));
     ClockDriver w = shown();
     TFormConfig& d = w.settingsDialog();
-    d.FormShow();
+    d.Load(window->SettingsNow());
     TLiveViewGroup& g = *d.GroupBoxLiveView;
     g.EditLivePort->setValue(port);
     g.CheckBoxLiveView->setChecked(true);

@@ -199,7 +199,7 @@ TEST_F(Players, TheSettingsDialogTakesAKeyByItsPressAndKeepsItInTheFile)
 {
     ClockDriver w = shown();
     TFormConfig& d = w.settingsDialog();
-    d.FormShow();
+    d.Load(window->SettingsNow());
     d.show();
     EXPECT_FALSE(d.BtnPlayerKeyLeft->isEnabled());
     d.CheckBoxPlayerKeys->setChecked(true);

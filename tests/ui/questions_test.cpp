@@ -155,6 +155,7 @@ protected:
     TFormConfig& openSettings(const ClockDriver& w)
     {
         TFormConfig& d = w.settingsDialog();
+        d.Load(window->SettingsNow());
         d.show();
         QApplication::setActiveWindow(&d);
         return d;
@@ -195,7 +196,8 @@ TEST_F(SettingsQuestions, OnlyTimesThatReallyDifferResetAndAGameUnderWayIsAskedF
         TFormConfig& d = openSettings(w);
         pick(d.ComboBoxMaxTime, 5); // through another row and back, for the same-values case
         pick(d.ComboBoxMaxTime, c.maxTimeRow);
-        ASSERT_TRUE(d.IsConfig_TimeChanged);
+        // Rows 6 and 7 are 1時間 and 2時間; an earlier case may have left 2時間 in Config.ini.
+        ASSERT_EQ(d.TimesPending(), (c.maxTimeRow - 5) * 3600 != maxTime);
         d.BtnOK->click();
         EXPECT_EQ(services.confirmations.size(), c.asked ? 1 : 0);
         if (c.asked) {
@@ -227,6 +229,7 @@ TEST_F(SettingsQuestions, ChangesUndoneBeforeClosingAskNothing)
     EXPECT_TRUE(services.questions.isEmpty());
     EXPECT_NE(w.sideToMove(), kNoSide);
     // A real change is still asked about.
+    d.Load(window->SettingsNow());
     d.show();
     d.EditName0->setText("大山");
     d.close();

@@ -83,6 +83,7 @@ TEST_F(VoiceChoice, TheListShowsVoicesWithoutDataAsNotInstalledAndSkipsThem)
 {
     ClockDriver w = shown();
     TFormConfig& d = w.settingsDialog();
+    d.Load(window->SettingsNow());
     d.show();
     QApplication::setActiveWindow(&d);
     QCoreApplication::processEvents();
@@ -116,6 +117,7 @@ TEST_F(VoiceChoice, TheListShowsVoicesWithoutDataAsNotInstalledAndSkipsThem)
     d.close();
     QCoreApplication::processEvents();
     describe("f2", "engine=mbrola\ndatabase=../m1/voice.db\nprogram=../m1/helper\n");
+    d.Load(window->SettingsNow());
     d.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(list->itemText(1), "女声2");

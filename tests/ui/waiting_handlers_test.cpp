@@ -85,6 +85,7 @@ protected:
         case Change::Settings: {
             pause(w);
             TFormConfig& d = w.settingsDialog();
+            d.Load(window->SettingsNow());
             d.show();
             QTest::keyClick(d.ComboBoxMaxTime, Qt::Key_Up); // the row above: another main time
             services.proceedAnswers = {true};
