@@ -94,9 +94,9 @@ wait_for_accessibility_bus() {
 }
 
 # One reader of the accessibility tree for the whole test (atspi_reader.py serve), asked
-# through a pair of pipes; sets reader_pid, reader_in and reader_out. A new Python and
-# bus connection for every poll cost a few tenths of a second each and loaded the machine
-# the test runs on.
+# through a pair of pipes; sets reader_pid, reader_in and reader_out. A new Python with its
+# own bus connection for every poll took 60 ms on an idle machine (this reader 25 ms), far
+# more on a loaded one, and loaded it further.
 start_reader() {
   if [ -n "${reader_pid:-}" ] && kill -0 "$reader_pid" 2>/dev/null; then return 0; fi
   local fifo="$work/reader-$BASHPID"
@@ -158,8 +158,7 @@ set_text() {
 wait_for_window() {
   main=""
   local boxes b
-  for _ in $(seq 60); do
-    sleep 0.3
+  for _ in $(seq 90); do
     main=$(xdotool search --all --pid "$pid" --onlyvisible --name "${1:-名人戦第1局}" 2>/dev/null | head -n1 || true)
     # Every box of the program is titled くれない; the main window carries the game's name.
     boxes=$(xdotool search --all --pid "$pid" --onlyvisible --name '^くれない$' 2>/dev/null || true)
@@ -168,6 +167,7 @@ wait_for_window() {
       activate "$b"; xdotool key Return 2>/dev/null || true
       break
     done
+    sleep 0.2
   done
   [ -n "$main" ] || { echo "no main window"; cat "$work/log" 2>/dev/null; exit 1; }
   activate "$main"
@@ -256,9 +256,26 @@ open_settings() {
   activate "$dialog"
 }
 
+# The menu of the menu button, open once a window of the program shows that was not
+# shown before the click (the menu is one of its own).
 open_menu() {
+  local before _
+  before=$(shown_windows)
   xdotool mousemove --window "$main" $((WIDTH - 26)) 28 click 1
-  sleep 0.7
+  for _ in $(seq 30); do
+    if [ -n "$(comm -13 <(echo "$before") <(shown_windows))" ]; then
+      # Shown, the menu takes the keyboard with the next request to the server.
+      sleep 0.1
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "the menu button opened no menu" >&2
+}
+
+# Every window of process $pid on the screen, one id a line, sorted.
+shown_windows() {
+  xdotool search --all --pid "$pid" --onlyvisible --class . 2>/dev/null | sort || true
 }
 
 # The box titled くれない that the program shows now, within $1 seconds (1 by default);

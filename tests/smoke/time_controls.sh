@@ -17,6 +17,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 prepare "$1"
 
 printf '[WindowSize]\nIsMaximized=0\n' > "$work/kurenai/Config.ini"
+# The voice's own log: a line "seconds<TAB>text" for every text it took.
+export KOE_LOG="$work/voice.log"
 start_x 331 370 wm
 
 run() {
@@ -107,6 +109,18 @@ run() {
     xdotool key Escape
     wait_for_label_gone '^\[時計スタート\]ボタンを押せば対局を再開します。$' 5 || { echo "Esc did not resume the loaded game"; exit 1; }
   }
+  # What the voice took since the mark (said_mark), one text a line.
+  said_mark() { said_from=$(( $(wc -l < "$KOE_LOG" 2>/dev/null || echo 0) + 1 )); }
+  said_since() { tail -n "+$said_from" "$KOE_LOG" 2>/dev/null | cut -f2; }
+  said_matches() { grep -q -- "$1" <<<"$(said_since)"; }
+  # Fails unless the voice said each of the texts $@ (whole lines) since the mark.
+  expect_said() {
+    local said
+    said=$(said_since)
+    for want in "$@"; do
+      grep -qxF -- "$want" <<<"$said" || { echo "the voice did not say $want; it said:"; echo "$said"; exit 1; }
+    done
+  }
   # A game under way is asked for first: リセットする.
   reset_clock() {
     open_menu; xdotool key r; if find_box 1; then answer_box alt+r; fi
@@ -123,9 +137,12 @@ run() {
   edit_saved kiremake NokoriTime 0 5
   load_saved kiremake
   expect '切れ負け' '00:00:05'
+  said_mark
   resume
   time_over 15
   expect '00:00:00'
+  # The last seconds counted down, then the time over.
+  expect_said '<NUM VAL=4>。' '<NUM VAL=3>。' '<NUM VAL=2>。' '<NUM VAL=1>。' "たいむお'ーばー。"
   import -window root "${SHOTS:-$work}/kiremake.png" 2>/dev/null || true
   reset_clock
 
@@ -155,16 +172,21 @@ run() {
   edit_saved kouryo KeikaTime 0 7
   load_saved kouryo
   expect '1手10秒・考慮' '考慮時間 残り1回'
+  said_mark
   resume
   wait_for_label '^考慮1回目 残り0回$' 8 || { echo "the unit did not start at the limit:"; echo "$seen"; exit 1; }
+  # Said as it starts: the first unit, and that it is the last.
+  wait_until said_matches "こうりょじかん、.*これが/さ'いごです。" || { echo "the start of the unit was not said:"; said_since; exit 1; }
   import -window root "${SHOTS:-$work}/kouryo.png" 2>/dev/null || true
   # The limit and 26 s of the unit spent: four seconds are left of it.
   save_paused kouryo-unit
   edit_saved kouryo-unit KeikaTime 0 36
   load_saved kouryo-unit
   expect '考慮1回目 残り0回'
+  said_mark
   resume
   time_over 15
+  expect_said "たいむお'ーばー。"
   # Nothing went wrong on the way: no box but the ones answered above.
   grep -qi 'error\|読み上げ' "$work/log" && { echo "the log reports:"; cat "$work/log"; exit 1; }
   quit_program
