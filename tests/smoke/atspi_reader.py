@@ -19,6 +19,8 @@ A request is one line, ID<tab>COMMAND[<tab>ARGUMENT...] with the commands above 
 APP); its answer is a line "\\x02ID", the lines the command prints, and a line
 "\\x04ID<tab>STATUS" (0 done, 1 not found). A client that gave up on an answer halfway
 skips to the start of its next one by the ID."""
+import os
+import select
 import sys
 
 import gi
@@ -141,8 +143,23 @@ def drain_events():
         context.iteration(False)
 
 
+def requests():
+    """The request lines, until the input ends or the test's shell that started this
+    reader has gone: whatever the test started after it (a speech server, say) holds the
+    pipe open too, and must not keep the reader alive."""
+    parent = os.getppid()
+    while os.getppid() == parent:
+        ready, _, _ = select.select([sys.stdin], [], [], 1.0)
+        if not ready:
+            continue
+        line = sys.stdin.readline()
+        if not line:
+            return
+        yield line
+
+
 def serve(app_name):
-    for line in sys.stdin:
+    for line in requests():
         fields = line.rstrip("\n").split("\t")
         if not fields or not fields[0]:
             continue
