@@ -19,7 +19,7 @@ run() {
   start_accessibility
   start_program
   wait_for_window
-  key() { xdotool key --window "$main" "$@"; sleep 0.4; }
+  key() { key_in "$main" "$@"; sleep 0.4; }
 
   # Start, two moves, pause: all by keys.
   key Return
@@ -69,7 +69,7 @@ run() {
   if [ -n "$shots" ]; then import -window root "$shots/settings-1024x600.png" 2>/dev/null || true; fi
 
   # Every control of both windows has a name, and the lists are named by their labels.
-  tree=$("$here/read_tree.py" kurenai)
+  tree=$(accessible_tree)
   unnamed=$(echo "$tree" | grep -E '^ *(push button|check box|combo box|text|page tab|menu item|radio button|spin button)\|\|' || true)
   [ -z "$unnamed" ] || { echo "controls without a name:"; echo "$unnamed"; echo "$tree"; exit 1; }
   echo "$tree" | grep -qE '^ *combo box\|持ち時間\|' || { echo "the main-time list is not named by its label:"; echo "$tree"; exit 1; }

@@ -15,10 +15,10 @@ import subprocess
 import sys
 import time
 
+import atspi_reader
 import live_browser
 
 app, port, shots = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-here = os.path.dirname(os.path.abspath(__file__))
 pid = int(os.environ["pid"])
 main = os.environ["main"]
 base = f"http://127.0.0.1:{port}"
@@ -35,8 +35,9 @@ def fail(message):
 
 
 def labels():
-    out = subprocess.run([os.path.join(here, "read_labels.py"), "kurenai"], capture_output=True, text=True)
-    return out.stdout.splitlines()
+    # This script is a reader that stays: the tree is read in this process.
+    atspi_reader.drain_events()
+    return atspi_reader.run("labels", "kurenai", [])[0]
 
 
 def window_figures():

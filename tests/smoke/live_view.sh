@@ -25,7 +25,7 @@ run() {
   start_program
   wait_for_window
   export pid main
-  python3 "$here/live_view.py" "$app" "$port" "$shots"
+  "$here/live_view.py" "$app" "$port" "$shots"
 }
 
 in_session run

@@ -17,11 +17,7 @@ start_x 251 290 wm 1280x1024
 
 run() {
   start_accessibility
-  # A key xdotool presses to open a modal file dialog is now and then released late, and
-  # the server's repeat then types it into the dialog's file name ("ssss….ini"): this
-  # server repeats no key.
-  xset r off 2>/dev/null || true
-  key() { xdotool key --window "$1" "$2"; sleep 0.4; }
+  key() { key_in "$1" "$2"; sleep 0.4; }
   # The moves of an exported CSV: game, move, side, seconds, sente's remaining time.
   csv_rows() { tr -d '\r' < "$1" | grep -E '^[0-9]+,[0-9]+,[^,]*,指し手,' | cut -d, -f1-3,6,7; }
 
@@ -90,7 +86,7 @@ run() {
   sleep 1.2
   after=$(labels | grep -E '^今回消費' | head -n1)
   [ "$before" != "$after" ] || { echo "the clock stopped while 消費時間 was open: $before"; exit 1; }
-  tree=$("$here/read_tree.py" kurenai)
+  tree=$(accessible_tree)
   for want in 'table\|消費時間の記録' '1手ごとの消費時間のグラフ' '累計消費時間のグラフ'; do
     echo "$tree" | grep -qE "$want" || { echo "not in the accessibility tree: $want"; echo "$tree"; exit 1; }
   done

@@ -53,7 +53,7 @@ run() {
   press 62
   moves 2 "後手's key during 先手's move"
   [ "$(xdotool getactivewindow)" = "$logwin" ] || { echo "a player's key took the focus from 消費時間"; exit 1; }
-  tree=$("$here/read_tree.py" kurenai)
+  tree=$(accessible_tree)
   echo "$tree" | grep -qE 'table\|消費時間の記録' || { echo "the table is not shown"; echo "$tree"; exit 1; }
   for want in 'CSVで書き出す' 'グラフをPNGで書き出す' 'グラフをPDFで書き出す' '閉じる'; do
     echo "$tree" | grep -qF "push button|$want" || { echo "no button $want"; echo "$tree"; exit 1; }

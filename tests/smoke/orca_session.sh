@@ -17,8 +17,8 @@ need_orca() {
   exit 77
 }
 
-# The speech server, inside in_session; exports what Orca needs to find it. It ends with
-# its last client, so each Orca gets a server of its own.
+# The speech server, inside in_session; exports what Orca needs to find it. Each Orca gets
+# a server of its own, stopped with it.
 start_speech() {
   export HOME=$work/home XDG_RUNTIME_DIR=$work/run
   mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/speechd"
@@ -30,6 +30,8 @@ start_speech() {
   speech-dispatcher -s -t 0 -C "$work/speechd" -c unix_socket -S "$work/speechd.sock" -L "$work" \
     > "$work/speechd.log" 2>&1 &
   speech_pid=$!
+  # It never ends by itself (-t 0): it goes with the test, however the test ends.
+  trap stop_orca EXIT
   export SPEECHD_ADDRESS=unix_socket:$work/speechd.sock
   for _ in $(seq 50); do [ -S "$work/speechd.sock" ] && break; sleep 0.1; done
 }
@@ -62,10 +64,10 @@ start_orca() {
 }
 
 stop_orca() {
-  kill "$orca_pid" 2>/dev/null || true
-  wait "$orca_pid" 2>/dev/null || true
-  kill "$speech_pid" 2>/dev/null || true
-  wait "$speech_pid" 2>/dev/null || true
+  kill "${orca_pid:-}" 2>/dev/null || true
+  wait "${orca_pid:-}" 2>/dev/null || true
+  kill "${speech_pid:-}" 2>/dev/null || true
+  wait "${speech_pid:-}" 2>/dev/null || true
   rm -f "$work/speechd.sock"
 }
 

@@ -74,7 +74,7 @@ run() {
   xdotool key --window "$main" Return; sleep 0.8
   xdotool key --window "$main" Escape
   wait_for_label '^\[時計スタート\]ボタンを押せば対局を再開します。$' 5 || { echo "no pause"; echo "$seen"; exit 1; }
-  xdotool key --window "$main" ctrl+k
+  key_in "$main" ctrl+k
   wait_for_named '^時間の修正$' 5 || { echo "Ctrl+K opened no correction during a pause"; exit 1; }
   correction=$found
   activate "$correction"
@@ -112,12 +112,12 @@ run() {
   # Loaded into a fresh clock: the record and the figures come back.
   start_program
   wait_for_window
-  xdotool key --window "$main" ctrl+o
+  key_in "$main" ctrl+o
   wait_for_named '保存された対局状態' 6 || { echo "Ctrl+O opened no file dialog"; exit 1; }
   sleep 0.5
   activate "$found"
   # The name goes in as a screen reader puts it: typing races the dialog's completion.
-  "$here/set_text.py" kurenai 'ファイル名(N):' "$(basename "$saved")" || { echo "no file name field"; exit 1; }
+  set_text 'ファイル名(N):' "$(basename "$saved")" || { echo "no file name field"; exit 1; }
   sleep 0.3
   press_until_gone "$found" Return || { echo "Return did not load from the file dialog"; exit 1; }
   wait_for_label '^01:59:[0-9][0-9]$' 6 || { echo "the loaded game lost its corrected time"; echo "$seen"; exit 1; }

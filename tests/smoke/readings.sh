@@ -21,8 +21,8 @@ run() {
   # The second page; the edits take text through the accessibility bus (the X server's
   # keyboard has no Japanese letters).
   click 480 28
-  "$here/set_text.py" kurenai 先手名前 藤井 || { echo "no edit 先手名前"; exit 1; }
-  "$here/set_text.py" kurenai '先手 読み仮名(全角)' 'ふじいFUJII' || { echo "no reading edit"; exit 1; }
+  set_text 先手名前 藤井 || { echo "no edit 先手名前"; exit 1; }
+  set_text '先手 読み仮名(全角)' 'ふじいFUJII' || { echo "no reading edit"; exit 1; }
   sleep 0.3
   click 736 609
   find_box 3 || { echo "a reading with Latin letters was taken without a word"; labels; exit 1; }
@@ -36,7 +36,7 @@ run() {
     { echo "the dialog closed on a refused reading"; exit 1; }
   labels | grep -qx '先手 山田' || { echo "the refused players were applied"; labels; exit 1; }
 
-  "$here/set_text.py" kurenai '先手 読み仮名(全角)' 'ﾌｼﾞｲ' || { echo "no reading edit"; exit 1; }
+  set_text '先手 読み仮名(全角)' 'ﾌｼﾞｲ' || { echo "no reading edit"; exit 1; }
   sleep 0.3
   activate "$dialog"
   click 736 609

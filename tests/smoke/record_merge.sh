@@ -24,7 +24,7 @@ start_x 251 290 wm 1280x1024
 
 run() {
   start_accessibility
-  key() { xdotool key --window "$1" "$2"; sleep 0.4; }
+  key() { key_in "$1" "$2"; sleep 0.4; }
   # The times of the KIF copy: "seconds total" a move, from its "( m:ss/hh:mm:ss)" column.
   kif_times() {
     iconv -f CP932 -t UTF-8 "$1" | tr -d '\r' | sed -nE 's/^ +([0-9]+) .*\( *([0-9]+):([0-9]+)\/([0-9]+):([0-9]+):([0-9]+)\)$/\1 \2 \3 \4 \5 \6/p' |

@@ -29,8 +29,8 @@ run() {
   # The second page, both names, typed through the accessibility bus (the X server's
   # keyboard has no Japanese letters).
   click 480 28
-  "$here/set_text.py" kurenai 先手名前 羽生 || { echo "no edit 先手名前"; exit 1; }
-  "$here/set_text.py" kurenai 後手名前 藤井 || { echo "no edit 後手名前"; exit 1; }
+  set_text 先手名前 羽生 || { echo "no edit 先手名前"; exit 1; }
+  set_text 後手名前 藤井 || { echo "no edit 後手名前"; exit 1; }
   sleep 0.3
   # The red OK panel.
   click 736 609

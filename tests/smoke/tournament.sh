@@ -64,8 +64,6 @@ all_in ready
 # はい (Alt+Y), starts every board.
 . "$here/session.sh"
 start_x 0 0 wm
-# A window shown while openbox is still starting can stay unmapped: wait for it first.
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 hall_dir="$work/hall"
 cp -r "$program" "$hall_dir"
 printf '[Tournament]\nBroker=127.0.0.1:%s\nUser=hall\nEvent=%s\n' "$port" "$event" > "$hall_dir/Config.ini"
@@ -87,13 +85,12 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { echo "大会本部 did not open:"; cat "$work/hall.log"; for w in $(xdotool search --name "." 2>/dev/null); do xwininfo -id "$w" | grep -E "xwininfo|Map State|geometry"; done; exit 1; }
 sleep 1
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-xdotool key --window "$window" alt+s
+key_in "$window" alt+s
 sleep 0.8
 question=$(viewable_halls | grep -vx "$window" | head -n1 || true)
 [ -n "$question" ] || { echo "全対局開始 asked nothing"; exit 1; }
 [ -n "${KURENAI_SHOTS:-}" ] && import -window root "$KURENAI_SHOTS/hall-question.png" 2>/dev/null || true
-xdotool key --window "$question" alt+y
+key_in "$question" alt+y
 all_in running
 [ -n "${KURENAI_SHOTS:-}" ] && { sleep 1; import -window root "$KURENAI_SHOTS/hall-running.png" 2>/dev/null || true; }
 kill "${pids[0]}"

@@ -60,14 +60,15 @@ moves() {
 
 # The clock's windows as a screen reader sees them: how many there are.
 windows() {
-  "$here/read_tree.py" kurenai 2>/dev/null | grep -cE '^  ?[^ ]' || true
+  accessible_tree | grep -cE '^  ?[^ ]' || true
 }
 
 play() {
   mode=$1
   start_weston "$mode"
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-  sleep 0.5
+  wait_for_accessibility_bus
+  start_reader
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
   if [ "$mode" = wayland ]; then
     QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket "$app/kurenai" >"$work/log" 2>&1 &
@@ -97,7 +98,7 @@ play() {
   import -window root "$shots/wayland-$mode-notice.png"
   local shown
   shown=$(windows)
-  [ "$shown" -le 1 ] || { echo "$mode: the report is a window of its own ($shown windows):"; "$here/read_tree.py" kurenai; exit 1; }
+  [ "$shown" -le 1 ] || { echo "$mode: the report is a window of its own ($shown windows):"; accessible_tree; exit 1; }
   # The players' keys end every move while the report is shown.
   key 50
   moves 1 "$mode: 先手's key with the report shown"
