@@ -78,6 +78,11 @@ public:
     GameController& Game() { return game_; }
     const GameController& Game() const { return game_; }
 
+private:
+    // The window's own widgets: only the window reaches them, and the tests' driver, which
+    // plays the clock as a player would (tests/support/clock_driver.h).
+    friend class ClockDriver;
+
     // --- controls (parent-owned) ---
     QLabel* LblStartCountDown = nullptr;
     QLabel* LblNow = nullptr;
@@ -152,6 +157,8 @@ public:
     int PanelTimeRightPos = 0;
     int BackPictureMode = 0;
 
+public:
+
     // --- clock (main_window_clock.cpp) ---
     void DrawTime(int n);
     // Every caption, colour, hint and enabled state from the game as it stands.
@@ -224,6 +231,11 @@ public:
     // --- wall clock, timetable and replay (main_window_schedule.cpp) ---
     void TimerNowTimer(QObject* sender);
     void ShowCountDown();
+    void HideCountDown();
+    // The date line, and the pictures' day or night.
+    void ShowWallClock(const QString& text);
+    int PictureMode() const { return BackPictureMode; }
+    void SetPictureMode(int mode) { BackPictureMode = mode; }
     void MenuSennichiteClick();
     // The start's pictures are chosen, and read on another thread, before the controls
     // are made; ChooseBackPictures shows the chosen two.

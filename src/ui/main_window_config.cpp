@@ -38,7 +38,7 @@ public:
         if (values.timetableOn != before.timetableOn) {
             g.IsSetTaikyokuTime = values.timetableOn;
             if (!values.timetableOn)
-                window_.LblStartCountDown->hide();
+                window_.HideCountDown();
         }
         if (values.startTime != before.startTime)
             g.TaikyokuStartTime = values.startTime;

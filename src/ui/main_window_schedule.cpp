@@ -45,15 +45,15 @@ public:
 
     GameFields& game() override { return w_.Fields(); }
     LocalDateTime now() override { return w_.Time().now(); }
-    bool gameTimerRunning() override { return w_.GameTimer->isActive(); }
+    bool gameTimerRunning() override { return w_.Game().TimerRunning(); }
 
-    int backPictureMode() override { return w_.BackPictureMode; }
-    void setBackPictureMode(int mode) override { w_.BackPictureMode = mode; }
+    int backPictureMode() override { return w_.PictureMode(); }
+    void setBackPictureMode(int mode) override { w_.SetPictureMode(mode); }
     int pictureNumber() override { return RandomPictureNumber(); }
     void showBackPicture(int side, const std::string& file) override { w_.LoadBackPicture(side, file); }
     void setNowText(const std::string& text) override
     {
-        w_.LblNow->setText(QString::fromStdString(text));
+        w_.ShowWallClock(QString::fromStdString(text));
     }
 
     void speak(const std::string& text) override { w_.SpeakTime(text); }
@@ -72,7 +72,7 @@ public:
 
     void startGame() override { w_.Game().Press(); }
     void toggleClock() override { w_.Game().PauseOrResume(false); }
-    void hideCountDown() override { w_.LblStartCountDown->hide(); }
+    void hideCountDown() override { w_.HideCountDown(); }
     void showCountDown() override { w_.ShowCountDown(); }
 
 private:
@@ -101,6 +101,16 @@ void TFormMain::ShowCountDown()
                               LblStartCountDown->height());
     if (LblStartCountDown->isHidden())
         LblStartCountDown->show();
+}
+
+void TFormMain::HideCountDown()
+{
+    LblStartCountDown->hide();
+}
+
+void TFormMain::ShowWallClock(const QString& text)
+{
+    LblNow->setText(text);
 }
 
 void TFormMain::PrefetchStartPictures()

@@ -349,10 +349,10 @@ TEST_F(ConfigDialog, TimetableEntriesAreReadAtEveryKeystroke)
 
     d.CheckBoxIsSetTaikyokuTime->setChecked(true);
     EXPECT_TRUE(w.Fields().IsSetTaikyokuTime);
-    w.LblStartCountDown->show();
+    ClockDriver(w).widgets().LblStartCountDown->show();
     d.CheckBoxIsSetTaikyokuTime->setChecked(false);
     EXPECT_FALSE(w.Fields().IsSetTaikyokuTime);
-    EXPECT_TRUE(w.LblStartCountDown->isHidden());
+    EXPECT_TRUE(ClockDriver(w).widgets().LblStartCountDown->isHidden());
     EXPECT_FALSE(shownIn(d.GroupBoxTaikyokuTime));
 }
 
@@ -399,10 +399,10 @@ TEST_F(ConfigDialog, ApplyingNewTimesAndPlayersResetsTheClock)
     EXPECT_EQ(w.Fields().MaxTime, (std::array<int, 2>{5400, 5400}));
     EXPECT_EQ(w.Fields().NokoriTime, (std::array<int, 2>{5400, 5400}));
     EXPECT_EQ(w.Fields().Teban, kNoSide);
-    EXPECT_EQ(w.LblTime[kSente]->text(), "01:30:00");
-    EXPECT_EQ(w.LblTime[kGote]->text(), "01:30:00");
-    EXPECT_EQ(w.LblMaxTime->text(), "1時間30分");
-    EXPECT_EQ(w.LblSente->text(), "先手 羽生");
+    EXPECT_EQ(ClockDriver(w).figures(kSente), "01:30:00");
+    EXPECT_EQ(ClockDriver(w).figures(kGote), "01:30:00");
+    EXPECT_EQ(ClockDriver(w).maxTimeText(), "1時間30分");
+    EXPECT_EQ(ClockDriver(w).nameCaption(kSente), "先手 羽生");
     EXPECT_EQ(w.Fields().Taikyokusha[kSente], "羽生");
     EXPECT_EQ(w.Fields().TaiKyokushaYomi[kSente], "はぶ");
     EXPECT_FALSE(d.TimesPending() || d.PlayersChanged()) << "what was applied is what the dialog shows now";
@@ -423,8 +423,8 @@ TEST_F(ConfigDialog, ApplyingPlayersAloneLeavesThePausedGame)
     EXPECT_EQ(w.Fields().Taikyokusha, (std::array<std::string, 2>{}));
     EXPECT_EQ(w.Fields().TaiKyokushaYomi, (std::array<std::string, 2>{}));
     EXPECT_FALSE(w.Fields().IsAddSan);
-    EXPECT_EQ(w.LblSente->text(), "先手");
-    EXPECT_EQ(w.LblGote->text(), "後手");
+    EXPECT_EQ(ClockDriver(w).nameCaption(kSente), "先手");
+    EXPECT_EQ(ClockDriver(w).nameCaption(kGote), "後手");
 }
 
 TEST_F(ConfigDialog, ARefusedApplyChangesNothing)
@@ -509,8 +509,8 @@ TEST_F(ConfigDialog, EachTimeControlShowsItsFieldsAndReachesTheClock)
         type(d.LEIncrementTime, "15");
         d.BtnOK->click();
         EXPECT_EQ(static_cast<int>(w.Fields().TimeMode), c.row);
-        EXPECT_EQ(w.LblLimitTimeCaption->text(), c.infoCaption);
-        EXPECT_EQ(w.LblLimitTime->text(), c.infoValue);
+        EXPECT_EQ(ClockDriver(w).widgets().LblLimitTimeCaption->text(), c.infoCaption);
+        EXPECT_EQ(ClockDriver(w).limitTimeText(), c.infoValue);
     }
     EXPECT_EQ(w.Fields().KouryoCount, 3);
     EXPECT_EQ(w.Fields().KouryoTime, 120);
@@ -529,7 +529,7 @@ TEST_F(ConfigDialog, GoteMayHaveAMainTimeOfItsOwn)
     d.BtnOK->click();
     EXPECT_EQ(w.Fields().MaxTime, (std::array<int, 2>{3600, 1800}));
     EXPECT_EQ(w.Fields().NokoriTime, (std::array<int, 2>{3600, 1800}));
-    EXPECT_EQ(w.LblTime[kGote]->text(), "00:30:00");
+    EXPECT_EQ(ClockDriver(w).figures(kGote), "00:30:00");
 
     d.Load(window->SettingsNow());
     d.show();
@@ -756,7 +756,7 @@ TEST_F(ConfigDialog, AMissingPawnPictureStopsTheTossAndExchangesNothing)
 TEST_F(ConfigDialog, MenuOpensTheDialogAndWhatItSetIsKeptAtClose)
 {
     TFormMain& w = shown();
-    ASSERT_TRUE(w.MenuConfig->isEnabled());
+    ASSERT_TRUE(ClockDriver(w).action(Command::Settings)->isEnabled());
     bool ran = false;
     QTimer::singleShot(0, [&] {
         TFormConfig& d = w.SettingsDialog();
@@ -769,9 +769,9 @@ TEST_F(ConfigDialog, MenuOpensTheDialogAndWhatItSetIsKeptAtClose)
         pick(d.ComboBoxVoice, 0);
         d.BtnOK->click();
     });
-    w.MenuConfig->trigger();
+    ClockDriver(w).action(Command::Settings)->trigger();
     EXPECT_TRUE(ran);
-    EXPECT_EQ(w.LblGote->text(), "後手 佐藤");
+    EXPECT_EQ(ClockDriver(w).nameCaption(kGote), "後手 佐藤");
     w.close();
     const QString ini = configText();
     EXPECT_TRUE(ini.contains("[MaxTime]\nValue=5400")) << ini.toStdString();
@@ -794,8 +794,8 @@ TEST_F(ConfigDialog, SettingsFromTheFileNeedNoDialogAndShowInTheOneMadeLater)
 
     TFormMain& unpainted = open();
     EXPECT_FALSE(unpainted.HasSettingsDialog());
-    EXPECT_EQ(unpainted.LblSente->text(), "先手 羽生");
-    EXPECT_EQ(unpainted.LblMaxTime->text(), "1時間30分");
+    EXPECT_EQ(ClockDriver(unpainted).nameCaption(kSente), "先手 羽生");
+    EXPECT_EQ(ClockDriver(unpainted).maxTimeText(), "1時間30分");
     EXPECT_EQ(unpainted.windowTitle(), "竜王戦第3局");
     unpainted.close();
     EXPECT_FALSE(unpainted.HasSettingsDialog());
@@ -816,7 +816,7 @@ TEST_F(ConfigDialog, SettingsFromTheFileNeedNoDialogAndShowInTheOneMadeLater)
         title = d.LETaikyokuName->text();
         d.close();
     });
-    w.MenuConfig->trigger();
+    ClockDriver(w).action(Command::Settings)->trigger();
     EXPECT_EQ(maxTime, "その他");
     EXPECT_EQ(hours, "01");
     EXPECT_EQ(minutes, "30");
