@@ -90,7 +90,9 @@ void ClockPanel::Show(const PanelView& view)
         SetTextColor(Figures, ColorOf(view.figureColor));
     }
     DrawTexts(view.texts);
-    if (Caption->text() != view.caption) {
+    if (!captionValid_ || view.caption != shownCaption_) {
+        shownCaption_ = view.caption;
+        captionValid_ = true;
         Caption->setText(view.caption);
         Caption->adjustSize();
     }

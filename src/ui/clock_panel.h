@@ -46,4 +46,6 @@ private:
     bool drawnValid_ = false;
     Rgb shownColor_;
     bool colorValid_ = false;
+    QString shownCaption_;
+    bool captionValid_ = false;
 };
