@@ -16,15 +16,6 @@ QColor ColorOf(Rgb c)
     return QColor(c.r, c.g, c.b);
 }
 
-QLabel* MakeCaption(QWidget* parent, const QString& text, int pixels, bool bold)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(KurenaiFont(pixels, bold));
-    label->setMargin(0);
-    label->setIndent(0);
-    return label;
-}
-
 } // namespace
 
 ClockPanel::ClockPanel(int side, int left, QWidget* parent)
@@ -39,7 +30,7 @@ ClockPanel::ClockPanel(int side, int left, QWidget* parent)
     Picture = new TImage(this);
     Picture->setGeometry(1, 1, width() - 2, height() - 2);
     Picture->setAccessibleName(QStringLiteral("背景画像"));
-    Caption = MakeCaption(this, side == kSente ? QStringLiteral("先手") : QStringLiteral("後手"), 35, true);
+    Caption = MakeLabel(this, side == kSente ? QStringLiteral("先手") : QStringLiteral("後手"), 35, true);
     QFont f = Caption->font();
     f.setUnderline(true);
     Caption->setFont(f);
@@ -60,11 +51,7 @@ ClockPanel::ClockPanel(int side, int left, QWidget* parent)
     Bar->setTextVisible(false);
     Bar->hide();
     // Measured once for each pattern of figures, not every second.
-    auto* used = new TFigureLabel(QStringLiteral("今回消費 00:00:00"), this);
-    used->setFont(KurenaiFont(27));
-    used->setMargin(0);
-    used->setIndent(0);
-    Used = used;
+    Used = MakeLabel<TFigureLabel>(this, QStringLiteral("今回消費 00:00:00"), 27);
     SetTextColor(Used, Qt::white);
     Used->move(115, 230);
     FitToText(Used);

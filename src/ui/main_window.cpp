@@ -54,16 +54,6 @@ W* Place(W* widget, int left, int top, int width, int height)
     return widget;
 }
 
-template <typename Label = QLabel>
-Label* MakeLabel(QWidget* parent, const QString& text, int pixels, bool bold = false)
-{
-    auto* label = new Label(text, parent);
-    label->setFont(KurenaiFont(pixels, bold));
-    label->setMargin(0);
-    label->setIndent(0);
-    return label;
-}
-
 } // namespace
 
 QColor ToQColor(Rgb c)
