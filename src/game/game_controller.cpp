@@ -325,8 +325,9 @@ void GameController::Tick()
     if (step.progress >= 0)
         progress_[s] = step.progress;
     // Every second goes into the recovery copy (the writer thread does the disk's part):
-    // a crash then costs the thinking player less than the second under way.
-    KeepRecoveryCopy();
+    // a crash then costs the thinking player less than the second under way. The time over
+    // is flushed at once, like a move.
+    KeepRecoveryCopy(step.kind != TickCase::TimeOver);
 
     switch (step.kind) {
     case TickCase::MainTime:
@@ -453,13 +454,14 @@ void GameController::SetRecoveryWriter(std::unique_ptr<BackgroundWriter> writer)
     recoveryWriter_ = std::move(writer);
 }
 
-void GameController::KeepRecoveryCopy()
+void GameController::KeepRecoveryCopy(bool routine)
 {
     if (!recoveryWriter_ || closing_)
         return;
     // Only the bytes are made here; the disk is the writer thread's business.
     recoveryWriter_->Write(RecoveryCopyBytes(fields_, {title_, senteOnLeft_, log_}, timer_->isActive(), time_.now(),
-                                             static_cast<int>(::getpid())));
+                                             static_cast<int>(::getpid())),
+                           routine);
 }
 
 void GameController::DropRecoveryCopy()

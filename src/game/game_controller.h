@@ -115,7 +115,9 @@ public:
     // --- the log and the recovery copy ---
     std::string LogNow() const;
     void SetRecoveryWriter(std::unique_ptr<BackgroundWriter> writer);
-    void KeepRecoveryCopy();
+    // `routine`: the copy of a plain second of the clock, flushed to the disk now and then
+    // rather than every time; every other change of the game is flushed at once.
+    void KeepRecoveryCopy(bool routine = false);
     void DropRecoveryCopy();
     void FlushRecoveryCopy();
     // The window is closing: nothing that comes back from a wait starts anything.

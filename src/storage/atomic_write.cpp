@@ -52,6 +52,17 @@ bool IsSuffixChar(char c)
 
 } // namespace
 
+FileError SyncFile(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return ErrorFromErrno(errno, FileStep::Write, path);
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    return synced == 0 ? FileError{} : ErrorFromErrno(error, FileStep::Write, path);
+}
+
 FileError OwnerOnly(const fs::path& path)
 {
     if (::chmod(path.c_str(), 0600) != 0)
@@ -59,7 +70,8 @@ FileError OwnerOnly(const fs::path& path)
     return {};
 }
 
-FileError WriteFileAtomically(const fs::path& path, std::string_view bytes, LinkRule rule, FileMode fileMode)
+FileError WriteFileAtomically(const fs::path& path, std::string_view bytes, LinkRule rule, FileMode fileMode,
+                              Durability durability)
 {
     fs::path target = path;
     if (rule == LinkRule::FollowOwn) {
@@ -113,7 +125,7 @@ FileError WriteFileAtomically(const fs::path& path, std::string_view bytes, Link
         // leaves the new file theirs.
         [[maybe_unused]] const int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
     }
-    if (::fsync(fd.get()) != 0)
+    if (durability == Durability::Synced && ::fsync(fd.get()) != 0)
         return fail();
     // The folder is not flushed after the rename: a crash before the system writes it
     // leaves the old file, which is whole, and saves a second wait for the disk.

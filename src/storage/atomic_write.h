@@ -20,8 +20,15 @@
 // Under FileMode::OwnerOnly the file is readable and writable by its owner alone (0600),
 // whatever it was before: for secrets.
 enum class FileMode { Keep, OwnerOnly };
+// Under Durability::CacheOnly the new file is not flushed before its rename: a crash of
+// the program still leaves it whole (the system holds it), but a power cut may leave the
+// old one, or an empty one where the system does not order the two.
+enum class Durability { Synced, CacheOnly };
 FileError WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                              LinkRule rule = LinkRule::FollowOwn, FileMode fileMode = FileMode::Keep);
+                              LinkRule rule = LinkRule::FollowOwn, FileMode fileMode = FileMode::Keep,
+                              Durability durability = Durability::Synced);
+// Flushes a file already written to the disk.
+FileError SyncFile(const std::filesystem::path& path);
 
 // Makes an existing file readable and writable by its owner alone.
 FileError OwnerOnly(const std::filesystem::path& path);

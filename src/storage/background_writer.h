@@ -6,6 +6,7 @@
 #include "file_error.h"
 #include "file_reader.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,12 @@ struct WriterRules {
     // from one failure to another of a different kind, or back to success. Never called
     // for a failure the previous outcome already told.
     std::function<void(const FileError&)> outcomeChanged;
+    // A routine write is flushed to the disk only when the last flush is this old (0: every
+    // write is): each is renamed into place at once, which a crash of the program keeps, and
+    // a power cut costs at most this much. A write that is not routine is always flushed.
+    std::chrono::milliseconds routineSyncEvery{0};
+    // The clock the age of the last flush is read on.
+    std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
 };
 
 class BackgroundWriter {
@@ -33,10 +40,17 @@ public:
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-    void Write(std::string bytes);
+    // `routine`: a copy like the one before it but for the time gone by (a second of a
+    // running clock), flushed as WriterRules::routineSyncEvery says.
+    void Write(std::string bytes, bool routine = false);
     void Remove();
-    // Returns once everything asked so far is on disk (or failed).
+    // Returns once everything asked so far is on disk (or failed), flushed.
     void Flush();
+    // Returns once everything asked so far has been carried out, a routine copy perhaps
+    // not yet flushed.
+    void Settle();
+    // How many writes (and later flushes of a routine write) have gone to the disk itself.
+    int Syncs() const;
     // The outcome of the last write or removal carried out.
     FileError LastError() const;
     const std::filesystem::path& Path() const { return path_; }
@@ -50,7 +64,13 @@ private:
     std::condition_variable wake_;
     std::condition_variable done_;
     std::optional<std::string> pending_; // bytes to write
+    bool pendingRoutine_ = false;
     bool removePending_ = false;
+    // The file on disk was renamed into place without a flush, which Flush owes it.
+    bool syncOwed_ = false;
+    bool flushWanted_ = false;
+    std::optional<std::chrono::steady_clock::time_point> lastSync_;
+    int syncs_ = 0;
     bool busy_ = false;
     bool stop_ = false;
     FileError lastError_;

@@ -121,6 +121,10 @@ void TFormMain::StartRecoveryWriter()
     // The copy is the program's own hidden file: a link in its place is replaced, never
     // followed to a file of the user's.
     rules.links = LinkRule::NeverFollow;
+    // A crash keeps each second's copy; a power cut costs at most the last ten seconds of
+    // the move under way, and one wait for the disk every ten seconds is all a running
+    // clock asks of it.
+    rules.routineSyncEvery = std::chrono::seconds(10);
     rules.remove = [ended = EndedList(Folda)](const std::filesystem::path& copy) {
         return EndRecoveryCopy(copy, ended);
     };

@@ -183,6 +183,48 @@ TEST_F(RecoveryFolder, TheWriterKeepsTheNewestStateAndRemovesOnRequest)
     EXPECT_EQ(Read(file), "after a removal");
 }
 
+// A running clock's copy of every second is renamed into place at once, but flushed to the
+// disk only every ten seconds; a move, a pause or any other change is flushed at once, and
+// Flush (at the window's close) flushes what is owed.
+TEST_F(RecoveryFolder, RoutineCopiesAreFlushedEveryTenSecondsAndEveryOtherAtOnce)
+{
+    using namespace std::chrono_literals;
+    auto clock = std::make_shared<std::chrono::steady_clock::time_point>();
+    WriterRules rules;
+    rules.routineSyncEvery = 10s;
+    rules.now = [clock] { return *clock; };
+    const fs::path file = folder / kRecoveryFileName;
+    BackgroundWriter writer(file, rules);
+    struct Step {
+        const char* bytes;
+        bool routine;
+        std::chrono::seconds later;
+        int syncs; // flushes to the disk so far
+    };
+    const Step steps[] = {
+        {"the start", false, 0s, 1},
+        {"a second", true, 1s, 1},
+        {"another", true, 1s, 1},
+        {"a move", false, 1s, 2},
+        {"a second after it", true, 1s, 2},
+        {"nine seconds after the move", true, 8s, 2},
+        {"ten seconds after the move", true, 1s, 3},
+        {"the next second", true, 1s, 3},
+    };
+    for (const Step& s : steps) {
+        *clock += s.later;
+        writer.Write(s.bytes, s.routine);
+        writer.Settle();
+        EXPECT_EQ(Read(file), s.bytes) << "in place at once, flushed or not";
+        EXPECT_EQ(writer.Syncs(), s.syncs) << s.bytes;
+    }
+    writer.Flush();
+    EXPECT_EQ(writer.Syncs(), 4) << "the last second's copy flushed for the close";
+    EXPECT_EQ(Read(file), "the next second");
+    writer.Flush();
+    EXPECT_EQ(writer.Syncs(), 4) << "nothing owed any more";
+}
+
 TEST_F(RecoveryFolder, TheWriterReportsAFolderThatIsGone)
 {
     BackgroundWriter writer(folder / "gone" / kRecoveryFileName);
