@@ -9,7 +9,7 @@
 set -euo pipefail
 program=$1
 for tool in /usr/sbin/mosquitto mosquitto_passwd mosquitto_sub mosquitto_pub; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; exit 0; }
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup installs it)"; exit 77; }
 done
 
 work=$(mktemp -d)
