@@ -102,9 +102,11 @@ TEST_F(ClockWindow, StartUpIsFinishedOnceAfterTheFirstPaint)
     firstPaint.window = &w;
     w.installEventFilter(&firstPaint);
     w.show();
+    // A bound for a start-up that never finishes, not a measure of its speed: under
+    // ThreadSanitizer the window takes some seven seconds to get there.
     QElapsedTimer waited;
     waited.start();
-    while (!w.IsStartUpFinished() && waited.elapsed() < 5000)
+    while (!w.IsStartUpFinished() && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(w.IsStartUpFinished());
     EXPECT_EQ(firstPaint.finishedThen, std::optional<bool>(false));
