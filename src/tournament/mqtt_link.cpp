@@ -118,6 +118,7 @@ MqttLink::MqttLink(BrokerSettings broker, std::string clientId, std::optional<Li
             return;
         }
     }
+    starting_ = true;
     starter_ = std::thread([this] { Start(); });
 }
 
@@ -128,10 +129,20 @@ void MqttLink::Start()
     if (rc != MOSQ_ERR_SUCCESS)
         Report({false, ConnectFailureText(rc)});
     // The library's loop tries again by itself, also after a first failure.
-    if (mosquitto_loop_start(mosq_) == MOSQ_ERR_SUCCESS) {
+    const bool started = mosquitto_loop_start(mosq_) == MOSQ_ERR_SUCCESS;
+    // What was sent while the loop was being started goes out now, in its order and
+    // before any later Send: the connection may already be up and reported.
+    std::lock_guard sending(sendMutex_);
+    std::vector<Held> held;
+    {
         std::lock_guard lock(mutex_);
-        loopStarted_ = true;
+        starting_ = false;
+        loopStarted_ = started;
+        held.swap(held_);
     }
+    if (started)
+        for (const Held& h : held)
+            Publish(h.topic, h.payload, h.retain);
 }
 
 MqttLink::~MqttLink()
@@ -163,6 +174,24 @@ void MqttLink::Send(const std::string& topic, const std::string& payload, bool r
 {
     if (!mosq_)
         return;
+    std::lock_guard sending(sendMutex_);
+    {
+        // Until the starter has handed the connection to the library's thread, the library
+        // would write the packet itself, here, on the socket the starter is still opening:
+        // the starter sends it once the loop runs.
+        std::lock_guard lock(mutex_);
+        if (starting_) {
+            held_.push_back({topic, payload, retain});
+            return;
+        }
+        if (!loopStarted_)
+            return;
+    }
+    Publish(topic, payload, retain);
+}
+
+void MqttLink::Publish(const std::string& topic, const std::string& payload, bool retain)
+{
     // With the library's thread running this only queues the packet and wakes the thread.
     mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, retain);
 }

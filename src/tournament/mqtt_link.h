@@ -69,6 +69,7 @@ private:
     static void OnLog(mosquitto*, void* self, int level, const char* text);
     void Report(LinkStatus status);
     void Start();
+    void Publish(const std::string& topic, const std::string& payload, bool retain);
 
     BrokerSettings broker_;
     std::vector<std::string> subscriptions_;
@@ -77,6 +78,14 @@ private:
     std::thread starter_;
     bool loopStarted_ = false;
     mutable std::mutex mutex_;
+    std::mutex sendMutex_; // the order of the packets of Send and of the starter's first ones
+    struct Held {
+        std::string topic;
+        std::string payload;
+        bool retain = false;
+    };
+    bool starting_ = false; // the starter has not yet started the library's loop
+    std::vector<Held> held_; // what Send was given meanwhile
     std::map<std::string, std::string> kept_;
     LinkStatus status_;
     bool everReported_ = false;
