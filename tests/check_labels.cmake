@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DBUILD_DIR=… -P check_labels.cmake: every test of the build carries one of the
-# labels the runs choose by (ctest -L unit, window, smoke, package), so that none is left
+# labels the runs choose by (ctest -L unit, window, smoke, package; asan and tsan for the
+# core's tests in make test's sanitizer trees), so that none is left
 # out of a run that chooses by label. Names each test without one. CMake alone, so that it
 # runs wherever the build does.
 cmake_minimum_required(VERSION 3.25)
@@ -9,7 +10,7 @@ execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --show-only=json-v1 WORKING_DIREC
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "ctest could not list the tests of ${BUILD_DIR}")
 endif()
-set(known unit window smoke package)
+set(known unit window smoke package asan tsan)
 string(JSON count LENGTH "${listing}" tests)
 set(unlabelled "")
 math(EXPR last "${count} - 1")

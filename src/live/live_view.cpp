@@ -75,10 +75,10 @@ void LiveView::Stop()
 {
     SetLiveSoundSink({});
     if (anchor_) {
-        QMetaObject::invokeMethod(anchor_, [this] {
+        CallAndWait(anchor_, [this] {
             delete server_;
             server_ = nullptr;
-        }, Qt::BlockingQueuedConnection);
+        });
         anchor_->deleteLater();
         anchor_ = nullptr;
     }
@@ -107,7 +107,7 @@ QString LiveView::Apply(const LiveViewSettings& settings)
     anchor_->moveToThread(&thread_);
     LiveServer::Listening listening;
     LivePages pages = ReadLivePages(pagesFolder_);
-    QMetaObject::invokeMethod(anchor_, [&] {
+    CallAndWait(anchor_, [&] {
         // Created in its thread: Qt's server keeps parts of itself that cannot be moved.
         auto* server = new LiveServer(std::move(pages), token, HostNames(settings.lan));
         // The network choice listens on every interface, this machine's loopback too.
@@ -120,7 +120,7 @@ QString LiveView::Apply(const LiveViewSettings& settings)
         if (!lastJson_.empty())
             server->Publish(QByteArray::fromStdString(lastJson_));
         server_ = server;
-    }, Qt::BlockingQueuedConnection);
+    });
 
     if (!server_) {
         Stop();

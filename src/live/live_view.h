@@ -3,6 +3,7 @@
 // the user's setting, and each new state of the game handed over without waiting.
 #pragma once
 #include "../storage/live_view_settings.h"
+#include "call_and_wait.h"
 #include "live_server.h"
 
 #include <QString>
@@ -52,7 +53,7 @@ public:
     void InServerThread(F f)
     {
         if (server_)
-            QMetaObject::invokeMethod(server_, [this, f] { f(*server_); }, Qt::BlockingQueuedConnection);
+            CallAndWait(server_, [this, &f] { f(*server_); });
     }
 
 private:

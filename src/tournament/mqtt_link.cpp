@@ -135,6 +135,14 @@ bool MqttLink::WaitClosing(unsigned seconds)
     return closingChanged_.wait_for(lock, std::chrono::seconds(seconds), [this] { return closing_; });
 }
 
+int MqttLink::Connect(const std::function<int()>& attempt)
+{
+    // A publish from the window's thread meanwhile would write onto the socket the library
+    // is opening here.
+    const std::lock_guard socket(socketMutex_);
+    return attempt();
+}
+
 void MqttLink::Run()
 {
     // Not the library's own loop thread: after a first attempt that found no broker it
@@ -142,7 +150,7 @@ void MqttLink::Run()
     // the link is closed, and is woken from its wait when it is.
     unsigned delay = kFirstDelay;
     int flushing = 0; // turns of the loop since the close
-    int rc = mosquitto_connect_async(mosq_, broker_.host.c_str(), broker_.port, kKeepAliveSeconds);
+    int rc = Connect([this] { return mosquitto_connect_async(mosq_, broker_.host.c_str(), broker_.port, kKeepAliveSeconds); });
     if (rc != MOSQ_ERR_SUCCESS)
         Report({false, FailureText(rc)});
     for (;;) {
@@ -174,7 +182,7 @@ void MqttLink::Run()
         delay = std::min(delay * 2, kLongestDelay);
         // Without waiting for the socket's connect: a host that drops the packets would
         // hold a closing link for minutes.
-        rc = mosquitto_reconnect_async(mosq_);
+        rc = Connect([this] { return mosquitto_reconnect_async(mosq_); });
         if (rc != MOSQ_ERR_SUCCESS)
             Report({false, FailureText(rc)});
     }
@@ -209,7 +217,9 @@ void MqttLink::Send(const std::string& topic, const std::string& payload, bool r
 {
     if (!mosq_)
         return;
-    // With the library's thread running this only queues the packet and wakes the thread.
+    // This only queues the packet and wakes the link's thread, but the library writes
+    // a packet it can send at once onto the socket itself: never onto one being opened.
+    const std::lock_guard socket(socketMutex_);
     mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, retain);
 }
 
@@ -270,6 +280,7 @@ void MqttLink::Resume()
         justUp_ = false;
         kept = kept_;
     }
+    const std::lock_guard socket(socketMutex_);
     for (const std::string& topic : subscriptions_)
         mosquitto_subscribe(mosq_, nullptr, topic.c_str(), 1);
     for (const auto& [topic, payload] : kept)

@@ -72,6 +72,8 @@ private:
     void Report(LinkStatus status);
     std::string FailureText(int rc);
     void Run();
+    // A connection's attempt (`attempt` calls the library), never beside a publish.
+    int Connect(const std::function<int()>& attempt);
     // After a new connection: the subscriptions and the kept topics.
     void Resume();
     // Waits `seconds` unless the link is closed meanwhile; true when it is.
@@ -88,6 +90,10 @@ private:
     bool up_ = false;             // connected now; under mutex_
     bool justUp_ = false;         // connected, not yet subscribed and published; under mutex_
     mutable std::mutex mutex_;
+    // Held by the library's calls that write onto its socket from another thread than the
+    // link's (a publish) and by those that open it (a connection's attempt); taken before
+    // none of ours, and never in the library's callbacks.
+    std::mutex socketMutex_;
     std::map<std::string, std::string> kept_;
     LinkStatus status_;
     bool everReported_ = false;

@@ -113,9 +113,19 @@ bool WaitFor(F done, int ms = 5000)
 }
 
 
-// Resident memory of this process (the server runs in it), in kB.
-long ResidentKb()
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' run-time library counts the heap it has handed out and not taken back.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// Memory this process holds (the server runs in it), in kB: its resident memory, or under
+// a sanitizer the live heap, since the sanitizer keeps freed blocks resident a while (to
+// catch their use after the free) and its shadow grows with every block touched.
+long HeldKb()
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
     std::ifstream status("/proc/self/status");
     std::string word;
     while (status >> word) {
@@ -126,6 +136,7 @@ long ResidentKb()
         }
     }
     return 0;
+#endif
 }
 
 // A client of raw bytes on a plain socket, to 127.0.0.1 or ::1: sends what a browser
@@ -544,15 +555,15 @@ TEST_F(LiveServerTest, PingsNeverReadCostAFewKilobytesAndTheConnection)
         const int port = Start(v6);
         const std::string query = v6 ? "?token=" + kToken : "";
         live->Publish(R"({"phase":"paused"})");
-        const long before = ResidentKb();
+        const long before = HeldKb();
         RawClient pinger(port, v6, 1024);
         ASSERT_TRUE(pinger.connected()) << v6;
         ASSERT_TRUE(pinger.Send(PushHandshake("/push" + query)));
         ASSERT_TRUE(pinger.WaitForAnswer("101 Switching Protocols")) << pinger.Received();
         const long long sent = pinger.Flood(MaskedPing(), 3000);
         const bool closed = WaitFor([&] { return pinger.Closed(); }, 1000);
-        const long after = ResidentKb();
-        std::printf("pings never read (%s): %lld bytes sent, RSS %ld -> %ld kB, %s\n", v6 ? "::1" : "127.0.0.1",
+        const long after = HeldKb();
+        std::printf("pings never read (%s): %lld bytes sent, memory %ld -> %ld kB, %s\n", v6 ? "::1" : "127.0.0.1",
                     sent, before, after, closed ? "closed" : "still open");
         EXPECT_TRUE(closed) << v6;
         EXPECT_LT(after - before, 8 * 1024) << v6;
@@ -646,7 +657,7 @@ TEST_F(LiveServerTest, AFloodOfEmptyLinesIsCutAtTheBoundOfAHead)
 {
     for (const std::string& unit : {std::string("\r\n"), std::string("\n")}) {
         const int port = Start(false);
-        const long before = ResidentKb();
+        const long before = HeldKb();
         RawClient flood(port);
         ASSERT_TRUE(flood.connected());
         QElapsedTimer clock;
@@ -655,8 +666,8 @@ TEST_F(LiveServerTest, AFloodOfEmptyLinesIsCutAtTheBoundOfAHead)
         const bool closed = WaitFor([&] { return flood.Closed(); }, 500);
         const qint64 ms = clock.elapsed();
         flood.Read();
-        const long after = ResidentKb();
-        std::printf("empty lines: %lld bytes taken, closed %s after %lld ms, RSS %ld -> %ld kB\n", sent,
+        const long after = HeldKb();
+        std::printf("empty lines: %lld bytes taken, closed %s after %lld ms, memory %ld -> %ld kB\n", sent,
                     closed ? "yes" : "no", static_cast<long long>(ms), before, after);
         EXPECT_TRUE(closed);
         EXPECT_LT(ms, 1000);

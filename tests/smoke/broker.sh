@@ -4,7 +4,7 @@
 # ACL for the event's name (boards 1 to 3). Sourced by the event's real-window scripts;
 # needs $work (mode 755: mosquitto started as root reads its files as its own user),
 # $here and $event.
-#   broker_tools || exit 0; make_broker BOARDS; start_broker; make_clock BOARD DIR
+#   broker_tools || exit 77; make_broker BOARDS; start_broker; make_clock BOARD DIR
 
 broker_tools() {
   local tool

@@ -6,7 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/broker.sh"
-broker_tools || exit 0
+broker_tools || exit 77
 command -v chromium >/dev/null || { echo "SKIP: chromium is not installed (scripts/setup installs it)"; exit 0; }
 program=$1
 work=$(mktemp -d)

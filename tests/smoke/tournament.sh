@@ -10,7 +10,7 @@ set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/broker.sh"
-broker_tools || exit 0
+broker_tools || exit 77
 
 work=$(mktemp -d)
 chmod 755 "$work" # mosquitto started as root reads its files as its own user

@@ -8,7 +8,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/broker.sh"
-broker_tools || exit 0
+broker_tools || exit 77
 . "$here/session.sh"
 prepare "$1"
 chmod 755 "$work"

@@ -165,17 +165,27 @@ TEST_F(BoardLink, TheAclKeepsABoardFromCommandingTheOthers)
 
 TEST_F(BoardLink, AKilledClockIsOfflineByItsWill)
 {
-    Hall hall(*broker_);
-    ASSERT_TRUE(hall.seen.WaitConnected());
+    // The clock is forked before the hall's link has a thread: a child of a process with
+    // threads must not start its own (ThreadSanitizer ends it).
+    int seen[2];
+    ASSERT_EQ(pipe(seen), 0);
     const pid_t child = fork();
     if (child == 0) {
+        close(seen[1]);
         Board board(*broker_, 3);
         board.seen.WaitConnected();
-        std::this_thread::sleep_for(300ms);
+        char byte = 0;
+        // Killed once the hall has seen it online, or once the test has gone.
+        [[maybe_unused]] const ssize_t n = read(seen[0], &byte, 1);
         kill(getpid(), SIGKILL);
     }
+    close(seen[0]);
+    Hall hall(*broker_);
+    ASSERT_TRUE(hall.seen.WaitConnected());
     const auto online = TopicsFor(kTestEvent, 3)->online;
     EXPECT_TRUE(hall.WaitPayload(online, "1"));
+    [[maybe_unused]] const ssize_t n = write(seen[1], "k", 1);
+    close(seen[1]);
     waitpid(child, nullptr, 0);
     // Keep-alive is 5 s; the broker sees the closed socket at once.
     EXPECT_TRUE(hall.WaitPayload(online, "0", 8));

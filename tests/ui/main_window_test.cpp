@@ -95,9 +95,11 @@ TEST_F(ClockWindow, StartUpIsFinishedOnceAfterTheFirstPaint)
     } firstPaint(w);
     w.window().installEventFilter(&firstPaint);
     w.window().show();
+    // A bound for a start-up that never finishes, not a measure of its speed: under
+    // ThreadSanitizer the window takes some seven seconds to get there.
     QElapsedTimer waited;
     waited.start();
-    while (!w.startUpFinished() && waited.elapsed() < 5000)
+    while (!w.startUpFinished() && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(w.startUpFinished());
     EXPECT_EQ(firstPaint.finishedThen, std::optional<bool>(false));

@@ -1,0 +1,25 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# cmake -DPRESET=asan -P preset_env.cmake: prints the environment of a test preset of
+# CMakePresets.json, one NAME=VALUE a line, so that a script running the same tests in
+# another tree sets the same sanitizer options as `ctest --preset` does.
+cmake_minimum_required(VERSION 3.25)
+get_filename_component(source ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
+file(READ ${source}/CMakePresets.json presets)
+string(JSON count LENGTH "${presets}" testPresets)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name GET "${presets}" testPresets ${i} name)
+  if(name STREQUAL PRESET)
+    string(JSON variables GET "${presets}" testPresets ${i} environment)
+    string(JSON nvars LENGTH "${variables}")
+    math(EXPR vlast "${nvars} - 1")
+    foreach(v RANGE ${vlast})
+      string(JSON variable MEMBER "${variables}" ${v})
+      string(JSON value GET "${variables}" ${variable})
+      string(REPLACE "\${sourceDir}" "${source}" value "${value}")
+      execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${variable}=${value}")
+    endforeach()
+    return()
+  endif()
+endforeach()
+message(FATAL_ERROR "CMakePresets.json has no test preset ${PRESET}")
