@@ -272,6 +272,9 @@ void MqttLink::Resume()
     // Out of the library's callback, which holds its own lock: subscribing and publishing
     // from there take the library's other locks in the opposite order to a publish from
     // the window's thread.
+    // The kept topics are read with the socket's turn held: a newer payload the window's
+    // thread keeps meanwhile is published after these, never overtaken by its older one.
+    const std::lock_guard socket(socketMutex_);
     std::map<std::string, std::string> kept;
     {
         std::lock_guard lock(mutex_);
@@ -280,7 +283,6 @@ void MqttLink::Resume()
         justUp_ = false;
         kept = kept_;
     }
-    const std::lock_guard socket(socketMutex_);
     for (const std::string& topic : subscriptions_)
         mosquitto_subscribe(mosq_, nullptr, topic.c_str(), 1);
     for (const auto& [topic, payload] : kept)

@@ -66,7 +66,9 @@ SHOWN = """JSON.stringify((() => {
 
 
 def shown(session):
-    return json.loads(browser.evaluate(session, SHOWN))
+    # None while the page is still loading: it has nothing to show yet.
+    shown = browser.evaluate(session, SHOWN)
+    return json.loads(shown) if shown is not None else None
 
 
 def wait_page(session, test, seconds, what):
@@ -76,7 +78,7 @@ def wait_page(session, test, seconds, what):
     state = None
     while time.monotonic() - start < seconds:
         state = shown(session)
-        if test(state):
+        if state is not None and test(state):
             return state, time.monotonic() - start
         time.sleep(0.01)
     fail(f"the page never showed {what}; it shows {json.dumps(state, ensure_ascii=False)}")
