@@ -39,10 +39,10 @@ std::string RefusedText(int rc)
     }
 }
 
-std::string ConnectFailureText(int rc)
+std::string ConnectFailureText(int rc, int error)
 {
     if (rc == MOSQ_ERR_ERRNO) {
-        if (errno == ECONNREFUSED)
+        if (error == ECONNREFUSED)
             return "ブローカーに接続できません（接続を拒否されました）";
         return "ブローカーに接続できません";
     }
@@ -101,9 +101,14 @@ MqttLink::MqttLink(BrokerSettings broker, std::string clientId, std::optional<Li
         Report({false, "通信の準備ができません"});
         return;
     }
+    // Our own thread runs the library's loop: a publish from the window's thread then only
+    // queues its packet and wakes the loop, which alone reads and writes the socket (and
+    // its TLS session, which two threads must never use at once).
+    mosquitto_threaded_set(mosq_, true);
     mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     mosquitto_connect_callback_set(mosq_, &MqttLink::OnConnect);
     mosquitto_disconnect_callback_set(mosq_, &MqttLink::OnDisconnect);
+    mosquitto_subscribe_callback_set(mosq_, &MqttLink::OnSubscribe);
     mosquitto_message_callback_set(mosq_, &MqttLink::OnMessage);
     mosquitto_log_callback_set(mosq_, &MqttLink::OnLog);
     if (will)
@@ -124,9 +129,10 @@ MqttLink::MqttLink(BrokerSettings broker, std::string clientId, std::optional<Li
 
 std::string MqttLink::FailureText(int rc)
 {
+    const int error = connectErrno_;
     std::lock_guard lock(mutex_);
     // A refused certificate was told as it happened: it is the reason, not the failure.
-    return tlsProblem_.empty() ? ConnectFailureText(rc) : tlsProblem_;
+    return tlsProblem_.empty() ? ConnectFailureText(rc, error) : tlsProblem_;
 }
 
 bool MqttLink::WaitClosing(unsigned seconds)
@@ -140,7 +146,11 @@ int MqttLink::Connect(const std::function<int()>& attempt)
     // A publish from the window's thread meanwhile would write onto the socket the library
     // is opening here.
     const std::lock_guard socket(socketMutex_);
-    return attempt();
+    errno = 0;
+    const int rc = attempt();
+    // Read at once: whatever runs next may set it anew.
+    connectErrno_ = errno;
+    return rc;
 }
 
 void MqttLink::Run()
@@ -264,7 +274,21 @@ void MqttLink::OnConnect(mosquitto*, void* self, int rc)
         link->up_ = true;
         link->justUp_ = true;
     }
-    link->Report({true, ""});
+    // Told once the subscriptions are in place (Resume, OnSubscribe): a message sent to
+    // this link by another client after it is told connected is not missed.
+}
+
+void MqttLink::OnSubscribe(mosquitto*, void* self, int, int, const int*)
+{
+    auto* link = static_cast<MqttLink*>(self);
+    bool tell = false;
+    {
+        std::lock_guard lock(link->mutex_);
+        if (link->subscribesPending_ > 0 && --link->subscribesPending_ == 0 && link->up_)
+            tell = true;
+    }
+    if (tell)
+        link->Report({true, ""});
 }
 
 void MqttLink::Resume()
@@ -282,15 +306,20 @@ void MqttLink::Resume()
             return;
         justUp_ = false;
         kept = kept_;
+        subscribesPending_ = static_cast<int>(subscriptions_.size());
     }
     for (const std::string& topic : subscriptions_)
         mosquitto_subscribe(mosq_, nullptr, topic.c_str(), 1);
     for (const auto& [topic, payload] : kept)
         mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, true);
+    if (subscriptions_.empty())
+        Report({true, ""});
 }
 
 void MqttLink::OnDisconnect(mosquitto*, void* self, int rc)
 {
+    // Why the socket failed, as the library's loop left it: read before anything else runs.
+    const int error = errno;
     auto* link = static_cast<MqttLink*>(self);
     if (rc == 0)
         return; // asked for
@@ -304,7 +333,7 @@ void MqttLink::OnDisconnect(mosquitto*, void* self, int rc)
     }
     // An attempt that never got through is not a connection lost.
     if (reason.empty())
-        reason = wasUp ? "ブローカーとの接続が切れました" : "ブローカーに接続できません";
+        reason = wasUp ? "ブローカーとの接続が切れました" : ConnectFailureText(MOSQ_ERR_ERRNO, error);
     link->Report({false, reason});
 }
 

@@ -67,6 +67,7 @@ public:
 private:
     static void OnConnect(mosquitto*, void* self, int rc);
     static void OnDisconnect(mosquitto*, void* self, int rc);
+    static void OnSubscribe(mosquitto*, void* self, int mid, int count, const int* granted);
     static void OnMessage(mosquitto*, void* self, const mosquitto_message* m);
     static void OnLog(mosquitto*, void* self, int level, const char* text);
     void Report(LinkStatus status);
@@ -89,11 +90,13 @@ private:
     bool connectedSince_ = false; // a connection was made since the last wait; under mutex_
     bool up_ = false;             // connected now; under mutex_
     bool justUp_ = false;         // connected, not yet subscribed and published; under mutex_
+    int subscribesPending_ = 0;   // subscriptions the broker has not confirmed yet; under mutex_
     mutable std::mutex mutex_;
     // Held by the library's calls that write onto its socket from another thread than the
     // link's (a publish) and by those that open it (a connection's attempt); taken before
     // none of ours, and never in the library's callbacks.
     std::mutex socketMutex_;
+    int connectErrno_ = 0; // what the last attempt left in errno; the link's thread's own
     std::map<std::string, std::string> kept_;
     LinkStatus status_;
     bool everReported_ = false;

@@ -165,8 +165,11 @@ TEST_F(TlsBoardWindow, AClockWithTheAuthoritysCertificatePublishesItsState)
     TFormMain& w = joined(broker->CaFile());
     EXPECT_TRUE(pumpUntil([&] { return seen.Last(TopicsFor(kTestEvent, 1)->state).has_value(); }));
     EXPECT_NE(seen.Last(TopicsFor(kTestEvent, 1)->state)->find(R"("phase":"ready")"), std::string::npos);
-    QLabel* l = sign(w);
-    EXPECT_TRUE(!l || !l->isVisible());
+    // Told connected once its subscriptions are in place, a moment after its first state.
+    EXPECT_TRUE(pumpUntil([&] {
+        QLabel* l = sign(w);
+        return !l || !l->isVisible();
+    }));
 }
 
 TEST_F(TlsBoardWindow, AWrongAuthorityShowsTheSignWithTheReasonAndTheClockGoesOn)
