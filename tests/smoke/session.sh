@@ -53,7 +53,8 @@ wait_for_window_manager() {
   for _ in $(seq 20); do
     xmessage -title "$title" -geometry +0+0 probe >/dev/null 2>&1 &
     probe=$!
-    for _ in $(seq 10); do
+    # Up to three seconds a probe: on a loaded machine its own start takes a while.
+    for _ in $(seq 30); do
       sleep 0.1
       window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1 || true)
       if [ -n "$window" ] && xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'Normal'; then
