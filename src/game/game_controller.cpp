@@ -102,11 +102,6 @@ void GameController::Press()
 {
     if (closing_)
         return;
-    ChangeTeban();
-}
-
-void GameController::ChangeTeban()
-{
     GameFields& g = fields_;
     // The move's second is counted from the press, not from the end of the redrawing
     // and logging below.
@@ -140,13 +135,8 @@ void GameController::ChangeTeban()
     } else if (!starting && speakEachMove_) {
         Speak(MoveConfirmText(t));
     }
-    StartClock(pressed);
+    timer_->start(pressed);
     KeepRecoveryCopy();
-}
-
-void GameController::StartClock(std::chrono::steady_clock::time_point origin)
-{
-    timer_->start(origin);
 }
 
 // --- pause and resume ---

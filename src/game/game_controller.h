@@ -145,8 +145,6 @@ signals:
     void speechFailed(const QString& message);
 
 private:
-    void ChangeTeban();
-    void StartClock(std::chrono::steady_clock::time_point origin);
     void ResetTimesAndLog();
 
     DesktopServices& services_;

@@ -25,7 +25,6 @@ public:
     void Then(std::function<void()> next);
     // Drops whatever waits (the window is closing).
     void Clear();
-    bool IsWaiting() const { return !waiting_.empty(); }
 
 private:
     void Arm();
